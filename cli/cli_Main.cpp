@@ -114,7 +114,8 @@ int Transform(const TCliOptions &options, const std::string &fileName) {
         int line = 0, column = 0;
         PositionToLineColumn(document.Text, e.Position, line, column);
         PrintLine(stderr, fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": error " +
-                              std::to_string(e.Code) + ": " + Cp1250ToUtf8(FormatErrorMessage(e.Code, e.Args)));
+                              std::to_string(e.Code) + ": " +
+                              Cp1250ToUtf8(FormatErrorMessage(e.Code, e.Args)));
         return ceError;
     }
     // Lines joined by LF; a text that ended with a line break still ends with exactly one.
@@ -176,7 +177,7 @@ int RunCommand(const TCliOptions &options) {
     return ceUsage;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     TCliOptions options;

@@ -32,9 +32,10 @@ bool CommandFromName(const std::string &name, TCliCommand &command) {
     static const struct {
         const char *Name;
         TCliCommand Command;
-    } commands[] = {{"check", ccmCheck},         {"run", ccmRun}, {"format", ccmFormat},
-                    {"translate", ccmTranslate}, {"ini", ccmIni}, {"--help", ccmHelp},
-                    {"-h", ccmHelp},             {"help", ccmHelp}, {"--version", ccmVersion}};
+    } commands[] = {
+        {"check", ccmCheck},      {"run", ccmRun},     {"format", ccmFormat}, {"translate", ccmTranslate},
+        {"ini", ccmIni},          {"--help", ccmHelp}, {"-h", ccmHelp},       {"help", ccmHelp},
+        {"--version", ccmVersion}};
     for (const auto &c : commands)
         if (name == c.Name) {
             command = c.Command;
@@ -49,7 +50,7 @@ bool ParseSeed(const std::string &text, unsigned &seed) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
-}  // namespace
+} // namespace
 
 bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &options, std::string &error) {
     if (args.empty()) {

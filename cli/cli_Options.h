@@ -10,11 +10,11 @@ enum TCliCommand { ccmCheck, ccmRun, ccmFormat, ccmTranslate, ccmIni, ccmHelp, c
 struct TCliOptions {
     TCliCommand Command = ccmHelp;
     bool PseudoMode = true;
-    std::string LanguageFile;           // empty: the built-in words and texts
+    std::string LanguageFile; // empty: the built-in words and texts
     bool Trace = false;
-    std::string TraceFile;              // empty: stderr
-    std::optional<unsigned> Seed;       // for `random`
-    std::vector<std::string> Operands;  // FILE, or FILE SECTION [KEY] for ini
+    std::string TraceFile;             // empty: stderr
+    std::optional<unsigned> Seed;      // for `random`
+    std::vector<std::string> Operands; // FILE, or FILE SECTION [KEY] for ini
 };
 
 // Fills `options` from the arguments after the program name. On a usage error returns false

@@ -118,7 +118,9 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
         value = NormalizeValue(Value(Utf8ToCp1250(line)));
     };
     if (trace) {
-        algorithm.OnBeforeDoCommand = [&](TAlgorithm &, int line, int column) { trace->Before(line, column); };
+        algorithm.OnBeforeDoCommand = [&](TAlgorithm &, int line, int column) {
+            trace->Before(line, column);
+        };
         algorithm.OnVarValueChange = [&](TAlgorithm &, const std::string &name, const Value &value) {
             trace->Var(name, value);
         };
@@ -154,9 +156,10 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
     return ceOk;
 }
 
-}  // namespace
+} // namespace
 
-int CheckOrRunAlgorithm(const TCliOptions &options, const std::string &fileName, const TArrayOfString &lines) {
+int CheckOrRunAlgorithm(const TCliOptions &options, const std::string &fileName,
+                        const TArrayOfString &lines) {
     TTraceFile traceFile;
     if (options.Trace) {
         traceFile.File = options.TraceFile.empty() ? stderr : std::fopen(options.TraceFile.c_str(), "wb");

@@ -9,11 +9,20 @@ std::string TCliTrace::Field(const std::string &core) {
     field.reserve(utf8.size());
     for (char c : utf8) {
         switch (c) {
-        case '\t': field += "\\t"; break;
-        case '\n': field += "\\n"; break;
-        case '\r': field += "\\r"; break;
-        case '\\': field += "\\\\"; break;
-        default: field += c;
+        case '\t':
+            field += "\\t";
+            break;
+        case '\n':
+            field += "\\n";
+            break;
+        case '\r':
+            field += "\\r";
+            break;
+        case '\\':
+            field += "\\\\";
+            break;
+        default:
+            field += c;
         }
     }
     return field;
@@ -21,11 +30,16 @@ std::string TCliTrace::Field(const std::string &core) {
 
 const char *TCliTrace::KindName(const Value &value) {
     switch (value.Kind()) {
-    case vkEmpty: return "empty";
-    case vkInteger: return "int";
-    case vkReal: return "real";
-    case vkText: return "text";
-    case vkBoolean: return "bool";
+    case vkEmpty:
+        return "empty";
+    case vkInteger:
+        return "int";
+    case vkReal:
+        return "real";
+    case vkText:
+        return "text";
+    case vkBoolean:
+        return "bool";
     }
     return "empty";
 }
@@ -52,11 +66,15 @@ void TCliTrace::Elem(const std::string &name, const TArrayOfInteger &coords, con
     Line("elem\t" + Field(name) + "\t" + list + "\t" + KindName(value) + "\t" + Field(ValueToText(value)));
 }
 
-void TCliTrace::Write(const std::string &text) { Line("write\t" + Field(text)); }
+void TCliTrace::Write(const std::string &text) {
+    Line("write\t" + Field(text));
+}
 
-void TCliTrace::Read(const std::string &name) { Line("read\t" + Field(name)); }
+void TCliTrace::Read(const std::string &name) {
+    Line("read\t" + Field(name));
+}
 
 void TCliTrace::Error(int code, int line, int column, const std::string &message) {
-    Line("error\t" + std::to_string(code) + "\t" + std::to_string(line) + "\t" + std::to_string(column) + "\t" +
-         Field(message));
+    Line("error\t" + std::to_string(code) + "\t" + std::to_string(line) + "\t" + std::to_string(column) +
+         "\t" + Field(message));
 }

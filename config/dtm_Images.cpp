@@ -11,14 +11,40 @@ namespace {
 
 TdtmImages *TheInstance = nullptr;
 
-const char *const ThemeNames[IconCount] = {
-    "document-new", "document-open", "document-save", "document-save-as", "document-print-preview",
-    "document-print", "application-exit", "help-contents", "help-about",
-    "dialog-ok", "media-playback-start", "media-skip-forward", "media-playback-stop", "media-record",
-    "", "", "", "window-minimize", "window-restore", "window-maximize", "window-close",
-    "format-indent-more", "", "preferences-system", "edit-clear",
-    "edit-undo", "edit-redo", "edit-copy", "edit-cut", "edit-paste", "edit-find", "edit-find-replace",
-    "go-down", "go-up"};
+const char *const ThemeNames[IconCount] = {"document-new",
+                                           "document-open",
+                                           "document-save",
+                                           "document-save-as",
+                                           "document-print-preview",
+                                           "document-print",
+                                           "application-exit",
+                                           "help-contents",
+                                           "help-about",
+                                           "dialog-ok",
+                                           "media-playback-start",
+                                           "media-skip-forward",
+                                           "media-playback-stop",
+                                           "media-record",
+                                           "",
+                                           "",
+                                           "",
+                                           "window-minimize",
+                                           "window-restore",
+                                           "window-maximize",
+                                           "window-close",
+                                           "format-indent-more",
+                                           "",
+                                           "preferences-system",
+                                           "edit-clear",
+                                           "edit-undo",
+                                           "edit-redo",
+                                           "edit-copy",
+                                           "edit-cut",
+                                           "edit-paste",
+                                           "edit-find",
+                                           "edit-find-replace",
+                                           "go-down",
+                                           "go-up"};
 
 const QColor Ink(40, 40, 40);
 const QColor Paper(250, 250, 250);
@@ -111,7 +137,8 @@ void DrawPicture(QPainter &p, int index) {
         p.setBrush(Yellow.darker(115));
         p.drawRect(QRectF(1.5, 3.5, 12, 10));
         p.setBrush(Yellow);
-        p.drawPolygon(QPolygonF({QPointF(3.5, 6.5), QPointF(15, 6.5), QPointF(13.5, 13.5), QPointF(1.5, 13.5)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(3.5, 6.5), QPointF(15, 6.5), QPointF(13.5, 13.5), QPointF(1.5, 13.5)}));
         break;
     case iiSave:
         Floppy(p);
@@ -283,7 +310,7 @@ QPixmap DrawIcon(int index, int size) {
     return pixmap;
 }
 
-}  // namespace
+} // namespace
 
 TdtmImages::TdtmImages(QObject *parent) : QObject(parent) {
     setObjectName(QStringLiteral("dtmImages"));
@@ -302,7 +329,9 @@ TdtmImages::~TdtmImages() {
         TheInstance = nullptr;
 }
 
-TdtmImages *TdtmImages::Instance() { return TheInstance; }
+TdtmImages *TdtmImages::Instance() {
+    return TheInstance;
+}
 
 QString TdtmImages::ThemeIconName(int index) {
     return index >= 0 && index < IconCount ? QString::fromLatin1(ThemeNames[index]) : QString();

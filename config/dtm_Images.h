@@ -13,11 +13,40 @@
 
 // The picture of each command, by index.
 enum TIconIndex {
-    iiNew, iiOpen, iiSave, iiSaveAs, iiPreview, iiPrint, iiExit, iiHelp, iiAbout,
-    iiCompile, iiRun, iiStepOver, iiStop, iiBreakPoint,
-    iiCascade, iiHorizontal, iiVertical, iiMinimize, iiNormalize, iiMaximize, iiClose,
-    iiCodeFormat, iiKirdaToCode, iiSetupEditor, iiSetupDefault,
-    iiUndo, iiRedo, iiCopy, iiCut, iiPaste, iiSearch, iiReplace, iiSearchNext, iiSearchPrior,
+    iiNew,
+    iiOpen,
+    iiSave,
+    iiSaveAs,
+    iiPreview,
+    iiPrint,
+    iiExit,
+    iiHelp,
+    iiAbout,
+    iiCompile,
+    iiRun,
+    iiStepOver,
+    iiStop,
+    iiBreakPoint,
+    iiCascade,
+    iiHorizontal,
+    iiVertical,
+    iiMinimize,
+    iiNormalize,
+    iiMaximize,
+    iiClose,
+    iiCodeFormat,
+    iiKirdaToCode,
+    iiSetupEditor,
+    iiSetupDefault,
+    iiUndo,
+    iiRedo,
+    iiCopy,
+    iiCut,
+    iiPaste,
+    iiSearch,
+    iiReplace,
+    iiSearchNext,
+    iiSearchPrior,
     IconCount
 };
 
@@ -31,8 +60,8 @@ public:
     // The data module of the running program; null before it is created.
     static TdtmImages *Instance();
 
-    QList<QIcon> imlIcons;      // by TIconIndex
-    QList<QPixmap> imlGlyphs;   // by TGutterGlyph, 11 x 14 pixels
+    QList<QIcon> imlIcons;    // by TIconIndex
+    QList<QPixmap> imlGlyphs; // by TGutterGlyph, 11 x 14 pixels
 
     QIcon Icon(int index) const { return index >= 0 && index < imlIcons.size() ? imlIcons[index] : QIcon(); }
     QPixmap Glyph(int index) const {

@@ -40,7 +40,9 @@
 
 namespace {
 
-std::string LocalPath(const QString &fileName) { return QFile::encodeName(fileName).toStdString(); }
+std::string LocalPath(const QString &fileName) {
+    return QFile::encodeName(fileName).toStdString();
+}
 
 QString ReadValue(const TIniFile &ini, const QString &section, const QString &key) {
     std::string value;
@@ -48,7 +50,7 @@ QString ReadValue(const TIniFile &ini, const QString &section, const QString &ke
     return QString::fromUtf8(value);
 }
 
-}  // namespace
+} // namespace
 
 // ---- Where the language files are ----------------------------------------------------
 
@@ -134,7 +136,7 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"RunStateFailure", "Ukončeno kvůli selhání"},
 };
 
-}  // namespace
+} // namespace
 
 QStringList &MessageTable() {
     static QStringList table;
@@ -281,7 +283,7 @@ QHash<QString, QString> &ToolkitTexts() {
     return texts;
 }
 
-}  // namespace
+} // namespace
 
 const QStringList &ToolkitTextKeys() {
     static const QStringList keys = [] {
@@ -293,7 +295,9 @@ const QStringList &ToolkitTextKeys() {
     return keys;
 }
 
-QString ToolkitText(const QString &key) { return ToolkitTexts().value(key); }
+QString ToolkitText(const QString &key) {
+    return ToolkitTexts().value(key);
+}
 
 void LoadToolkitTexts(const QString &fileName) {
     const TIniFile ini(LocalPath(fileName));
@@ -362,8 +366,8 @@ bool SetCaption(QObject *element, const QString &caption) {
     } else if (auto *widget = qobject_cast<QWidget *>(element)) {
         if (SetPageCaption(widget, caption))
             return true;
-        if (auto *box = qobject_cast<QToolBox *>(widget->parentWidget() ? widget->parentWidget()->parentWidget()
-                                                                            : nullptr)) {
+        if (auto *box = qobject_cast<QToolBox *>(
+                widget->parentWidget() ? widget->parentWidget()->parentWidget() : nullptr)) {
             const int index = box->indexOf(widget);
             if (index >= 0) {
                 box->setItemText(index, caption);
@@ -511,7 +515,7 @@ private:
     const QString FSuffix;
 };
 
-}  // namespace
+} // namespace
 
 void TranslateForm(QWidget *form, const QString &fileName, bool isNew) {
     if (!form)
@@ -577,9 +581,11 @@ QAction *LinkedAction(const QObject *element) {
 
 namespace {
 
-bool IsBlankOrControl(QChar c) { return c.unicode() <= ' '; }
+bool IsBlankOrControl(QChar c) {
+    return c.unicode() <= ' ';
+}
 
-}  // namespace
+} // namespace
 
 QStringList CommaTextToList(const QString &text) {
     QStringList list;
@@ -677,7 +683,7 @@ std::unique_ptr<QTranslator> &InstalledTranslator(int which) {
     return translators[which];
 }
 
-}  // namespace
+} // namespace
 
 bool LoadQtTranslations(const QString &fileName) {
     const QString locale = ReadLngValue(fileName, QStringLiteral("Language"), QStringLiteral("Locale"));

@@ -10,32 +10,62 @@
 TAlgorithm::TAlgorithm(const std::string &name) : FImpl(std::make_unique<TAlgorithmImpl>(*this, name)) {}
 
 // The worker is ended before any member (handler, hook, list) is destroyed.
-TAlgorithm::~TAlgorithm() { FImpl->Shutdown(); }
+TAlgorithm::~TAlgorithm() {
+    FImpl->Shutdown();
+}
 
-const std::string &TAlgorithm::Name() const { return FImpl->FName; }
+const std::string &TAlgorithm::Name() const {
+    return FImpl->FName;
+}
 
-TArrayOfString TAlgorithm::CommandLines() const { return FImpl->CommandLines(); }
+TArrayOfString TAlgorithm::CommandLines() const {
+    return FImpl->CommandLines();
+}
 
-TMode TAlgorithm::Mode() const { return FImpl->FMode; }
+TMode TAlgorithm::Mode() const {
+    return FImpl->FMode;
+}
 
-void TAlgorithm::SetMode(TMode mode) { FImpl->FMode = mode; }
+void TAlgorithm::SetMode(TMode mode) {
+    FImpl->FMode = mode;
+}
 
-TRunStatus TAlgorithm::Status() const { return FImpl->FStatus; }
+TRunStatus TAlgorithm::Status() const {
+    return FImpl->FStatus;
+}
 
-bool TAlgorithm::StopRequested() const { return FImpl->FStopRequested; }
+bool TAlgorithm::StopRequested() const {
+    return FImpl->FStopRequested;
+}
 
-TKeyWords &TAlgorithm::KeyWords() { return FImpl->FKeyWords; }
+TKeyWords &TAlgorithm::KeyWords() {
+    return FImpl->FKeyWords;
+}
 
-const TKeyWords &TAlgorithm::KeyWords() const { return FImpl->FKeyWords; }
+const TKeyWords &TAlgorithm::KeyWords() const {
+    return FImpl->FKeyWords;
+}
 
-std::string TAlgorithm::LastFailure() const { return FImpl->LastFailure(); }
+std::string TAlgorithm::LastFailure() const {
+    return FImpl->LastFailure();
+}
 
-void TAlgorithm::Execute() { FImpl->Execute(); }
+void TAlgorithm::Execute() {
+    FImpl->Execute();
+}
 
-void TAlgorithm::Stop() { FImpl->Stop(); }
+void TAlgorithm::Stop() {
+    FImpl->Stop();
+}
 
-void TAlgorithm::Continue() { FImpl->Continue(); }
+void TAlgorithm::Continue() {
+    FImpl->Continue();
+}
 
-void TAlgorithm::LoadErrorTexts(const std::string &fileName) { LoadErrorMessages(fileName, FImpl->FName); }
+void TAlgorithm::LoadErrorTexts(const std::string &fileName) {
+    LoadErrorMessages(fileName, FImpl->FName);
+}
 
-void TAlgorithm::SeedRandom(unsigned seed) { FImpl->FRandom.seed(seed); }
+void TAlgorithm::SeedRandom(unsigned seed) {
+    FImpl->FRandom.seed(seed);
+}

@@ -54,7 +54,7 @@ public:
     TArrayOfString CommandLines() const;
 
     TMode Mode() const;
-    void SetMode(TMode mode);  // any time, also from an event handler during a run
+    void SetMode(TMode mode); // any time, also from an event handler during a run
     TRunStatus Status() const;
     bool StopRequested() const;
 
@@ -66,7 +66,7 @@ public:
     // Windows-1250 like every core text.
     std::string LastFailure() const;
 
-    void Execute();   // error 0 on an empty text: the event, then ECatalogueError to the caller
+    void Execute(); // error 0 on an empty text: the event, then ECatalogueError to the caller
     void Stop();
     void Continue();
     void LoadErrorTexts(const std::string &fileName);

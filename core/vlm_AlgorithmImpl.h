@@ -23,7 +23,15 @@
 #include "vlm_Exceptions.h"
 
 enum TCommandKind : unsigned char {
-    ckIf, ckFor, ckWhile, ckRead, ckWrite, ckSleep, ckAssign, ckAssignElement, ckEnd
+    ckIf,
+    ckFor,
+    ckWhile,
+    ckRead,
+    ckWrite,
+    ckSleep,
+    ckAssign,
+    ckAssignElement,
+    ckEnd
 };
 
 // One command as read from the text; it lives only while the command is checked or run.
@@ -57,7 +65,7 @@ struct TArgumentPart {
 };
 
 struct TVariable {
-    std::string Name;  // the spelling of the first assignment
+    std::string Name; // the spelling of the first assignment
     Value Val;
 };
 
@@ -84,14 +92,18 @@ struct THookBase {
 std::string ReadWordAt(const TKeyWords &keyWords, const std::string &text, int &pos, int base);
 bool IsBlankText(const std::string &text);
 // Word tests for the hot paths: no call into the library for a one-character compare.
-inline bool IsWord(const std::string &word, char c) { return word.size() == 1 && word[0] == c; }
-inline bool IsAssignWord(const std::string &word) { return word.size() == 2 && word[0] == ':' && word[1] == '='; }
+inline bool IsWord(const std::string &word, char c) {
+    return word.size() == 1 && word[0] == c;
+}
+inline bool IsAssignWord(const std::string &word) {
+    return word.size() == 2 && word[0] == ':' && word[1] == '=';
+}
 std::string JoinCoordinates(const TArrayOfInteger &coords, const char *separator);
 
 // Where the lines of a text break, for turning positions into line and column quickly.
 struct TLineTable {
-    std::vector<int> CarriageReturns;  // positions of every CR
-    std::vector<int> LineBreaks;       // where each break stands: its CR, or the LF after it
+    std::vector<int> CarriageReturns; // positions of every CR
+    std::vector<int> LineBreaks;      // where each break stands: its CR, or the LF after it
     void Build(const std::string &text);
     void LineCol(int length, int position, int &line, int &column) const;
 };
@@ -129,7 +141,8 @@ public:
     bool AnnounceCommand(int position);
     void ExecuteRange(int start, int limit);
     Value Evaluate(const std::string &text, int reference);
-    std::string IdentifierText(const std::string &text, int reference, const std::string &word, int &p, int src);
+    std::string IdentifierText(const std::string &text, int reference, const std::string &word, int &p,
+                               int src);
     TArrayOfInteger EvaluateCoordinates(const std::string &text, int position);
     void ReadValue(const std::string &name, int position, const std::string &coordinates);
 
@@ -138,8 +151,8 @@ public:
     bool GetVariable(const std::string &name, int position, Value &value, bool quoted, bool mustExist);
     void SetElement(const std::string &name, const std::string &coordinateText, const Value &value,
                     int coordinatePosition, int expressionPosition);
-    bool GetElement(const std::string &name, const std::string &coordinateText, int position,
-                    bool mustExist, bool quoted, Value &value);
+    bool GetElement(const std::string &name, const std::string &coordinateText, int position, bool mustExist,
+                    bool quoted, Value &value);
     bool FindElement(const std::string &name, const TArrayOfInteger &coords, int position, bool mustExist,
                      bool quoted, Value &value);
     void ClearVariables();
@@ -208,7 +221,7 @@ private:
     std::unordered_map<std::string, TVariable> FVariables;
     std::unordered_map<std::string, TArrayElement> FElements;
     std::unordered_map<std::string, TWordKind> FKindCache;
-    std::array<signed char, 256> FCharKind{};  // one-character words; -1 when not yet known
+    std::array<signed char, 256> FCharKind{}; // one-character words; -1 when not yet known
 
     // The gate. Guarded by FMutex: FReleases, FPendingText, FPassActive, FHostThread,
     // FCommandLines, FCommandLineSet, FLastFailure. Status changes to rsPaused and rsIdle

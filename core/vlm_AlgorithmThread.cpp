@@ -72,7 +72,7 @@ void TAlgorithmImpl::Execute() {
     const bool paused = FStatus == rsPaused && mode != mdControl;
     std::string text = JoinedAlgoritmus();
     if (!paused && text.empty())
-        ReportError(FormatErrorMessage(0, {}), 0, 0);  // position 0 is line 1, column 0 in any text
+        ReportError(FormatErrorMessage(0, {}), 0, 0); // position 0 is line 1, column 0 in any text
 
     if (mode != mdControl) {
         {
@@ -100,7 +100,7 @@ void TAlgorithmImpl::Execute() {
     {
         std::lock_guard lock(FMutex);
         if (FStatus != rsIdle)
-            return;  // a check while a run is active would share the run's text and tables
+            return; // a check while a run is active would share the run's text and tables
         FHostThread = std::this_thread::get_id();
         FLastFailure.clear();
         FStopRequested = false;
@@ -122,7 +122,7 @@ void TAlgorithmImpl::Stop() {
         FStopRequested = true;
         onHost = std::this_thread::get_id() == FHostThread;
     }
-    FChanged.notify_all();  // ends a sleep and a pause at once
+    FChanged.notify_all(); // ends a sleep and a pause at once
     // A worker may be waiting to deliver an event on this very thread; let it through so it
     // reaches its next look at the stop request.
     if (onHost && Owner.ProcessMessages)
@@ -360,7 +360,8 @@ void TAlgorithmImpl::NotifyVarValue(const std::string &name, const Value &value)
         Deliver([&] { Owner.OnVarValueChange(Owner, name, value); });
 }
 
-void TAlgorithmImpl::NotifyVarArray(const std::string &name, const TArrayOfInteger &coords, const Value &value) {
+void TAlgorithmImpl::NotifyVarArray(const std::string &name, const TArrayOfInteger &coords,
+                                    const Value &value) {
     if (Owner.OnVarArrayChange && FMode != mdControl)
         Deliver([&] { Owner.OnVarArrayChange(Owner, name, coords, value); });
 }

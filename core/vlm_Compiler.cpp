@@ -11,9 +11,11 @@
 
 namespace {
 
-bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsBlankChar(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 
-}  // namespace
+} // namespace
 
 thread_local int tlsHookBase = 0;
 
@@ -26,7 +28,8 @@ namespace {
 [[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, int position) {
     a.RaiseError(code, {}, position);
 }
-[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, const std::string &argument, int position) {
+[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, const std::string &argument,
+                                          int position) {
     a.RaiseError(code, {argument}, position);
 }
 [[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, const std::string &first,
@@ -43,7 +46,7 @@ namespace {
     a.RaiseError(5, {a.FKeyWords.KeyWord(wkBegin), a.FKeyWords.KeyWord(wkEnd)}, position);
 }
 
-}  // namespace
+} // namespace
 
 bool IsBlankText(const std::string &text) {
     return std::all_of(text.begin(), text.end(), IsBlankChar);
@@ -93,7 +96,8 @@ void TAlgorithmImpl::RaiseError(int index, const TArrayOfString &arguments, int 
     try {
         message = FormatErrorMessage(index, arguments);
     } catch (const std::exception &e) {
-        throw EPassFailure("the message of error " + std::to_string(index) + " cannot be formatted: " + e.what());
+        throw EPassFailure("the message of error " + std::to_string(index) +
+                           " cannot be formatted: " + e.what());
     }
     ReportError(message, index, position);
 }
@@ -107,7 +111,9 @@ std::string ReadWordAt(const TKeyWords &keyWords, const std::string &text, int &
     return keyWords.ReadWord(text, pos, false);
 }
 
-std::string TAlgorithmImpl::NextWord(int &pos) { return ReadWordAt(FKeyWords, FText, pos, 0); }
+std::string TAlgorithmImpl::NextWord(int &pos) {
+    return ReadWordAt(FKeyWords, FText, pos, 0);
+}
 
 std::string TAlgorithmImpl::ReadExpression(int &pos, int &reference) {
     const int start = pos;
@@ -177,7 +183,8 @@ std::string TAlgorithmImpl::FindClosingBracket(const std::string &text, int base
         const TWordKind kind = KindOf(word);
         if (kind == wkBegin) {
             ++depth;
-        } else if (kind == wkEnd || (depth == 0 && word.size() == endDot.size() && LowerCase1250(word) == endDot)) {
+        } else if (kind == wkEnd ||
+                   (depth == 0 && word.size() == endDot.size() && LowerCase1250(word) == endDot)) {
             if (depth == 0) {
                 limit = scan - static_cast<int>(word.size());
                 break;
@@ -227,7 +234,9 @@ void TAlgorithmImpl::ReadBody(int &start, int &limit, int &next) {
 
 namespace {
 
-int WordStart(int after, const std::string &word) { return after - static_cast<int>(word.size()); }
+int WordStart(int after, const std::string &word) {
+    return after - static_cast<int>(word.size());
+}
 
 // The next word must be the keyword of `kind`, else error 6 naming it.
 void ExpectKeyword(TAlgorithmImpl &a, int &p, TWordKind kind) {
@@ -250,7 +259,7 @@ void ReadCoordinates(TAlgorithmImpl &a, int &pos, TCommand &c) {
     c.AuxStart = at - static_cast<int>(bracket.size());
     c.Text3 = a.FindClosingBracket(a.Text(), 0, c.AuxStart, c.AuxEnd);
     pos = c.AuxEnd;
-    a.NextWord(pos);  // the "]"
+    a.NextWord(pos); // the "]"
 }
 
 void ReadIf(TAlgorithmImpl &a, TCommand &c, int p, int limit) {
@@ -323,7 +332,7 @@ void ReadLoop(TAlgorithmImpl &a, TCommand &c, int p, int limit, bool isFor) {
     if (!isWrite)
         c.Text1 = std::move(inside);
     int q = c.BodyEnd;
-    a.NextWord(q);  // the closing bracket
+    a.NextWord(q); // the closing bracket
     c.NextPos = q;
     if (IsWord(a.NextWord(q), ';'))
         c.NextPos = q;
@@ -356,7 +365,7 @@ void ReadLoop(TAlgorithmImpl &a, TCommand &c, int p, int limit, bool isFor) {
     }
 }
 
-}  // namespace
+} // namespace
 
 TCommand TAlgorithmImpl::ParseCommand(int pos, int limit) {
     const TNesting nesting(*this);
@@ -370,22 +379,32 @@ TCommand TAlgorithmImpl::ParseCommand(int pos, int limit) {
         return c;
     }
     switch (const TWordKind kind = KindOf(word)) {
-    case wkIf: ReadIf(*this, c, p, limit); return c;
+    case wkIf:
+        ReadIf(*this, c, p, limit);
+        return c;
     case wkFor:
-    case wkWhile: ReadLoop(*this, c, p, limit, kind == wkFor); return c;
-    case wkRead: ReadRead(*this, c, p); return c;
+    case wkWhile:
+        ReadLoop(*this, c, p, limit, kind == wkFor);
+        return c;
+    case wkRead:
+        ReadRead(*this, c, p);
+        return c;
     case wkWrite:
-    case wkSleep: ReadWriteOrSleep(*this, c, p, kind == wkWrite); return c;
+    case wkSleep:
+        ReadWriteOrSleep(*this, c, p, kind == wkWrite);
+        return c;
     case wkTrue:
     case wkFalse:
-    case wkConstFunction: Raise(*this, 18, word, c.Position);
+    case wkConstFunction:
+        Raise(*this, 18, word, c.Position);
     case wkOther:
         if (!word.empty() && !(word[0] >= '0' && word[0] <= '9')) {
             ReadAssignment(*this, c, p, word);
             return c;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     Raise(*this, 8, word, c.Position);
 }
@@ -401,17 +420,30 @@ struct TBracketDepths {
         if (word.size() != 1)
             return;
         switch (word[0]) {
-        case '(': ++Round; break;
-        case ')': --Round; break;
-        case '[': ++Square; break;
-        case ']': --Square; break;
-        case '{': ++Curly; break;
-        case '}': --Curly; break;
-        default: break;
+        case '(':
+            ++Round;
+            break;
+        case ')':
+            --Round;
+            break;
+        case '[':
+            ++Square;
+            break;
+        case ']':
+            --Square;
+            break;
+        case '{':
+            ++Curly;
+            break;
+        case '}':
+            --Curly;
+            break;
+        default:
+            break;
         }
     }
 };
-}  // namespace
+} // namespace
 
 std::vector<TArgumentPart> TAlgorithmImpl::SplitArguments(const std::string &text, int position) {
     std::vector<TArgumentPart> parts;
@@ -445,7 +477,7 @@ std::vector<TArgumentPart> TAlgorithmImpl::SplitArguments(const std::string &tex
 
 std::vector<TArgumentPart> TAlgorithmImpl::BuildWriteText(int from, int to) {
     std::vector<TArgumentPart> parts;
-    TBracketDepths depths;  // write counts only parentheses and square brackets
+    TBracketDepths depths; // write counts only parentheses and square brackets
     int scan = from;
     std::string part;
     int partPos = from;

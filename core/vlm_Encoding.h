@@ -34,7 +34,7 @@ enum TLineBreak { lbCrLf, lbLf, lbCr };
 struct TDecodedText {
     std::string Utf8;
     TTextEncoding Encoding = teUtf8;
-    TLineBreak LineBreak = lbCrLf;  // the first line break found; CR LF when there is none
+    TLineBreak LineBreak = lbCrLf; // the first line break found; CR LF when there is none
 };
 
 // Valid UTF-8 (a BOM is dropped and remembered) is read as UTF-8, anything else as Windows-1250.
@@ -54,4 +54,5 @@ std::string DocumentToCore(const std::string &utf8, std::vector<char32_t> *place
 
 // The lines of a core text (split at CR LF, LF or CR; n line breaks give n + 1 lines, so
 // the empty text is one empty line), converted back to UTF-8.
-std::vector<std::string> CoreToLines(const std::string &cp1250, const std::vector<char32_t> &placeholders = {});
+std::vector<std::string> CoreToLines(const std::string &cp1250,
+                                     const std::vector<char32_t> &placeholders = {});

@@ -16,7 +16,9 @@ namespace {
 
 // --- Conversions used by conditions, bounds, functions and sleep ----------------------------
 
-std::string Shown(const Value &value) { return ValueToText(value); }
+std::string Shown(const Value &value) {
+    return ValueToText(value);
+}
 
 // A text as a number, or nothing.
 bool TextAsNumber(const std::string &text, Value &number) {
@@ -30,10 +32,14 @@ bool TextAsNumber(const std::string &text, Value &number) {
 
 bool TruthOfCondition(const Value &value) {
     switch (value.Kind()) {
-    case vkEmpty: return false;
-    case vkBoolean: return value.AsBoolean();
-    case vkInteger: return value.AsInteger() != 0;
-    case vkReal: return value.AsReal() != 0.0;
+    case vkEmpty:
+        return false;
+    case vkBoolean:
+        return value.AsBoolean();
+    case vkInteger:
+        return value.AsInteger() != 0;
+    case vkReal:
+        return value.AsReal() != 0.0;
     case vkText: {
         const std::string lower = LowerCase1250(value.AsText());
         if (lower == "true")
@@ -52,9 +58,15 @@ bool TruthOfCondition(const Value &value) {
 // Rounds halves to even; false when the value is no number or lies outside 32 bits.
 bool ToInt32(const Value &value, int64_t &result) {
     switch (value.Kind()) {
-    case vkEmpty: result = 0; return true;
-    case vkBoolean: result = value.AsBoolean() ? -1 : 0; return true;
-    case vkInteger: result = value.AsInteger(); break;
+    case vkEmpty:
+        result = 0;
+        return true;
+    case vkBoolean:
+        result = value.AsBoolean() ? -1 : 0;
+        return true;
+    case vkInteger:
+        result = value.AsInteger();
+        break;
     case vkReal: {
         const double r = std::nearbyint(value.AsReal());
         if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0)
@@ -129,18 +141,26 @@ std::string WithoutLineBreaks(const std::string &text) {
 
 const char *EvaluatorCode(TWordKind kind) {
     switch (kind) {
-    case wkTrue: return "T";
-    case wkFalse: return "F";
-    case wkAnd: return "&";
-    case wkOr: return "|";
-    case wkNot: return "!";
-    case wkDiv: return "\\";
-    case wkMod: return "#";
-    default: return nullptr;
+    case wkTrue:
+        return "T";
+    case wkFalse:
+        return "F";
+    case wkAnd:
+        return "&";
+    case wkOr:
+        return "|";
+    case wkNot:
+        return "!";
+    case wkDiv:
+        return "\\";
+    case wkMod:
+        return "#";
+    default:
+        return nullptr;
     }
 }
 
-}  // namespace
+} // namespace
 
 // --- Expressions ----------------------------------------------------------------------------
 
@@ -149,13 +169,13 @@ namespace {
 // A built-in function call at the word `name` of `text`; `pos` stands after the name and
 // moves past the closing bracket. Returns the text of the result.
 [[gnu::noinline]] std::string CallFunction(TAlgorithmImpl &a, const std::string &text, int reference,
-                                          const std::string &name, int &pos, int namePos) {
+                                           const std::string &name, int &pos, int namePos) {
     const int base = reference - 1;
     int argStart = pos;
     int argEnd = 0;
     const std::string argument = a.FindClosingBracket(text, base, argStart, argEnd);
     pos = argEnd;
-    ReadWordAt(a.FKeyWords, text, pos, base);  // the closing bracket
+    ReadWordAt(a.FKeyWords, text, pos, base); // the closing bracket
     const int argRef = base + argStart;
     const std::string lower = LowerCase1250(name);
     try {
@@ -215,7 +235,8 @@ namespace {
     a.RaiseError(code, {}, position);
 }
 
-[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, const std::string &argument, int position) {
+[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, const std::string &argument,
+                                          int position) {
     a.RaiseError(code, {argument}, position);
 }
 
@@ -245,12 +266,12 @@ const char *RelationCode(const std::string &word) {
     }
 }
 
-}  // namespace
+} // namespace
 
 // The text of the variable or element named by the identifier `word` of `text`; `p` stands
 // after the word and moves past the "]" of an element.
-std::string TAlgorithmImpl::IdentifierText(const std::string &text, int reference, const std::string &word, int &p,
-                                           int src) {
+std::string TAlgorithmImpl::IdentifierText(const std::string &text, int reference, const std::string &word,
+                                           int &p, int src) {
     const int base = reference - 1;
     const int length = static_cast<int>(text.size());
     Value value;
@@ -267,8 +288,8 @@ std::string TAlgorithmImpl::IdentifierText(const std::string &text, int referenc
                 break;
             ++close;
         }
-        GetElement(word, text.substr(q - 1, std::max(0, std::min(close, length + 1) - q)), base + q, true, true,
-                   value);
+        GetElement(word, text.substr(q - 1, std::max(0, std::min(close, length + 1) - q)), base + q, true,
+                   true, value);
         p = std::min(close, length) + 1;
     } else {
         GetVariable(word, src, value, true, true);
@@ -300,7 +321,8 @@ Value TAlgorithmImpl::Evaluate(const std::string &text, int reference) {
             out += CallFunction(*this, text, reference, word, p, src);
         } else if (IsAssignWord(word)) {
             Raise(*this, 2, src);
-        } else if (kind == wkOther && FKeyWords.CharClass(word[0]) == ccWordChar && !(word[0] >= '0' && word[0] <= '9')) {
+        } else if (kind == wkOther && FKeyWords.CharClass(word[0]) == ccWordChar &&
+                   !(word[0] >= '0' && word[0] <= '9')) {
             out += IdentifierText(text, reference, word, p, src);
         } else if (kind == wkString || kind == wkOther) {
             out += word;
@@ -327,7 +349,7 @@ namespace {
     return static_cast<int32_t>(number);
 }
 
-}  // namespace
+} // namespace
 
 TArrayOfInteger TAlgorithmImpl::EvaluateCoordinates(const std::string &text, int position) {
     if (IsBlankText(text))
@@ -430,7 +452,8 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit) {
             const Value time = Evaluate(c.Text1, c.BodyStart);
             if (!time.IsNumber())
                 RaiseError(11, {}, c.BodyStart);
-            double ms = time.IsInteger() ? static_cast<double>(time.AsInteger()) : std::nearbyint(time.AsReal());
+            double ms =
+                time.IsInteger() ? static_cast<double>(time.AsInteger()) : std::nearbyint(time.AsReal());
             if (!(ms > 0))
                 ms = 0;
             SleepFor(static_cast<int64_t>(std::min(ms, 1e12)));

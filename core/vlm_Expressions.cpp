@@ -27,21 +27,31 @@ constexpr std::array<unsigned char, 256> MakePriorities() {
 }
 constexpr std::array<unsigned char, 256> Priorities = MakePriorities();
 
-int Priority(char c) { return Priorities[static_cast<unsigned char>(c)]; }
-bool IsOperatorCode(char c) { return Priority(c) != 0; }
+int Priority(char c) {
+    return Priorities[static_cast<unsigned char>(c)];
+}
+bool IsOperatorCode(char c) {
+    return Priority(c) != 0;
+}
 
 constexpr char OpNot = '!', OpPower = '^', OpMul = '*', OpDiv = '/', OpIntDiv = '\\', OpMod = '#',
                OpSub = '-', OpAdd = '+', OpLessEq = '\xAB', OpGreaterEq = '\xBB', OpNotEqual = '\x87',
                OpLess = '<', OpGreater = '>', OpEqual = '=', OpAnd = '&', OpOr = '|';
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsNumberStart(char c) { return IsDigit(c) || c == '.'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsNumberStart(char c) {
+    return IsDigit(c) || c == '.';
+}
 
 // Thrown inside an operation; turned into the operator's expression message by the caller,
 // which knows the operands.
 struct EOperationFailed {};
 
-[[noreturn]] void Fail() { throw EOperationFailed{}; }
+[[noreturn]] void Fail() {
+    throw EOperationFailed{};
+}
 
 void SkipControls(std::string_view &text) {
     size_t i = 0;
@@ -60,29 +70,40 @@ struct Number {
     double Real() const { return isInt ? static_cast<double>(i) : r; }
 };
 
-Number IntNumber(int64_t v) { return {true, v, 0.0}; }
-Number RealNumber(double v) { return {false, 0, v}; }
+Number IntNumber(int64_t v) {
+    return {true, v, 0.0};
+}
+Number RealNumber(double v) {
+    return {false, 0, v};
+}
 
 Number ToNumber(const Value &v) {
     switch (v.Kind()) {
-    case vkInteger: return IntNumber(v.AsInteger());
-    case vkReal: return RealNumber(v.AsReal());
-    case vkBoolean: return IntNumber(v.AsBoolean() ? -1 : 0);
+    case vkInteger:
+        return IntNumber(v.AsInteger());
+    case vkReal:
+        return RealNumber(v.AsReal());
+    case vkBoolean:
+        return IntNumber(v.AsBoolean() ? -1 : 0);
     case vkText: {
         double r;
         if (TextToReal(v.AsText(), r))
             return RealNumber(r);
         Fail();
     }
-    default: Fail();
+    default:
+        Fail();
     }
 }
 
 bool ToBoolean(const Value &v) {
     switch (v.Kind()) {
-    case vkBoolean: return v.AsBoolean();
-    case vkInteger: return v.AsInteger() != 0;
-    case vkReal: return v.AsReal() != 0.0;
+    case vkBoolean:
+        return v.AsBoolean();
+    case vkInteger:
+        return v.AsInteger() != 0;
+    case vkReal:
+        return v.AsReal() != 0.0;
     case vkText: {
         const std::string lower = LowerCase1250(v.AsText());
         if (lower == "true")
@@ -94,11 +115,14 @@ bool ToBoolean(const Value &v) {
             return r != 0.0;
         Fail();
     }
-    default: Fail();
+    default:
+        Fail();
     }
 }
 
-Value FromNumber(const Number &n) { return n.isInt ? Value(n.i) : Value(n.r); }
+Value FromNumber(const Number &n) {
+    return n.isInt ? Value(n.i) : Value(n.r);
+}
 
 double Finite(double r) {
     if (!std::isfinite(r))
@@ -111,7 +135,9 @@ double Finite(double r) {
 
 constexpr double TwoPow63 = 9223372036854775808.0;
 
-bool FitsInt64(double r) { return r >= -TwoPow63 && r < TwoPow63; }
+bool FitsInt64(double r) {
+    return r >= -TwoPow63 && r < TwoPow63;
+}
 
 Number Add(const Number &b, const Number &a) {
     int64_t res;
@@ -178,14 +204,14 @@ Number Power(const Number &b, const Number &a) {
     if (base == 0.0) {
         if (exponent > 0.0)
             return RealNumber(0.0);
-        Fail();  // a zero base with a negative exponent
+        Fail(); // a zero base with a negative exponent
     }
     // A whole exponent within 32 bits is a repeated product, so a negative base works; pow
     // computes that product with a single rounding.
     if (std::trunc(exponent) == exponent && std::fabs(exponent) <= 2147483647.0)
         return RealNumber(Finite(std::pow(base, exponent)));
     if (base < 0.0)
-        Fail();  // the logarithm of a negative base
+        Fail(); // the logarithm of a negative base
     return RealNumber(Finite(std::pow(base, exponent)));
 }
 
@@ -215,14 +241,16 @@ int CompareNumbers(const Number &b, const Number &a) {
     return b.r < a.r ? -1 : b.r > a.r ? 1 : 0;
 }
 
-int CompareBooleans(bool b, bool a) { return int(b) - int(a); }
+int CompareBooleans(bool b, bool a) {
+    return int(b) - int(a);
+}
 
 // By the rules of kinds: text meets text byte by byte; a text meets a number as a number and
 // a boolean as a boolean; a boolean meets a number as -1 or 0. For "=" and "<>" a mixed text
 // pair never arrives here, because the other operand was already turned into text.
 int Compare(const Value &b, const Value &a) {
     if (b.IsText() && a.IsText()) {
-        const int c = b.AsText().compare(a.AsText());  // char_traits<char> compares unsigned bytes
+        const int c = b.AsText().compare(a.AsText()); // char_traits<char> compares unsigned bytes
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
     if (b.IsBoolean() && a.IsBoolean())
@@ -234,28 +262,45 @@ int Compare(const Value &b, const Value &a) {
 
 const char *ComparisonSource(char op) {
     switch (op) {
-    case OpLessEq: return "<=";
-    case OpGreaterEq: return ">=";
-    case OpNotEqual: return "<>";
-    case OpLess: return "<";
-    case OpGreater: return ">";
-    default: return "=";
+    case OpLessEq:
+        return "<=";
+    case OpGreaterEq:
+        return ">=";
+    case OpNotEqual:
+        return "<>";
+    case OpLess:
+        return "<";
+    case OpGreater:
+        return ">";
+    default:
+        return "=";
     }
 }
 
 int MessageIndex(char op) {
     switch (op) {
-    case OpAdd: return 0;
-    case OpMul: return 1;
-    case OpSub: return 2;
-    case OpDiv: return 3;
-    case OpIntDiv: return 4;
-    case OpMod: return 5;
-    case OpNot: return 6;
-    case OpPower: return 7;
-    case OpAnd: return 8;
-    case OpOr: return 9;
-    default: return 10;  // the comparisons
+    case OpAdd:
+        return 0;
+    case OpMul:
+        return 1;
+    case OpSub:
+        return 2;
+    case OpDiv:
+        return 3;
+    case OpIntDiv:
+        return 4;
+    case OpMod:
+        return 5;
+    case OpNot:
+        return 6;
+    case OpPower:
+        return 7;
+    case OpAnd:
+        return 8;
+    case OpOr:
+        return 9;
+    default:
+        return 10; // the comparisons
     }
 }
 
@@ -263,9 +308,12 @@ int MessageIndex(char op) {
 
 Value Apply(char op, Value &b, Value &a) {
     switch (op) {
-    case OpNot: return Value(!ToBoolean(a));
-    case OpAnd: return Value(ToBoolean(b) && ToBoolean(a));  // A is not converted when B is false
-    case OpOr: return Value(ToBoolean(b) || ToBoolean(a));
+    case OpNot:
+        return Value(!ToBoolean(a));
+    case OpAnd:
+        return Value(ToBoolean(b) && ToBoolean(a)); // A is not converted when B is false
+    case OpOr:
+        return Value(ToBoolean(b) || ToBoolean(a));
     case OpAdd:
         if (b.IsText() && a.IsText()) {
             std::string &sum = std::get<std::string>(b.data);
@@ -273,22 +321,35 @@ Value Apply(char op, Value &b, Value &a) {
             return Value(std::move(sum));
         }
         return FromNumber(Add(ToNumber(b), ToNumber(a)));
-    case OpSub: return FromNumber(Subtract(ToNumber(b), ToNumber(a)));
-    case OpMul: return FromNumber(Multiply(ToNumber(b), ToNumber(a)));
-    case OpDiv: return FromNumber(Divide(ToNumber(b), ToNumber(a)));
-    case OpIntDiv: return FromNumber(IntDivide(ToNumber(b), ToNumber(a)));
-    case OpMod: return FromNumber(Remainder(ToNumber(b), ToNumber(a)));
-    case OpPower: return FromNumber(Power(ToNumber(b), ToNumber(a)));
-    default: break;
+    case OpSub:
+        return FromNumber(Subtract(ToNumber(b), ToNumber(a)));
+    case OpMul:
+        return FromNumber(Multiply(ToNumber(b), ToNumber(a)));
+    case OpDiv:
+        return FromNumber(Divide(ToNumber(b), ToNumber(a)));
+    case OpIntDiv:
+        return FromNumber(IntDivide(ToNumber(b), ToNumber(a)));
+    case OpMod:
+        return FromNumber(Remainder(ToNumber(b), ToNumber(a)));
+    case OpPower:
+        return FromNumber(Power(ToNumber(b), ToNumber(a)));
+    default:
+        break;
     }
     const int c = Compare(b, a);
     switch (op) {
-    case OpLessEq: return Value(c <= 0);
-    case OpGreaterEq: return Value(c >= 0);
-    case OpNotEqual: return Value(c != 0);
-    case OpLess: return Value(c < 0);
-    case OpGreater: return Value(c > 0);
-    default: return Value(c == 0);
+    case OpLessEq:
+        return Value(c <= 0);
+    case OpGreaterEq:
+        return Value(c >= 0);
+    case OpNotEqual:
+        return Value(c != 0);
+    case OpLess:
+        return Value(c < 0);
+    case OpGreater:
+        return Value(c > 0);
+    default:
+        return Value(c == 0);
     }
 }
 
@@ -335,7 +396,7 @@ bool NextInfixToken(std::string_view &text, bool signAllowed, std::string &token
                 token = "-" + number;
                 return true;
             }
-            text.remove_prefix(1);  // a plus sign in front of a number is dropped
+            text.remove_prefix(1); // a plus sign in front of a number is dropped
             if (text.empty())
                 return false;
         }
@@ -346,7 +407,8 @@ bool NextInfixToken(std::string_view &text, bool signAllowed, std::string &token
         size_t i = 1;
         while (i < text.size()) {
             const char d = text[i];
-            if (IsNumberStart(d) || d == 'E' || d == 'e' || (d == '-' && (text[i - 1] == 'E' || text[i - 1] == 'e')))
+            if (IsNumberStart(d) || d == 'E' || d == 'e' ||
+                (d == '-' && (text[i - 1] == 'E' || text[i - 1] == 'e')))
                 ++i;
             else
                 break;
@@ -376,7 +438,7 @@ bool NextInfixToken(std::string_view &text, bool signAllowed, std::string &token
 std::string ToPostfix(std::string_view text) {
     std::string output;
     output.reserve(text.size() + 8);
-    std::string stack;  // the operator stack, top at the back
+    std::string stack; // the operator stack, top at the back
     std::string token;
     char op;
     bool signAllowed = true;
@@ -471,7 +533,7 @@ Value EvaluatePostfix(std::string_view postfix) {
             continue;
         }
         if (op == ' ')
-            continue;  // only blanks were left
+            continue; // only blanks were left
         if (!IsOperatorCode(op))
             throw EPlainError(std::string("Malformed expression: unknown operator \"") + op + "\"");
 
@@ -496,4 +558,6 @@ Value EvaluatePostfix(std::string_view postfix) {
     return std::move(stack.back());
 }
 
-Value EvaluateExpression(std::string_view text) { return EvaluatePostfix(ToPostfix(text)); }
+Value EvaluateExpression(std::string_view text) {
+    return EvaluatePostfix(ToPostfix(text));
+}

@@ -38,7 +38,7 @@ std::string FormatMessageText(const std::string &templ, const std::vector<TForma
                                   std::get<std::string>(arg) + "\"");
             }
         } else {
-            out += c;  // not ours: copied as it stands, the next character follows normally
+            out += c; // not ours: copied as it stands, the next character follows normally
             continue;
         }
         ++i;

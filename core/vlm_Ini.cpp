@@ -29,8 +29,10 @@ bool IsProfileBlank(char c) {
 
 std::string Trim(const std::string &s) {
     size_t b = 0, e = s.size();
-    while (b < e && IsProfileBlank(s[b])) ++b;
-    while (e > b && IsProfileBlank(s[e - 1])) --e;
+    while (b < e && IsProfileBlank(s[b]))
+        ++b;
+    while (e > b && IsProfileBlank(s[e - 1]))
+        --e;
     return s.substr(b, e - b);
 }
 
@@ -38,7 +40,8 @@ std::string Trim(const std::string &s) {
 size_t CharCount(const std::string &utf8) {
     size_t n = 0;
     for (char c : utf8)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++n;
     return n;
 }
 
@@ -47,7 +50,8 @@ std::string CharPrefix(const std::string &utf8, size_t count) {
     size_t n = 0;
     for (size_t i = 0; i < utf8.size(); ++i) {
         if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
-            if (n == count) return utf8.substr(0, i);
+            if (n == count)
+                return utf8.substr(0, i);
             ++n;
         }
     }
@@ -57,20 +61,29 @@ std::string CharPrefix(const std::string &utf8, size_t count) {
 // Simple case folding for the comparison of names: ASCII, Latin-1, Latin Extended-A, Greek
 // and Cyrillic capitals.
 char32_t FoldChar(char32_t c) {
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c < 0x80) return c;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    if (c >= 'A' && c <= 'Z')
+        return c + 32;
+    if (c < 0x80)
+        return c;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 32;
     if (c >= 0x100 && c <= 0x17F) {
-        if (c == 0x178) return 0xFF;
+        if (c == 0x178)
+            return 0xFF;
         bool evenCapitals = (c <= 0x137) || (c >= 0x14A && c <= 0x177);
         bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (evenCapitals && c % 2 == 0) return c + 1;
-        if (oddCapitals && c % 2 == 1) return c + 1;
+        if (evenCapitals && c % 2 == 0)
+            return c + 1;
+        if (oddCapitals && c % 2 == 1)
+            return c + 1;
         return c;
     }
-    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
-    if (c >= 0x410 && c <= 0x42F) return c + 32;
-    if (c >= 0x400 && c <= 0x40F) return c + 80;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2)
+        return c + 32;
+    if (c >= 0x410 && c <= 0x42F)
+        return c + 32;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 80;
     return c;
 }
 
@@ -88,20 +101,24 @@ std::u32string FoldName(const std::string &utf8) {
     return out;
 }
 
-bool SameName(const std::string &a, const std::string &b) { return FoldName(a) == FoldName(b); }
+bool SameName(const std::string &a, const std::string &b) {
+    return FoldName(a) == FoldName(b);
+}
 
-}  // namespace
+} // namespace
 
 TIniFile::TIniFile(const std::string &fileName) : FFileName(fileName) {
     // A folder is no file (a folder named "x.lng" must change nothing), and a file that
     // cannot be read reads as one without values; neither may throw.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) return;
+    if (!std::filesystem::is_regular_file(fileName, ec))
+        return;
     FExists = true;
     std::string bytes;
     try {
         std::ifstream in(fileName, std::ios::binary);
-        if (!in) return;
+        if (!in)
+            return;
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } catch (const std::exception &) {
         return;
@@ -112,12 +129,15 @@ TIniFile::TIniFile(const std::string &fileName) : FFileName(fileName) {
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         std::string line = Trim(text.substr(pos, end - pos));
         pos = end + 1;
-        if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+        if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n')
+            ++pos;
 
-        if (line.empty() || line[0] == ';') continue;
+        if (line.empty() || line[0] == ';')
+            continue;
         if (line[0] == '[') {
             size_t close = line.find(']');
             if (close != std::string::npos) {
@@ -126,7 +146,8 @@ TIniFile::TIniFile(const std::string &fileName) : FFileName(fileName) {
                 continue;
             }
         }
-        if (!current) continue;
+        if (!current)
+            continue;
         TEntry entry;
         size_t eq = line.find('=');
         if (eq == std::string::npos) {
@@ -142,21 +163,26 @@ TIniFile::TIniFile(const std::string &fileName) : FFileName(fileName) {
 
 const TIniFile::TSection *TIniFile::FindSection(const std::string &section) const {
     for (const TSection &s : FSections)
-        if (SameName(s.Name, section)) return &s;
+        if (SameName(s.Name, section))
+            return &s;
     return nullptr;
 }
 
 std::string TIniFile::ReadString(const std::string &section, const std::string &key,
                                  const std::string &def) const {
     const TSection *s = FindSection(section);
-    if (!s || key.empty()) return def;
+    if (!s || key.empty())
+        return def;
     for (const TEntry &e : s->Entries) {
-        if (!SameName(e.Key, key)) continue;
-        if (!e.HasValue) return def;
+        if (!SameName(e.Key, key))
+            continue;
+        if (!e.HasValue)
+            return def;
         std::string value = e.Value;
         if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
             value = value.substr(1, value.size() - 2);
-        if (CharCount(value) > MaxValueChars) value = CharPrefix(value, MaxValueChars);
+        if (CharCount(value) > MaxValueChars)
+            value = CharPrefix(value, MaxValueChars);
         return value;
     }
     return def;
@@ -165,20 +191,24 @@ std::string TIniFile::ReadString(const std::string &section, const std::string &
 std::vector<std::string> TIniFile::ReadSection(const std::string &section) const {
     std::vector<std::string> keys;
     const TSection *s = FindSection(section);
-    if (!s) return keys;
+    if (!s)
+        return keys;
     // The names are copied one after another into one buffer, each followed by a zero, and
     // the buffer ends with one more zero; a name that no longer fits whole is cut, and the
     // list ends there.
     size_t left = KeyListBufferChars;
     for (const TEntry &e : s->Entries) {
-        if (left <= 2) break;
+        if (left <= 2)
+            break;
         // A nameless key would end the zero-separated list early; it cannot be read anyway.
-        if (!e.HasValue || e.Key.empty()) continue;
+        if (!e.HasValue || e.Key.empty())
+            continue;
         size_t chars = CharCount(e.Key);
         size_t copied = std::min(chars, left - 2);
         keys.push_back(copied < chars ? CharPrefix(e.Key, copied) : e.Key);
         left -= copied + 1;
-        if (left < 2) break;
+        if (left < 2)
+            break;
     }
     return keys;
 }

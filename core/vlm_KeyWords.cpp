@@ -13,34 +13,51 @@
 namespace {
 
 // The fixed code vocabulary, slots 0 to 19 (ASCII, so no conversion is needed).
-const char *const CodeVocabulary[wkNot + 1] = {
-    "if",  "then", "else",  "for",   ":=",  "to",  "do",  "while", "begin", "end",
-    "read", "write", "sleep", "or", "and", "div", "mod", "true", "false", "not"};
+const char *const CodeVocabulary[wkNot + 1] = {"if",    "then",  "else", "for",  ":=",    "to",    "do",
+                                               "while", "begin", "end",  "read", "write", "sleep", "or",
+                                               "and",   "div",   "mod",  "true", "false", "not"};
 
 // The default pseudocode words, written in UTF-8 here and converted once.
 const char *const DefaultPseudoVocabulary[wkNot + 1] = {
-    "jestliže", "pak",  "jinak", "pro",   "od",  "do",  "opakuj", "dokud", "začátek", "konec",
-    "čti",      "napiš", "čekej", "or",   "and", "div", "mod",    "true",  "false",   "not"};
+    "jestliže", "pak",   "jinak", "pro", "od",  "do",  "opakuj", "dokud", "začátek", "konec",
+    "čti",      "napiš", "čekej", "or",  "and", "div", "mod",    "true",  "false",   "not"};
 
 // Digits, full stop, underscore, ASCII letters, then the Czech capitals and small letters.
-const char *const DefaultWordCharsUtf8 =
-    "0123456789._ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-    "ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽáčďéěíňóřšťúůýž";
+const char *const DefaultWordCharsUtf8 = "0123456789._ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                         "ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽáčďéěíňóřšťúůýž";
 
 // Blanks and delimiters come first, so listing them among the word characters changes nothing.
-bool IsBlankChar(unsigned char c) { return c == 0 || c == 9 || c == 10 || c == 13 || c == 32; }
+bool IsBlankChar(unsigned char c) {
+    return c == 0 || c == 9 || c == 10 || c == 13 || c == 32;
+}
 
 bool IsDelimiterChar(unsigned char c) {
     switch (c) {
-    case '(': case ')': case '[': case ']': case '{': case '}': case '+': case '-':
-    case '*': case '/': case ';': case ',': case '=': case '^': case '\'': case '"':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case ';':
+    case ',':
+    case '=':
+    case '^':
+    case '\'':
+    case '"':
         return true;
     default:
         return false;
     }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -122,7 +139,7 @@ std::string TKeyWords::KeyWord(TWordKind kind) const {
 
 std::string TKeyWords::ReadWord(const std::string &text, int &pos, bool keepComments) const {
     const int len = static_cast<int>(text.size());
-    auto at = [&](int i) { return text[static_cast<size_t>(i - 1)]; };  // 1-based access
+    auto at = [&](int i) { return text[static_cast<size_t>(i - 1)]; }; // 1-based access
     auto isWordChar = [&](char c) { return CharClass(c) == ccWordChar; };
     if (pos < 1)
         pos = 1;
@@ -141,7 +158,7 @@ std::string TKeyWords::ReadWord(const std::string &text, int &pos, bool keepComm
             w += c;
 
             if (c == '\'' || c == '"') {
-                const size_t close = text.find(c, static_cast<size_t>(pos));  // 0-based pos = after p
+                const size_t close = text.find(c, static_cast<size_t>(pos)); // 0-based pos = after p
                 if (close == std::string::npos) {
                     if (OnError)
                         OnError(22, {}, pos);

@@ -10,9 +10,32 @@
 #include "vlm_Value.h"
 
 enum TWordKind {
-    wkIf, wkThen, wkElse, wkFor, wkOd, wkTo, wkDo, wkWhile, wkBegin, wkEnd,
-    wkRead, wkWrite, wkSleep, wkOr, wkAnd, wkDiv, wkMod, wkTrue, wkFalse, wkNot,
-    wkRelation, wkString, wkComment, wkConstFunction, wkFunction, wkOther
+    wkIf,
+    wkThen,
+    wkElse,
+    wkFor,
+    wkOd,
+    wkTo,
+    wkDo,
+    wkWhile,
+    wkBegin,
+    wkEnd,
+    wkRead,
+    wkWrite,
+    wkSleep,
+    wkOr,
+    wkAnd,
+    wkDiv,
+    wkMod,
+    wkTrue,
+    wkFalse,
+    wkNot,
+    wkRelation,
+    wkString,
+    wkComment,
+    wkConstFunction,
+    wkFunction,
+    wkOther
 };
 constexpr int WordKindCount = 26;
 
@@ -40,7 +63,7 @@ public:
     const std::string &skw(TWordKind kind) const { return PseudoWords[kind]; }
     void Setskw(TWordKind kind, const std::string &word);
 
-    void Assign(const TKeyWords &source);  // copies everything but the hook
+    void Assign(const TKeyWords &source); // copies everything but the hook
 
     TWordKind WordKind(const std::string &word) const;
     std::string KeyWord(TWordKind kind) const;

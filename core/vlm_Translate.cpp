@@ -14,7 +14,9 @@ namespace {
 
 const char *const CrLf = "\r\n";
 
-bool IsWordChar(const TKeyWords &keyWords, char c) { return keyWords.CharClass(c) == ccWordChar; }
+bool IsWordChar(const TKeyWords &keyWords, char c) {
+    return keyWords.CharClass(c) == ccWordChar;
+}
 
 // The end keyword with a full stop glued to it ("konec.", "end.") is one word of its own kind;
 // both the compiler and the formatter treat it as the end of the algorithm.
@@ -22,7 +24,7 @@ bool IsEndWithFullStop(const TKeyWords &keyWords, const std::string &word) {
     return LowerCase1250(word) == keyWords.KeyWord(wkEnd) + ".";
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Translation
@@ -31,7 +33,7 @@ std::string TranslateVocabulary(TKeyWords &keyWords, const std::string &text) {
     const bool pseudo = keyWords.PseudoMode;
     const TWords &target = pseudo ? keyWords.CodeWords : keyWords.PseudoWords;
     std::string result;
-    size_t copyFrom = 0;  // 0-based index of the first source character not yet copied
+    size_t copyFrom = 0; // 0-based index of the first source character not yet copied
     int pos = 1;
     bool inFor = false;
 
@@ -116,9 +118,9 @@ private:
     const std::string &T;
     int Pos = 1;
 
-    std::string W;  // the current word and its kind
+    std::string W; // the current word and its kind
     TWordKind Kind = wkOther;
-    size_t WStart = 0;  // 1-based source position of W
+    size_t WStart = 0; // 1-based source position of W
 
     std::string Out;
     int Indent = 0;
@@ -157,8 +159,8 @@ std::string TFormatter::Run() {
 void TFormatter::PlaceComment() {
     // Only the gap is searched: a long line of comments must not cost a scan to its end each.
     const bool ownLine = std::find(T.begin() + static_cast<std::ptrdiff_t>(GapStart - 1),
-                                   T.begin() + static_cast<std::ptrdiff_t>(WStart - 1), '\r') !=
-                         T.begin() + static_cast<std::ptrdiff_t>(WStart - 1);
+                                   T.begin() + static_cast<std::ptrdiff_t>(WStart - 1),
+                                   '\r') != T.begin() + static_cast<std::ptrdiff_t>(WStart - 1);
     if (ownLine) {
         if (!AtLineStart)
             Out += CrLf;
@@ -253,9 +255,8 @@ void TFormatter::PlaceWord() {
     ReadNext();
 
     Continuation = !AtLineStart && Kind != wkComment && (Out.size() - LineStart) + W.size() >= 80;
-    NeedSpace = !AtLineStart && PrevWord != "(" && PrevWord != "[" && W != ")" && W != "[" &&
-                W != "]" && W != "," && W != ";" &&
-                !(W == "(" && (PrevKind == wkRead || PrevKind == wkWrite));
+    NeedSpace = !AtLineStart && PrevWord != "(" && PrevWord != "[" && W != ")" && W != "[" && W != "]" &&
+                W != "," && W != ";" && !(W == "(" && (PrevKind == wkRead || PrevKind == wkWrite));
     if (!NeedSpace)
         Continuation = false;
     if (Continuation)
@@ -266,7 +267,7 @@ void TFormatter::PlaceWord() {
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string FormatCode(const TKeyWords &keyWords, const std::string &text) {
     return TFormatter(keyWords, text).Run();

@@ -48,7 +48,7 @@ Value Recognise(const Value &value) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void TAlgorithmImpl::SetVariable(const std::string &name, const Value &value, int position) {
     const Value stored = Recognise(value);
@@ -69,7 +69,8 @@ void TAlgorithmImpl::SetVariable(const std::string &name, const Value &value, in
     NotifyVarValue(name, stored);
 }
 
-bool TAlgorithmImpl::GetVariable(const std::string &name, int position, Value &value, bool quoted, bool mustExist) {
+bool TAlgorithmImpl::GetVariable(const std::string &name, int position, Value &value, bool quoted,
+                                 bool mustExist) {
     value = Value();
     auto it = FVariables.find(UpperCase1250(name));
     if (it == FVariables.end()) {
@@ -85,7 +86,8 @@ namespace {
 
 // The index of the addressed character of a scalar's text, or error 19. Out of line, as the
 // raising of 12 below: GetElement lies on the path of every nesting level of coordinates.
-[[gnu::noinline]] size_t CharacterIndex(TAlgorithmImpl &a, const std::string &text, const TArrayOfInteger &coords, int position) {
+[[gnu::noinline]] size_t CharacterIndex(TAlgorithmImpl &a, const std::string &text,
+                                        const TArrayOfInteger &coords, int position) {
     if (coords.size() != 1 || text.empty() || coords[0] < 1 || static_cast<size_t>(coords[0]) > text.size())
         a.RaiseError(19, {coords.empty() ? std::string() : std::to_string(coords[0])}, position);
     return static_cast<size_t>(coords[0]) - 1;
@@ -96,10 +98,10 @@ namespace {
     a.RaiseError(12, {name, JoinCoords(coords, ",")}, position);
 }
 
-}  // namespace
+} // namespace
 
-void TAlgorithmImpl::SetElement(const std::string &name, const std::string &coordinateText, const Value &value,
-                                int coordinatePosition, int expressionPosition) {
+void TAlgorithmImpl::SetElement(const std::string &name, const std::string &coordinateText,
+                                const Value &value, int coordinatePosition, int expressionPosition) {
     const Value stored = Recognise(value);
     const TArrayOfInteger coords = EvaluateCoordinates(coordinateText, coordinatePosition);
     std::string upper = UpperCase1250(name);
@@ -136,7 +138,8 @@ void TAlgorithmImpl::SetElement(const std::string &name, const std::string &coor
 bool TAlgorithmImpl::GetElement(const std::string &name, const std::string &coordinateText, int position,
                                 bool mustExist, bool quoted, Value &value) {
     value = Value();
-    return FindElement(name, EvaluateCoordinates(coordinateText, position), position, mustExist, quoted, value);
+    return FindElement(name, EvaluateCoordinates(coordinateText, position), position, mustExist, quoted,
+                       value);
 }
 
 // The lookup half of GetElement, out of line: GetElement lies on the path of every nesting
@@ -162,9 +165,13 @@ bool TAlgorithmImpl::GetElement(const std::string &name, const std::string &coor
     return true;
 }
 
-void TAlgorithmImpl::ClearVariables() { FVariables.clear(); }
+void TAlgorithmImpl::ClearVariables() {
+    FVariables.clear();
+}
 
-void TAlgorithmImpl::ClearElements() { FElements.clear(); }
+void TAlgorithmImpl::ClearElements() {
+    FElements.clear();
+}
 
 std::string JoinCoordinates(const TArrayOfInteger &coords, const char *separator) {
     return JoinCoords(coords, separator);

@@ -72,7 +72,7 @@ QPixmap RunStateLight(const QColor &color) {
     return pixmap;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Creation ----------------------------------------------------------------------------
 
@@ -216,7 +216,9 @@ void TfrmAlgorithms::CreateFileDialogs() {
 
 // ---- Language ----------------------------------------------------------------------------
 
-QString TfrmAlgorithms::LanguageFileName() const { return ::LanguageFileName(Language, ProgramDir); }
+QString TfrmAlgorithms::LanguageFileName() const {
+    return ::LanguageFileName(Language, ProgramDir);
+}
 
 void TfrmAlgorithms::ApplyLanguage() {
     const QString fileName = LanguageFileName();
@@ -282,7 +284,8 @@ QStringList TfrmAlgorithms::DroppedAlgorithmFiles(const QMimeData *data) {
         return files;
     for (const QUrl &url : data->urls()) {
         QFileInfo info(url.toLocalFile());
-        if (url.isLocalFile() && info.isFile() && info.suffix().compare(QLatin1String("vlm"), Qt::CaseInsensitive) == 0)
+        if (url.isLocalFile() && info.isFile() &&
+            info.suffix().compare(QLatin1String("vlm"), Qt::CaseInsensitive) == 0)
             files.append(info.absoluteFilePath());
     }
     return files;
@@ -341,7 +344,9 @@ bool TfrmAlgorithms::eventFilter(QObject *watched, QEvent *event) {
 
 // ---- Status bar: run state and keyboard --------------------------------------------------
 
-bool TfrmAlgorithms::IsIdle() const { return algAlgorithm.Status() == rsIdle; }
+bool TfrmAlgorithms::IsIdle() const {
+    return algAlgorithm.Status() == rsIdle;
+}
 
 void TfrmAlgorithms::UpdateRunStatePanel() {
     QColor color;
@@ -392,6 +397,7 @@ void TfrmAlgorithms::UpdateKeyboardPanel() {
 void TfrmAlgorithms::ShowException(const char *what) {
     // Messages of the core are Windows-1250, ours UTF-8.
     std::string text = what ? what : "";
-    QString message = IsValidUtf8(text) ? QString::fromStdString(text) : QString::fromStdString(Cp1250ToUtf8(text));
+    QString message =
+        IsValidUtf8(text) ? QString::fromStdString(text) : QString::fromStdString(Cp1250ToUtf8(text));
     Prompter().Error(this, QGuiApplication::applicationDisplayName(), message);
 }

@@ -49,7 +49,7 @@ struct TEditorSettings {
     QColor SelectionForeground = QColor(0, 0, 128);
     QColor SelectionBackground = QColor(192, 192, 192);
     TLineColors LineColors;
-    QString FontName;  // empty keeps the editor's own font
+    QString FontName; // empty keeps the editor's own font
     int FontSize = 11;
     bool ShowLineNumbers = true;
 };
@@ -115,7 +115,8 @@ public:
     QAction *actSetupEditor = nullptr, *actSetupDefault = nullptr;
     QAction *actViewOutput = nullptr, *actViewErrors = nullptr, *actViewVariables = nullptr;
     QAction *actViewArrays = nullptr;
-    QAction *actUndo = nullptr, *actRedo = nullptr, *actCopy = nullptr, *actCut = nullptr, *actPaste = nullptr;
+    QAction *actUndo = nullptr, *actRedo = nullptr, *actCopy = nullptr, *actCut = nullptr,
+            *actPaste = nullptr;
     QAction *actSearch = nullptr, *actReplace = nullptr, *actSearchNext = nullptr, *actSearchPrior = nullptr;
 
     // ---- Documents (frm_AlgorithmsDocuments.cpp) ----
@@ -216,7 +217,7 @@ private:
     QPointer<TfrmEditor> FActiveEditor;
     bool FShown = false;
     bool FSyncingTab = false;
-    QList<QAction *> FWindowListItems;  // one per document window, in step with FEditors
+    QList<QAction *> FWindowListItems; // one per document window, in step with FEditors
     QToolButton *FOpenButton = nullptr;
 };
 

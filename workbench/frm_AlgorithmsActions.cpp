@@ -38,6 +38,8 @@ struct TActionDef {
 };
 
 // Captions and hints are the designed Czech texts; language files replace them by name.
+// A table, one case a line: it reads by its columns.
+// clang-format off
 const TActionDef ActionTable[] = {
     {&TfrmAlgorithms::actNew, "actNew", "Nový", "Nový algoritmus", QKeySequence(Qt::CTRL | Qt::Key_N)},
     {&TfrmAlgorithms::actOpen, "actOpen", "Otevřít...", "Otevřít soubor s algoritmem", QKeySequence(Qt::CTRL | Qt::Key_O)},
@@ -84,23 +86,43 @@ const TActionDef ActionTable[] = {
     {&TfrmAlgorithms::actSearchPrior, "actSearchPrior", "Najít předchozí", "Najít předchozí zadaný text",
      QKeySequence(Qt::SHIFT | Qt::Key_F3)},
 };
+// clang-format on
 
 // The picture of each command that has one (the data module's list).
-const std::pair<QAction *TfrmAlgorithms::*, TIconIndex> ActionIcons[] = {
-    {&TfrmAlgorithms::actNew, iiNew}, {&TfrmAlgorithms::actOpen, iiOpen}, {&TfrmAlgorithms::actSave, iiSave},
-    {&TfrmAlgorithms::actSaveAs, iiSaveAs}, {&TfrmAlgorithms::actPreview, iiPreview},
-    {&TfrmAlgorithms::actPrint, iiPrint}, {&TfrmAlgorithms::actExit, iiExit}, {&TfrmAlgorithms::actHelp, iiHelp},
-    {&TfrmAlgorithms::actAbout, iiAbout}, {&TfrmAlgorithms::actCompile, iiCompile}, {&TfrmAlgorithms::actRun, iiRun},
-    {&TfrmAlgorithms::actStepOver, iiStepOver}, {&TfrmAlgorithms::actStop, iiStop},
-    {&TfrmAlgorithms::actBreakPoint, iiBreakPoint}, {&TfrmAlgorithms::actCascade, iiCascade},
-    {&TfrmAlgorithms::actHorizontal, iiHorizontal}, {&TfrmAlgorithms::actVertical, iiVertical},
-    {&TfrmAlgorithms::actMinimize, iiMinimize}, {&TfrmAlgorithms::actNormalize, iiNormalize},
-    {&TfrmAlgorithms::actMaximize, iiMaximize}, {&TfrmAlgorithms::actClose, iiClose},
-    {&TfrmAlgorithms::actCodeFormat, iiCodeFormat}, {&TfrmAlgorithms::actKirdaToCode, iiKirdaToCode},
-    {&TfrmAlgorithms::actSetupEditor, iiSetupEditor}, {&TfrmAlgorithms::actSetupDefault, iiSetupDefault},
-    {&TfrmAlgorithms::actUndo, iiUndo}, {&TfrmAlgorithms::actRedo, iiRedo}, {&TfrmAlgorithms::actCopy, iiCopy},
-    {&TfrmAlgorithms::actCut, iiCut}, {&TfrmAlgorithms::actPaste, iiPaste}, {&TfrmAlgorithms::actSearch, iiSearch},
-    {&TfrmAlgorithms::actReplace, iiReplace}, {&TfrmAlgorithms::actSearchNext, iiSearchNext},
+const std::pair<QAction * TfrmAlgorithms::*, TIconIndex> ActionIcons[] = {
+    {&TfrmAlgorithms::actNew, iiNew},
+    {&TfrmAlgorithms::actOpen, iiOpen},
+    {&TfrmAlgorithms::actSave, iiSave},
+    {&TfrmAlgorithms::actSaveAs, iiSaveAs},
+    {&TfrmAlgorithms::actPreview, iiPreview},
+    {&TfrmAlgorithms::actPrint, iiPrint},
+    {&TfrmAlgorithms::actExit, iiExit},
+    {&TfrmAlgorithms::actHelp, iiHelp},
+    {&TfrmAlgorithms::actAbout, iiAbout},
+    {&TfrmAlgorithms::actCompile, iiCompile},
+    {&TfrmAlgorithms::actRun, iiRun},
+    {&TfrmAlgorithms::actStepOver, iiStepOver},
+    {&TfrmAlgorithms::actStop, iiStop},
+    {&TfrmAlgorithms::actBreakPoint, iiBreakPoint},
+    {&TfrmAlgorithms::actCascade, iiCascade},
+    {&TfrmAlgorithms::actHorizontal, iiHorizontal},
+    {&TfrmAlgorithms::actVertical, iiVertical},
+    {&TfrmAlgorithms::actMinimize, iiMinimize},
+    {&TfrmAlgorithms::actNormalize, iiNormalize},
+    {&TfrmAlgorithms::actMaximize, iiMaximize},
+    {&TfrmAlgorithms::actClose, iiClose},
+    {&TfrmAlgorithms::actCodeFormat, iiCodeFormat},
+    {&TfrmAlgorithms::actKirdaToCode, iiKirdaToCode},
+    {&TfrmAlgorithms::actSetupEditor, iiSetupEditor},
+    {&TfrmAlgorithms::actSetupDefault, iiSetupDefault},
+    {&TfrmAlgorithms::actUndo, iiUndo},
+    {&TfrmAlgorithms::actRedo, iiRedo},
+    {&TfrmAlgorithms::actCopy, iiCopy},
+    {&TfrmAlgorithms::actCut, iiCut},
+    {&TfrmAlgorithms::actPaste, iiPaste},
+    {&TfrmAlgorithms::actSearch, iiSearch},
+    {&TfrmAlgorithms::actReplace, iiReplace},
+    {&TfrmAlgorithms::actSearchNext, iiSearchNext},
     {&TfrmAlgorithms::actSearchPrior, iiSearchPrior},
 };
 
@@ -139,7 +161,7 @@ void TileSubWindows(QMdiArea *area, Qt::Orientation orientation) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void TfrmAlgorithms::CreateActions() {
     for (const TActionDef &def : ActionTable) {
@@ -205,8 +227,10 @@ void TfrmAlgorithms::CreateActions() {
 
     // Each view command shows or hides its panel; its tick follows the panel, also when the
     // panel's own close button hides it.
-    const std::pair<QAction *, QDockWidget *> views[] = {
-        {actViewOutput, dcpOutput}, {actViewErrors, dcpErrors}, {actViewVariables, dcpVariables}, {actViewArrays, dcpArrays}};
+    const std::pair<QAction *, QDockWidget *> views[] = {{actViewOutput, dcpOutput},
+                                                         {actViewErrors, dcpErrors},
+                                                         {actViewVariables, dcpVariables},
+                                                         {actViewArrays, dcpArrays}};
     for (auto [action, dock] : views) {
         action->setCheckable(true);
         action->setChecked(dock->toggleViewAction()->isChecked());
@@ -337,7 +361,8 @@ void TfrmAlgorithms::ShowShortcutsInHints() {
         QAction *action = this->*def.Member;
         if (action->shortcut().isEmpty())
             continue;
-        const QString suffix = QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
+        const QString suffix =
+            QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
         QString tip = action->toolTip();
         if (!tip.endsWith(suffix))
             action->setToolTip(tip + suffix);
@@ -346,7 +371,9 @@ void TfrmAlgorithms::ShowShortcutsInHints() {
 
 // ---- Handlers ------------------------------------------------------------------------------
 
-void TfrmAlgorithms::actNewExecute() { ShowEditor(NewEditor()); }
+void TfrmAlgorithms::actNewExecute() {
+    ShowEditor(NewEditor());
+}
 
 void TfrmAlgorithms::actOpenExecute() {
     const QStringList chosen = Prompter().ChooseFiles(opdFile);

@@ -54,7 +54,7 @@ void ReplaceDocument(TfrmEditor *editor, const std::string &text, const std::vec
     editor->SetModified(true);
 }
 
-}  // namespace
+} // namespace
 
 // ---- Creation ----------------------------------------------------------------------------
 
@@ -87,7 +87,8 @@ TAlgorithmsEdit::TAlgorithmsEdit(TfrmAlgorithms &window, TAlgorithmsRun &run)
     // Right after the reopen list.
     const QList<QAction *> items = W.mnuFile->actions();
     const qsizetype reopen = items.indexOf(W.mnuReopen->menuAction());
-    W.mnuFile->insertMenu(reopen >= 0 && reopen + 1 < items.size() ? items[reopen + 1] : nullptr, mnuExamples);
+    W.mnuFile->insertMenu(reopen >= 0 && reopen + 1 < items.size() ? items[reopen + 1] : nullptr,
+                          mnuExamples);
     connect(mnuExamples, &QMenu::aboutToShow, this, &TAlgorithmsEdit::RebuildExamplesMenu);
     RebuildExamplesMenu();
 }
@@ -115,9 +116,13 @@ void TAlgorithmsEdit::ShowSearchDialog(TSearchDialog *dialog) {
     dialog->activateWindow();
 }
 
-void TAlgorithmsEdit::actSearchExecute() { ShowSearchDialog(fidFind); }
+void TAlgorithmsEdit::actSearchExecute() {
+    ShowSearchDialog(fidFind);
+}
 
-void TAlgorithmsEdit::actReplaceExecute() { ShowSearchDialog(rpdReplace); }
+void TAlgorithmsEdit::actReplaceExecute() {
+    ShowSearchDialog(rpdReplace);
+}
 
 void TAlgorithmsEdit::SearchDialogFind(TSearchDialog *dialog) {
     if (TfrmEditor *editor = W.ActiveEditor())
@@ -129,9 +134,11 @@ void TAlgorithmsEdit::ReplaceDialogReplace(bool all) {
     if (!editor)
         return;
     if (all)
-        ReplaceAllText(editor->sedEditor, rpdReplace->FindText(), rpdReplace->ReplaceText(), rpdReplace->Options());
+        ReplaceAllText(editor->sedEditor, rpdReplace->FindText(), rpdReplace->ReplaceText(),
+                       rpdReplace->Options());
     else
-        ReplaceText(editor->sedEditor, rpdReplace->FindText(), rpdReplace->ReplaceText(), rpdReplace->Options());
+        ReplaceText(editor->sedEditor, rpdReplace->FindText(), rpdReplace->ReplaceText(),
+                    rpdReplace->Options());
 }
 
 void TAlgorithmsEdit::actSearchNextExecute(bool forward) {
@@ -195,7 +202,7 @@ void TAlgorithmsEdit::EditCommand(QAction *action) {
     if (QWidget *panel = FocusedPanel()) {
         if (action == W.actCopy)
             Run.Panels()->CopyFrom(panel);
-        return;  // the panels are read-only
+        return; // the panels are read-only
     }
     TfrmEditor *editor = W.ActiveEditor();
     if (!editor)
@@ -217,7 +224,8 @@ void TAlgorithmsEdit::EditCommand(QAction *action) {
 
 QString TAlgorithmsEdit::ExamplesFolder(const QString &programDir) {
     const QString dir = programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir;
-    for (const QString &candidate : {dir + QStringLiteral("/examples"), dir + QStringLiteral("/../share/velmora/examples")})
+    for (const QString &candidate :
+         {dir + QStringLiteral("/examples"), dir + QStringLiteral("/../share/velmora/examples")})
         if (QFileInfo(candidate).isDir())
             return QDir(candidate).absolutePath();
     return {};
@@ -229,14 +237,15 @@ QStringList TAlgorithmsEdit::ExampleFiles() const {
         return {};
     QDir dir(folder);
     QStringList files;
-    for (const QString &name : dir.entryList({QStringLiteral("*.vlm")}, QDir::Files | QDir::Readable, QDir::Name))
+    for (const QString &name :
+         dir.entryList({QStringLiteral("*.vlm")}, QDir::Files | QDir::Readable, QDir::Name))
         files << dir.absoluteFilePath(name);
     return files;
 }
 
 TfrmEditor *TAlgorithmsEdit::OpenExample(const QString &fileName) {
     TAlgorithmFileFormat format;
-    const QStringList lines = ReadAlgorithmFile(fileName, format);  // before a window exists
+    const QStringList lines = ReadAlgorithmFile(fileName, format); // before a window exists
     TfrmEditor *editor = W.NewEditor();
     editor->SetLines(lines);
     editor->sedEditor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);

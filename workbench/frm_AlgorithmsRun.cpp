@@ -24,9 +24,13 @@
 
 namespace {
 
-QString FromCore(const std::string &text) { return QString::fromStdString(Cp1250ToUtf8(text)); }
+QString FromCore(const std::string &text) {
+    return QString::fromStdString(Cp1250ToUtf8(text));
+}
 
-QString ValueText(const Value &value) { return FromCore(ValueToText(value)); }
+QString ValueText(const Value &value) {
+    return FromCore(ValueToText(value));
+}
 
 // A language file may give a template that asks for more than we pass; the line must
 // still appear.
@@ -38,11 +42,12 @@ QString FormatOrPlain(const QString &key, const QVariantList &args, const QStrin
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---- Creation and shutdown ---------------------------------------------------------------
 
-TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window) : QObject(&window), W(window), Alg(window.algAlgorithm) {
+TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
+    : QObject(&window), W(window), Alg(window.algAlgorithm) {
     setObjectName(QStringLiteral("AlgorithmsRun"));
     FPanels = new TRunPanels(this);
     // The docks come with placeholders; the panels take their place.
@@ -73,7 +78,9 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window) : QObject(&window), W(win
     };
     Alg.OnVarArrayChange = [this](TAlgorithm &, const std::string &name, const TArrayOfInteger &coords,
                                   const Value &value) { algAlgorithmVarArrayChange(name, coords, value); };
-    Alg.OnBeforeDoCommand = [this](TAlgorithm &, int line, int row) { algAlgorithmBeforeDoCommand(line, row); };
+    Alg.OnBeforeDoCommand = [this](TAlgorithm &, int line, int row) {
+        algAlgorithmBeforeDoCommand(line, row);
+    };
     Alg.OnDebug = [this](TAlgorithm &, int line, int row) { algAlgorithmDebug(line, row); };
     Alg.OnStatusChange = [this](TAlgorithm &) { algAlgorithmStatusChange(); };
 
@@ -94,7 +101,9 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window) : QObject(&window), W(win
 
 // The component is a member of the window and goes before its children, this one included;
 // the hook therefore outlives the worker.
-TAlgorithmsRun::~TAlgorithmsRun() { delete FHook; }
+TAlgorithmsRun::~TAlgorithmsRun() {
+    delete FHook;
+}
 
 void TAlgorithmsRun::Shutdown() {
     FShutDown = true;
@@ -104,7 +113,8 @@ void TAlgorithmsRun::Shutdown() {
 
 void ShowCommandFailure(QWidget *window, const std::string &what) {
     // The program's title: a maximised document puts its own caption into the window's.
-    Prompter().Error(window, QGuiApplication::applicationDisplayName(), IsValidUtf8(what) ? QString::fromStdString(what) : FromCore(what));
+    Prompter().Error(window, QGuiApplication::applicationDisplayName(),
+                     IsValidUtf8(what) ? QString::fromStdString(what) : FromCore(what));
 }
 
 template <class F> void TAlgorithmsRun::Guarded(F &&command) {
@@ -115,7 +125,9 @@ template <class F> void TAlgorithmsRun::Guarded(F &&command) {
     }
 }
 
-TfrmEditor *TAlgorithmsRun::ActiveEditor() const { return W.ActiveEditor(); }
+TfrmEditor *TAlgorithmsRun::ActiveEditor() const {
+    return W.ActiveEditor();
+}
 
 // ---- Commands ----------------------------------------------------------------------------
 
@@ -131,7 +143,7 @@ void TAlgorithmsRun::actCompileExecute() {
     if (!editor)
         return;
     Alg.SetMode(mdControl);
-    Alg.Execute();  // error 0 of an empty text leaves here as an exception, after its event
+    Alg.Execute(); // error 0 of an empty text leaves here as an exception, after its event
     QStringList lines;
     for (const std::string &line : Alg.CommandLines())
         lines << QString::fromStdString(line);
@@ -206,9 +218,10 @@ void TAlgorithmsRun::actClearBreakPointsExecute() {
 void TAlgorithmsRun::algAlgorithmCompileError(const std::string &msg, int errorCode, int line, int row) {
     FPassHadError = true;
     const QString message = FromCore(msg);
-    FPanels->AddErrorLine(FormatOrPlain(QStringLiteral("Error"), {errorCode, line, message},
-                                        QStringLiteral("[%1] (%2): %3").arg(errorCode).arg(line).arg(message)),
-                          line, row);
+    FPanels->AddErrorLine(
+        FormatOrPlain(QStringLiteral("Error"), {errorCode, line, message},
+                      QStringLiteral("[%1] (%2): %3").arg(errorCode).arg(line).arg(message)),
+        line, row);
     if (TfrmEditor *editor = ActiveEditor()) {
         editor->SetCaret(line, 1);
         editor->SetCaret(line, row);
@@ -218,7 +231,9 @@ void TAlgorithmsRun::algAlgorithmCompileError(const std::string &msg, int errorC
     QApplication::beep();
 }
 
-void TAlgorithmsRun::algAlgorithmWrite(const std::string &text) { FPanels->AddOutputLine(FromCore(text)); }
+void TAlgorithmsRun::algAlgorithmWrite(const std::string &text) {
+    FPanels->AddOutputLine(FromCore(text));
+}
 
 void TAlgorithmsRun::algAlgorithmReadValue(const std::string &name, Value &value) {
     QString text = ValueText(value);
@@ -238,7 +253,8 @@ void TAlgorithmsRun::algAlgorithmVarArrayChange(const std::string &name, const T
                                                 const Value &value) {
     if (coords.size() > 2)
         return;
-    FPanels->SetArrayElement(FromCore(name), std::vector<int>(coords.begin(), coords.end()), ValueText(value));
+    FPanels->SetArrayElement(FromCore(name), std::vector<int>(coords.begin(), coords.end()),
+                             ValueText(value));
 }
 
 void TAlgorithmsRun::algAlgorithmBeforeDoCommand(int line, int) {
@@ -265,7 +281,8 @@ void TAlgorithmsRun::algAlgorithmStatusChange() {
         FPassIsCheck = Alg.Mode() == mdControl;
         // Closing the document a pass works on ends the pass.
         if (TfrmEditor *editor = ActiveEditor())
-            connect(editor, &TfrmEditor::OnDestroyed, this, &TAlgorithmsRun::RunDocumentGone, Qt::UniqueConnection);
+            connect(editor, &TfrmEditor::OnDestroyed, this, &TAlgorithmsRun::RunDocumentGone,
+                    Qt::UniqueConnection);
         if (FPassIsCheck) {
             FPassHadError = false;
             FUserStopped = false;
@@ -334,11 +351,16 @@ void TAlgorithmsRun::RunEnded() {
 
 QString TAlgorithmsRun::RunEndText(TRunEnd end) {
     switch (end) {
-    case reFinished: return GetMessageText(QStringLiteral("RunStateFinished"));
-    case reStopped: return GetMessageText(QStringLiteral("RunStateStopped"));
-    case reError: return GetMessageText(QStringLiteral("RunStateError"));
-    case reFailure: return GetMessageText(QStringLiteral("RunStateFailure"));
-    case reNone: break;
+    case reFinished:
+        return GetMessageText(QStringLiteral("RunStateFinished"));
+    case reStopped:
+        return GetMessageText(QStringLiteral("RunStateStopped"));
+    case reError:
+        return GetMessageText(QStringLiteral("RunStateError"));
+    case reFailure:
+        return GetMessageText(QStringLiteral("RunStateFailure"));
+    case reNone:
+        break;
     }
     return {};
 }

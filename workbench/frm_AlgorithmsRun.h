@@ -67,7 +67,8 @@ private:
     void algAlgorithmWrite(const std::string &text);
     void algAlgorithmReadValue(const std::string &name, Value &value);
     void algAlgorithmVarValueChange(const std::string &name, const Value &value);
-    void algAlgorithmVarArrayChange(const std::string &name, const TArrayOfInteger &coords, const Value &value);
+    void algAlgorithmVarArrayChange(const std::string &name, const TArrayOfInteger &coords,
+                                    const Value &value);
     void algAlgorithmBeforeDoCommand(int line, int row);
     void algAlgorithmDebug(int line, int row);
     void algAlgorithmStatusChange();
@@ -84,7 +85,7 @@ private:
     TRunPanels *FPanels = nullptr;
     TMainThreadHook *FHook = nullptr;
     bool FShutDown = false;
-    bool FStarting = false;       // a run started or released, the worker has not reported yet
+    bool FStarting = false; // a run started or released, the worker has not reported yet
     bool FPassIsCheck = false;
     bool FPassHadError = false;
     bool FUserStopped = false;

@@ -28,7 +28,7 @@ namespace {
 constexpr int GlyphMargin = 0;
 constexpr int NumberMargin = 1;
 constexpr int GlyphMarginWidth = GutterGlyphWidth + 8;
-constexpr int GlyphMarkerMask = (1 << (ggInvalidStop + 1)) - 1;  // the grey disc is never shown
+constexpr int GlyphMarkerMask = (1 << (ggInvalidStop + 1)) - 1; // the grey disc is never shown
 
 // Markers 0 to 4 are the glyphs by their index; 5 to 7 the line backgrounds.
 constexpr int ActiveBackMarker = 5;
@@ -40,10 +40,10 @@ constexpr int StopTextIndicator = QsciScintillaBase::INDIC_CONTAINER + 1;
 constexpr int InvalidStopTextIndicator = QsciScintillaBase::INDIC_CONTAINER + 2;
 
 const QStringList DesignedCompletionWords = {
-    QStringLiteral("jestliže"), QStringLiteral("pak"),    QStringLiteral("jinak"),  QStringLiteral("pro"),
-    QStringLiteral("od"),       QStringLiteral("do"),     QStringLiteral("opakuj"), QStringLiteral("dokud"),
-    QStringLiteral("začátek"),  QStringLiteral("konec"),  QStringLiteral("čti"),    QStringLiteral("napiš"),
-    QStringLiteral("nebo"),     QStringLiteral("a"),      QStringLiteral("ne"),     QStringLiteral("pravda"),
+    QStringLiteral("jestliže"), QStringLiteral("pak"),   QStringLiteral("jinak"),  QStringLiteral("pro"),
+    QStringLiteral("od"),       QStringLiteral("do"),    QStringLiteral("opakuj"), QStringLiteral("dokud"),
+    QStringLiteral("začátek"),  QStringLiteral("konec"), QStringLiteral("čti"),    QStringLiteral("napiš"),
+    QStringLiteral("nebo"),     QStringLiteral("a"),     QStringLiteral("ne"),     QStringLiteral("pravda"),
     QStringLiteral("nepravda")};
 
 // The editor with a completion context that understands UTF-8: QScintilla builds the word
@@ -65,7 +65,7 @@ public:
         QByteArray word;
         if (pos > start) {
             word = bytes(start, pos);
-            word.chop(1);  // bytes() adds a terminating NUL
+            word.chop(1); // bytes() adds a terminating NUL
         }
         return {QString::fromUtf8(word)};
     }
@@ -80,16 +80,22 @@ QFont DesignedFont(int pointSize) {
 
 int GlyphOf(TLineKind kind) {
     switch (kind) {
-    case lkActive: return ggActive;
-    case lkActiveStop: return ggActiveStop;
-    case lkCommand: return ggCommand;
-    case lkStop: return ggStop;
-    case lkInvalidStop: return ggInvalidStop;
-    default: return -1;
+    case lkActive:
+        return ggActive;
+    case lkActiveStop:
+        return ggActiveStop;
+    case lkCommand:
+        return ggCommand;
+    case lkStop:
+        return ggStop;
+    case lkInvalidStop:
+        return ggInvalidStop;
+    default:
+        return -1;
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---- Creation and appearance ---------------------------------------------------------
 
@@ -149,7 +155,7 @@ TfrmEditor::TfrmEditor(QWidget *parent) : QWidget(parent) {
 
     SetCompletionWords(DesignedCompletionWords);
     sedEditor->setAutoCompletionSource(QsciScintilla::AcsAPIs);
-    sedEditor->setAutoCompletionThreshold(-1);  // never opens by itself
+    sedEditor->setAutoCompletionThreshold(-1); // never opens by itself
     sedEditor->setAutoCompletionCaseSensitivity(false);
     sedEditor->setAutoCompletionFillupsEnabled(true);
     sedEditor->setAutoCompletionUseSingle(QsciScintilla::AcusNever);
@@ -165,7 +171,7 @@ TfrmEditor::TfrmEditor(QWidget *parent) : QWidget(parent) {
     svdFile->setDefaultSuffix(QStringLiteral("vlm"));
     svdFile->setNameFilters(FilterToNameFilters(
         QStringLiteral("Velmora (*.vlm)|*.vlm|Textové soubory (*.txt)|*.txt|Všechny soubory|*.*")));
-    svdFile->setOption(QFileDialog::DontConfirmOverwrite);  // the window asks its own question
+    svdFile->setOption(QFileDialog::DontConfirmOverwrite); // the window asks its own question
 
     SetLines(StartingLines());
     sedEditor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
@@ -207,7 +213,9 @@ void TfrmEditor::SetHighlighter(TSyntaxRules *rules) {
     UpdateCaretColor();
 }
 
-TSyntaxRules *TfrmEditor::Highlighter() const { return FLexer->Rules(); }
+TSyntaxRules *TfrmEditor::Highlighter() const {
+    return FLexer->Rules();
+}
 
 void TfrmEditor::SetLineColors(const TLineColors &colors) {
     FLineColors = colors;
@@ -265,7 +273,7 @@ bool TfrmEditor::LoadFromFile(const QString &fileName) {
     if (!info.isFile())
         return false;
     TAlgorithmFileFormat format;
-    const QStringList lines = ReadAlgorithmFile(fileName, format);  // throws EFileError
+    const QStringList lines = ReadAlgorithmFile(fileName, format); // throws EFileError
     SetLines(lines);
     sedEditor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     sedEditor->setCursorPosition(0, 0);
@@ -284,10 +292,10 @@ bool TfrmEditor::AskForFileName() {
             return false;
         const QString name = chosen.first();
         if (QFileInfo::exists(name)) {
-            const QMessageBox::StandardButton answer =
-                Prompter().Question(this, GetMessageText(QStringLiteral("ReplaceFileCaption")),
-                                    GetMessageText(QStringLiteral("ReplaceFileMessage")),
-                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+            const QMessageBox::StandardButton answer = Prompter().Question(
+                this, GetMessageText(QStringLiteral("ReplaceFileCaption")),
+                GetMessageText(QStringLiteral("ReplaceFileMessage")),
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
             if (answer == QMessageBox::No)
                 continue;
             if (answer != QMessageBox::Yes)
@@ -323,17 +331,17 @@ void TfrmEditor::SetModified(bool modified) {
         return;
     FModified = modified;
     if (!modified)
-        sedEditor->setModified(false);  // the editor's own flag follows, for whoever asks it
+        sedEditor->setModified(false); // the editor's own flag follows, for whoever asks it
     emit OnModifiedChange(this);
 }
 
 void TfrmEditor::closeEvent(QCloseEvent *event) {
     bool agree = true;
     if (FModified) {
-        const QMessageBox::StandardButton answer = Prompter().Question(
-            this, GetMessageText(QStringLiteral("Close")),
-            FormatMessage(QStringLiteral("SaveAlgorithmBeforeExit"), {Caption()}),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        const QMessageBox::StandardButton answer =
+            Prompter().Question(this, GetMessageText(QStringLiteral("Close")),
+                                FormatMessage(QStringLiteral("SaveAlgorithmBeforeExit"), {Caption()}),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
         if (answer == QMessageBox::Yes)
             agree = Save(false);
         else
@@ -369,13 +377,19 @@ void TfrmEditor::WatchSubWindow() {
                 });
 }
 
-void TfrmEditor::Activated() { emit OnActivated(this); }
+void TfrmEditor::Activated() {
+    emit OnActivated(this);
+}
 
 // ---- The text as lines ---------------------------------------------------------------
 
-QStringList TfrmEditor::Lines() const { return SplitAlgorithmLines(sedEditor->text()); }
+QStringList TfrmEditor::Lines() const {
+    return SplitAlgorithmLines(sedEditor->text());
+}
 
-void TfrmEditor::SetLines(const QStringList &lines) { sedEditor->setText(lines.join(QLatin1Char('\n'))); }
+void TfrmEditor::SetLines(const QStringList &lines) {
+    sedEditor->setText(lines.join(QLatin1Char('\n')));
+}
 
 TArrayOfString TfrmEditor::CoreLines(std::vector<char32_t> *placeholders) const {
     const std::string text = DocumentToCore(sedEditor->text().toStdString(), placeholders);
@@ -416,7 +430,8 @@ int TfrmEditor::CaretColumn() const {
 void TfrmEditor::SetCaret(int line, int column) {
     // (line, index) counts characters, which are the core's Windows-1250 bytes.
     const int l = qBound(0, line - 1, qMax(0, sedEditor->lines() - 1));
-    const int length = static_cast<int>(sedEditor->text(l).remove(QLatin1Char('\n')).remove(QLatin1Char('\r')).size());
+    const int length =
+        static_cast<int>(sedEditor->text(l).remove(QLatin1Char('\n')).remove(QLatin1Char('\r')).size());
     sedEditor->setCursorPosition(l, qBound(0, column - 1, length));
 }
 
@@ -434,7 +449,9 @@ void TfrmEditor::SetCommandLines(const QStringList &lines) {
     RedrawLineMarks();
 }
 
-bool TfrmEditor::HasStopMark(int line) const { return FStopMarks.contains(QString::number(line)); }
+bool TfrmEditor::HasStopMark(int line) const {
+    return FStopMarks.contains(QString::number(line));
+}
 
 void TfrmEditor::ToggleStopMark(int line) {
     const QString text = QString::number(line);
@@ -512,7 +529,7 @@ void TfrmEditor::RedrawLineMarks() {
         sedEditor->markerAdd(line - 1, marker);
         const long start = static_cast<long>(sedEditor->positionFromLineIndex(line - 1, 0));
         const long end = static_cast<long>(sedEditor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
-                                                                     static_cast<unsigned long>(line - 1)));
+                                                                    static_cast<unsigned long>(line - 1)));
         sedEditor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
         sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
                                  end - start);
@@ -526,12 +543,12 @@ void TfrmEditor::SetCompletionWords(const QStringList &words) {
     // preparation for the one that replaced it and lose the list. Deleting the old object
     // stops its preparation and drops its pending events.
     delete scpCompleter;
-    FLexer->setAPIs(nullptr);  // the lexer keeps a plain pointer to its list
+    FLexer->setAPIs(nullptr); // the lexer keeps a plain pointer to its list
     scpCompleter = new QsciAPIs(FLexer);
     scpCompleter->setObjectName(QStringLiteral("scpCompleter"));
     for (const QString &word : words)
         scpCompleter->add(word);
-    scpCompleter->prepare();  // on a thread of its own; ready at apiPreparationFinished
+    scpCompleter->prepare(); // on a thread of its own; ready at apiPreparationFinished
 }
 
 void TfrmEditor::SetCompletionWords(const TArrayOfString &cp1250Words) {
@@ -541,14 +558,17 @@ void TfrmEditor::SetCompletionWords(const TArrayOfString &cp1250Words) {
     SetCompletionWords(words);
 }
 
-void TfrmEditor::ShowCompletion() { sedEditor->autoCompleteFromAPIs(); }
+void TfrmEditor::ShowCompletion() {
+    sedEditor->autoCompleteFromAPIs();
+}
 
 // ---- The editor's notifications ------------------------------------------------------
 
 void TfrmEditor::sedEditorModified(int position, int modificationType, int linesAdded) {
     if (!(modificationType & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)))
         return;
-    FUndoRedo = modificationType & (QsciScintillaBase::SC_PERFORMED_UNDO | QsciScintillaBase::SC_PERFORMED_REDO);
+    FUndoRedo =
+        modificationType & (QsciScintillaBase::SC_PERFORMED_UNDO | QsciScintillaBase::SC_PERFORMED_REDO);
     if (linesAdded != 0) {
         // Lines inserted or deleted at the very start of a line come before it, so a mark
         // on that line moves with its text; elsewhere they follow the line.
@@ -563,11 +583,13 @@ void TfrmEditor::sedEditorModified(int position, int modificationType, int lines
 
 void TfrmEditor::sedEditorChange() {
     SetModified(true);
-    FCommandLines.clear();  // the last check no longer describes the text
+    FCommandLines.clear(); // the last check no longer describes the text
     RedrawLineMarks();
 }
 
-void TfrmEditor::sedEditorGutterClick(int, int line, Qt::KeyboardModifiers) { ToggleStopMark(line + 1); }
+void TfrmEditor::sedEditorGutterClick(int, int line, Qt::KeyboardModifiers) {
+    ToggleStopMark(line + 1);
+}
 
 void TfrmEditor::sedEditorStatusChange(int line, int index) {
     TStatusChanges changes;

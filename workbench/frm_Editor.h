@@ -55,20 +55,20 @@ class TfrmEditor : public QWidget {
 public:
     // Caption "Algoritmus", the starting text, empty lists, no active line.
     explicit TfrmEditor(QWidget *parent = nullptr);
-    ~TfrmEditor() override;  // emits OnDestroyed first
+    ~TfrmEditor() override; // emits OnDestroyed first
 
     // ---- Elements (object names as the language files know them) ----
     QsciScintilla *sedEditor = nullptr;
-    QFileDialog *svdFile = nullptr;     // the save dialog, kept so a language file can set its texts
-    QsciAPIs *scpCompleter = nullptr;   // the completion list (Ctrl+Space); a new object per SetCompletionWords
+    QFileDialog *svdFile = nullptr;   // the save dialog, kept so a language file can set its texts
+    QsciAPIs *scpCompleter = nullptr; // the completion list (Ctrl+Space); a new object per SetCompletionWords
 
     // ---- Document ----
-    QString FileName;                  // full path; empty for a document never saved
-    TAlgorithmFileFormat FileFormat;   // encoding and line break for writing back
+    QString FileName;                // full path; empty for a document never saved
+    TAlgorithmFileFormat FileFormat; // encoding and line break for writing back
     bool Modified() const { return FModified; }
-    bool CloseConfirmed = false;       // the close handler agreed to close
+    bool CloseConfirmed = false; // the close handler agreed to close
 
-    static const QStringList &StartingLines();  // "{ }", "začátek", "", "konec"
+    static const QStringList &StartingLines(); // "{ }", "začátek", "", "konec"
 
     // False when the file does not exist (nothing changes); throws EFileError when it exists
     // but cannot be read (the window keeps its text).
@@ -77,7 +77,7 @@ public:
     // question); writes; caption and modified flag follow. False when cancelled or failed
     // (a failure is shown through the prompter).
     bool Save(bool askForName);
-    void SetCaption(const QString &caption);  // emits OnCaptionChange
+    void SetCaption(const QString &caption); // emits OnCaptionChange
     QString Caption() const { return windowTitle(); }
     // Emits OnModifiedChange on a change. Every text change sets it, undo included; marking
     // the editor's own text untouched (sedEditor->setModified(false)) clears it.
@@ -91,30 +91,30 @@ public:
     void SetCoreText(const std::string &cp1250, const std::vector<char32_t> &placeholders = {});
 
     // ---- Caret ----
-    int CaretLine() const;    // from 1
-    int CaretColumn() const;  // from 1, in characters
+    int CaretLine() const;   // from 1
+    int CaretColumn() const; // from 1, in characters
     void SetCaret(int line, int column);
-    void GotoLine(int line);  // column 1, line in the middle of the view, no selection
+    void GotoLine(int line); // column 1, line in the middle of the view, no selection
 
     // ---- Run marks ----
     const QStringList &CommandLines() const { return FCommandLines; }
-    void SetCommandLines(const QStringList &lines);  // from a check; repaints
+    void SetCommandLines(const QStringList &lines); // from a check; repaints
     const QStringList &StopMarks() const { return FStopMarks; }
     bool HasStopMark(int line) const;
     void ToggleStopMark(int line);
     int ActiveLine() const { return FActiveLine; }
-    void SetActiveLine(int line);  // -1 for none
+    void SetActiveLine(int line); // -1 for none
     TLineKind LineKind(int line) const;
 
     // ---- Appearance (the main window copies its settings in) ----
     void SetHighlighter(TSyntaxRules *rules);
     TSyntaxRules *Highlighter() const;
     THighlightLexer *Lexer() const { return FLexer; }
-    void SetCompletionWords(const QStringList &words);  // UTF-8 words
+    void SetCompletionWords(const QStringList &words); // UTF-8 words
     void SetCompletionWords(const TArrayOfString &cp1250Words);
     const TLineColors &LineColors() const { return FLineColors; }
     void SetLineColors(const TLineColors &colors);
-    void SetEditorFont(const QString &name, int pointSize);  // an empty name keeps the font
+    void SetEditorFont(const QString &name, int pointSize); // an empty name keeps the font
     void SetSelectionColors(const QColor &foreground, const QColor &background);
     void SetShowLineNumbers(bool show);
     bool ShowLineNumbers() const { return FShowLineNumbers; }
@@ -153,13 +153,13 @@ private:
     void WatchSubWindow();
     bool AskForFileName();
 
-    TSyntaxRules *FOwnRules = nullptr;  // the designed rules, used until SetHighlighter
+    TSyntaxRules *FOwnRules = nullptr; // the designed rules, used until SetHighlighter
     THighlightLexer *FLexer = nullptr;
     QStringList FCommandLines;
     QStringList FStopMarks;
     int FActiveLine = -1;
     bool FModified = false;
-    bool FUndoRedo = false;  // the last text change was an undo or redo
+    bool FUndoRedo = false; // the last text change was an undo or redo
     bool FShowLineNumbers = true;
     int FCaretLine = 0;
     int FCaretIndex = 0;

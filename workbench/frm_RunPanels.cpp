@@ -72,7 +72,8 @@ void TPanelTable::keyPressEvent(QKeyEvent *event) {
     QTableWidget::keyPressEvent(event);
 }
 
-TArrayTable::TArrayTable(const QString &arrayName, QWidget *parent) : TPanelTable(parent), FArrayName(arrayName) {
+TArrayTable::TArrayTable(const QString &arrayName, QWidget *parent)
+    : TPanelTable(parent), FArrayName(arrayName) {
     setObjectName(arrayName);
     SetAccessibleElementName(this);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -147,7 +148,8 @@ void TArrayTable::SetAlignment(Qt::Alignment alignment) {
 
 // Enter moves to the next cell, as Tab does (wrapping to the next row).
 void TArrayTable::keyPressEvent(QKeyEvent *event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
         QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
         if (next.isValid())
             setCurrentIndex(next);
@@ -237,7 +239,7 @@ void TRunPanels::ShowDock(QDockWidget *dock) {
         return;
     if (dock->isHidden())
         dock->show();
-    dock->raise();  // also makes it the current tab when docks share a tabbed area
+    dock->raise(); // also makes it the current tab when docks share a tabbed area
 }
 
 void TRunPanels::ClearRunPanels() {
@@ -308,15 +310,16 @@ void TRunPanels::SetVariable(const QString &name, const QString &valueText) {
     grdVariables->resizeRowToContents(row);
 }
 
-void TRunPanels::SetArrayElement(const QString &name, const std::vector<int> &coords, const QString &valueText) {
+void TRunPanels::SetArrayElement(const QString &name, const std::vector<int> &coords,
+                                 const QString &valueText) {
     if (coords.empty() || coords.size() > 2)
         return;
     TArrayTable *table = ArrayView(name, true);
     int row = table->RowOf(coords[0], true);
-    int column = coords.size() == 1 ? table->ColumnOf(1, table->columnCount() == 0)
-                                    : table->ColumnOf(coords[1], true);
+    int column =
+        coords.size() == 1 ? table->ColumnOf(1, table->columnCount() == 0) : table->ColumnOf(coords[1], true);
     if (column < 0)
-        column = 0;  // a one-dimensional table has its one column, whatever its number
+        column = 0; // a one-dimensional table has its one column, whatever its number
     table->SetCell(row, column, valueText.left(MaxValueLength));
 }
 

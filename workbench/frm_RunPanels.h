@@ -51,8 +51,8 @@ protected:
 
 private:
     QString FArrayName;
-    std::vector<int> FRowIndices;      // first index of each row, ascending
-    std::vector<int> FColumnNumbers;   // second index of each column, ascending
+    std::vector<int> FRowIndices;    // first index of each row, ascending
+    std::vector<int> FColumnNumbers; // second index of each column, ascending
     Qt::Alignment FAlignment = Qt::AlignRight | Qt::AlignVCenter;
 };
 
@@ -113,7 +113,7 @@ private:
     bool FErrorsMarked = false;
     Qt::Alignment FValueAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     Qt::Alignment FArrayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    QPointer<TArrayTable> FClickTable;  // table of the anchor and of the last clicked column
+    QPointer<TArrayTable> FClickTable; // table of the anchor and of the last clicked column
     int FAnchorColumn = -1;
     int FLastClickedColumn = -1;
 };

@@ -27,7 +27,7 @@ void DrawArrow(QPainter &p) {
     p.drawPath(arrow);
 }
 
-}  // namespace
+} // namespace
 
 QPixmap DrawGutterGlyph(int index) {
     QPixmap pixmap(GutterGlyphWidth, GutterGlyphHeight);

@@ -5,12 +5,12 @@
 #include <QPixmap>
 
 enum TGutterGlyph {
-    ggCommand,        // small blue dot: a line with a command
-    ggActive,         // blue arrow: the line where a run is paused
-    ggActiveStop,     // the arrow over a stop mark
-    ggStop,           // red mark with a green tick: a stop mark on a command line
-    ggInvalidStop,    // red mark with a yellow cross: a stop mark on a line without command
-    ggDisc            // grey disc (kept for its index; not used)
+    ggCommand,     // small blue dot: a line with a command
+    ggActive,      // blue arrow: the line where a run is paused
+    ggActiveStop,  // the arrow over a stop mark
+    ggStop,        // red mark with a green tick: a stop mark on a command line
+    ggInvalidStop, // red mark with a yellow cross: a stop mark on a line without command
+    ggDisc         // grey disc (kept for its index; not used)
 };
 constexpr int GutterGlyphCount = 6;
 constexpr int GutterGlyphWidth = 11;

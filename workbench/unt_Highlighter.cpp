@@ -17,16 +17,22 @@ QByteArray KeyWordKey(const QString &word) {
 // The ranges that run on over line ends end at these characters.
 char RangeEnd(int rule) {
     switch (rule) {
-    case hrString1: return '\'';
-    case hrString2: return '"';
-    case hrComment2: return '}';
-    default: return 0;
+    case hrString1:
+        return '\'';
+    case hrString2:
+        return '"';
+    case hrComment2:
+        return '}';
+    default:
+        return 0;
     }
 }
 
-bool IsBlank(unsigned char c) { return c <= 32; }
+bool IsBlank(unsigned char c) {
+    return c <= 32;
+}
 
-}  // namespace
+} // namespace
 
 // ---- Rule sets -----------------------------------------------------------------------
 
@@ -54,15 +60,17 @@ TSyntaxRules::TSyntaxRules(TRulesKind kind, QObject *parent) : QObject(parent), 
 
 const QStringList &TSyntaxRules::DesignedKeyWords() {
     static const QStringList words = {
-        QStringLiteral("jestliže"), QStringLiteral("pak"),     QStringLiteral("jinak"),
-        QStringLiteral("pro"),      QStringLiteral("od"),      QStringLiteral("do"),
-        QStringLiteral("opakuj"),   QStringLiteral("dokud"),   QStringLiteral("začátek"),
-        QStringLiteral("konec"),    QStringLiteral("čti"),     QStringLiteral("napiš"),
-        QStringLiteral("nebo"),     QStringLiteral("a"),       QStringLiteral("ne")};
+        QStringLiteral("jestliže"), QStringLiteral("pak"),   QStringLiteral("jinak"),
+        QStringLiteral("pro"),      QStringLiteral("od"),    QStringLiteral("do"),
+        QStringLiteral("opakuj"),   QStringLiteral("dokud"), QStringLiteral("začátek"),
+        QStringLiteral("konec"),    QStringLiteral("čti"),   QStringLiteral("napiš"),
+        QStringLiteral("nebo"),     QStringLiteral("a"),     QStringLiteral("ne")};
     return words;
 }
 
-void TSyntaxRules::SetRule(THighlightRule rule, const TRuleStyle &style) { FRules[rule] = style; }
+void TSyntaxRules::SetRule(THighlightRule rule, const TRuleStyle &style) {
+    FRules[rule] = style;
+}
 
 void TSyntaxRules::SetKeyWords(const QStringList &words) {
     FKeyWords = words;
@@ -78,9 +86,13 @@ void TSyntaxRules::SetKeyWords(const TArrayOfString &cp1250Words) {
     SetKeyWords(words);
 }
 
-bool TSyntaxRules::IsKeyWord(const QString &word) const { return FKeyWordKeys.contains(KeyWordKey(word)); }
+bool TSyntaxRules::IsKeyWord(const QString &word) const {
+    return FKeyWordKeys.contains(KeyWordKey(word));
+}
 
-void TSyntaxRules::Reset() { emit Changed(); }
+void TSyntaxRules::Reset() {
+    emit Changed();
+}
 
 bool TSyntaxRules::IsWordEnd(char32_t c) {
     return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 94) || c == 96 ||
@@ -112,7 +124,9 @@ void THighlightLexer::SetBaseFont(const QFont &font) {
     ApplyRules();
 }
 
-const char *THighlightLexer::language() const { return "Velmora"; }
+const char *THighlightLexer::language() const {
+    return "Velmora";
+}
 
 QString THighlightLexer::description(int style) const {
     // Only styles with a description are taken over by the editor.
@@ -172,8 +186,10 @@ void THighlightLexer::styleText(int start, int end) {
     // Style whole lines; past `end`, go on while a line's end state differs from the one it
     // had, so an opened or closed "{" re-colours the lines below it.
     for (int line = firstLine; line < lineCount; ++line) {
-        const int lineStart = static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
-        const int lineEnd = static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
+        const int lineStart =
+            static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+        const int lineEnd =
+            static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
         const int nextStart =
             line + 1 < lineCount
                 ? static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1))
@@ -181,7 +197,7 @@ void THighlightLexer::styleText(int start, int end) {
         QByteArray bytes;
         if (lineEnd > lineStart) {
             bytes = ed->bytes(lineStart, lineEnd);
-            bytes.chop(1);  // bytes() adds a terminating NUL
+            bytes.chop(1); // bytes() adds a terminating NUL
         }
         startStyling(lineStart);
         const int newState = StyleLine(bytes, state);

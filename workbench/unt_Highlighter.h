@@ -71,7 +71,7 @@ private:
     TRulesKind FKind;
     TRuleStyle FRules[HighlightRuleCount];
     QStringList FKeyWords;
-    QSet<QByteArray> FKeyWordKeys;  // lower-cased Windows-1250 bytes
+    QSet<QByteArray> FKeyWordKeys; // lower-cased Windows-1250 bytes
 };
 
 class THighlightLexer : public QsciLexerCustom {

@@ -17,9 +17,9 @@
 struct TMainThreadHook::TState {
     std::mutex Mutex;
     std::condition_variable Changed;
-    bool AbortFlag = false;           // guarded by Mutex
+    bool AbortFlag = false; // guarded by Mutex
     std::atomic<bool> AbortedAtomic{false};
-    std::atomic<int> Deliveries{0};   // functions running on the main thread for a worker
+    std::atomic<int> Deliveries{0}; // functions running on the main thread for a worker
     QThread *MainThread = nullptr;
 };
 
@@ -50,13 +50,15 @@ struct TTicket {
     }
 };
 
-}  // namespace
+} // namespace
 
 TMainThreadHook::TMainThreadHook(QObject *context) : FState(std::make_shared<TState>()), FContext(context) {
     FState->MainThread = context->thread();
 }
 
-TMainThreadHook::~TMainThreadHook() { Abort(); }
+TMainThreadHook::~TMainThreadHook() {
+    Abort();
+}
 
 bool TMainThreadHook::Synchronize(const std::function<void()> &fn) {
     if (QThread::currentThread() == FState->MainThread) {
@@ -131,9 +133,13 @@ void TMainThreadHook::Abort() {
     FState->Changed.notify_all();
 }
 
-bool TMainThreadHook::Aborted() const { return FState->AbortedAtomic; }
+bool TMainThreadHook::Aborted() const {
+    return FState->AbortedAtomic;
+}
 
-bool TMainThreadHook::InDelivery() const { return FState->Deliveries > 0; }
+bool TMainThreadHook::InDelivery() const {
+    return FState->Deliveries > 0;
+}
 
 void TMainThreadHook::ProcessMessages() {
     QCoreApplication *app = QCoreApplication::instance();

@@ -42,8 +42,12 @@ QStringList TPrompter::ChooseFiles(QFileDialog *dialog) {
 namespace {
 TPrompter DefaultPrompter;
 TPrompter *CurrentPrompter = nullptr;
-}  // namespace
+} // namespace
 
-TPrompter &Prompter() { return CurrentPrompter ? *CurrentPrompter : DefaultPrompter; }
+TPrompter &Prompter() {
+    return CurrentPrompter ? *CurrentPrompter : DefaultPrompter;
+}
 
-void SetPrompter(TPrompter *prompter) { CurrentPrompter = prompter; }
+void SetPrompter(TPrompter *prompter) {
+    CurrentPrompter = prompter;
+}

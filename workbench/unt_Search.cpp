@@ -91,9 +91,13 @@ void TSearchDialog::showEvent(QShowEvent *event) {
     edtFindText->selectAll();
 }
 
-QString TSearchDialog::FindText() const { return edtFindText->text(); }
+QString TSearchDialog::FindText() const {
+    return edtFindText->text();
+}
 
-void TSearchDialog::SetFindText(const QString &text) { edtFindText->setText(text); }
+void TSearchDialog::SetFindText(const QString &text) {
+    edtFindText->setText(text);
+}
 
 TSearchOptions TSearchDialog::Options() const {
     return {rbtDown->isChecked(), chbMatchCase->isChecked(), chbWholeWords->isChecked()};
@@ -105,7 +109,8 @@ void TSearchDialog::SetOptions(const TSearchOptions &options) {
     chbWholeWords->setChecked(options.WholeWords);
 }
 
-TFindDialog::TFindDialog(QWidget *parent) : TSearchDialog(parent, QStringLiteral("fidFind"), QStringLiteral("Najít")) {
+TFindDialog::TFindDialog(QWidget *parent)
+    : TSearchDialog(parent, QStringLiteral("fidFind"), QStringLiteral("Najít")) {
     BuildLayout(nullptr, {});
 }
 
@@ -138,9 +143,13 @@ TReplaceDialog::TReplaceDialog(QWidget *parent)
     BuildLayout(row, {btnReplace, btnReplaceAll});
 }
 
-QString TReplaceDialog::ReplaceText() const { return edtReplaceText->text(); }
+QString TReplaceDialog::ReplaceText() const {
+    return edtReplaceText->text();
+}
 
-void TReplaceDialog::SetReplaceText(const QString &text) { edtReplaceText->setText(text); }
+void TReplaceDialog::SetReplaceText(const QString &text) {
+    edtReplaceText->setText(text);
+}
 
 // ---------------------------------------------------------------------------------------
 // Searching an editor
@@ -151,7 +160,9 @@ void TReplaceDialog::SetReplaceText(const QString &text) { edtReplaceText->setTe
 
 namespace {
 
-bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool IsWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 QString LineText(QsciScintilla *editor, int line) {
     QString text = editor->text(line);
@@ -163,8 +174,9 @@ QString LineText(QsciScintilla *editor, int line) {
 bool IsMatchAt(const QString &line, int at, const QString &text, const TSearchOptions &options) {
     if (at < 0 || at + text.size() > line.size())
         return false;
-    if (QStringView(line).mid(at, text.size()).compare(text, options.MatchCase ? Qt::CaseSensitive
-                                                                               : Qt::CaseInsensitive) != 0)
+    if (QStringView(line)
+            .mid(at, text.size())
+            .compare(text, options.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
         return false;
     if (!options.WholeWords)
         return true;
@@ -185,7 +197,8 @@ int FindInLine(const QString &line, int from, const QString &text, const TSearch
         int start = from - int(text.size());
         if (start < 0)
             return -1;
-        for (int at = line.lastIndexOf(text, start, cs); at >= 0; at = at > 0 ? line.lastIndexOf(text, at - 1, cs) : -1)
+        for (int at = line.lastIndexOf(text, start, cs); at >= 0;
+             at = at > 0 ? line.lastIndexOf(text, at - 1, cs) : -1)
             if (IsMatchAt(line, at, text, options))
                 return at;
     }
@@ -227,7 +240,7 @@ bool SelectionMatches(QsciScintilla *editor, const QString &text, const TSearchO
            IsMatchAt(LineText(editor, lineFrom), indexFrom, text, options);
 }
 
-}  // namespace
+} // namespace
 
 bool SearchText(QsciScintilla *editor, const QString &text, const TSearchOptions &options) {
     if (!editor || text.isEmpty())

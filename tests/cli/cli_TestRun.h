@@ -95,4 +95,4 @@ inline TCliResult RunCli(const std::vector<std::string> &args, const std::string
     return result;
 }
 
-}  // namespace clitest
+} // namespace clitest

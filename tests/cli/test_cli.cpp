@@ -29,13 +29,17 @@ TEST_F(Cli, CheckReportsTheFirstErrorAsOneLine) {
         const char *text;
         std::vector<std::string> options;
         int status;
-        const char *err;  // after "FILE:"
+        const char *err; // after "FILE:"
     } cases[] = {
         {"začátek\n  napiš(1);\nkonec\n", {}, 0, ""},
-        {"začátek\n  jestliže x > 0 napiš(x);\nkonec\n", {}, 1,
+        {"začátek\n  jestliže x > 0 napiš(x);\nkonec\n",
+         {},
+         1,
          "2:18: error 6: Bylo očekáváno \"pak\" ale bylo nalezeno \"napiš\"\n"},
         {"", {}, 1, "1:0: error 0: Není zadán žádný algoritmus\n"},
-        {"begin write(1) end\n", {}, 1,
+        {"begin write(1) end\n",
+         {},
+         1,
          "1:1: error 1: Algoritmus musí začínat klíčovým slovem \"začátek\" a končit \"konec\"\n"},
         {"begin write(1) end\n", {"--code"}, 0, ""},
         {"začátek napiš(1) konec\n", {"--code", "--pseudo"}, 0, ""},
@@ -59,7 +63,8 @@ TEST_F(Cli, LanguageFileBringsItsWordsAndErrorTexts) {
     EXPECT_EQ(1, r.Status);
     EXPECT_EQ(file + ":2:18: error 6: Expected \"pak\" but found \"napiš\"\n", r.Err);
 
-    const std::string lng = Scratch.File("my.lng", "[KeyWords]\nif=Když\n[algAlgorithm]\nError.8=Neznámé: %s\n").string();
+    const std::string lng =
+        Scratch.File("my.lng", "[KeyWords]\nif=Když\n[algAlgorithm]\nError.8=Neznámé: %s\n").string();
     const std::string own = Algorithm("začátek\n  když 1 > 0 pak napiš(1);\n  pak\nkonec\n");
     r = RunCli({"check", "--language=" + lng, own});
     EXPECT_EQ(1, r.Status);
@@ -70,7 +75,8 @@ TEST_F(Cli, LanguageFileBringsItsWordsAndErrorTexts) {
 }
 
 TEST_F(Cli, ReadsWindows1250Files) {
-    const std::string file = Scratch.File("cp.vlm", Utf8ToCp1250("začátek\r\n  napiš('žluťoučký kůň');\r\nkonec\r\n")).string();
+    const std::string file =
+        Scratch.File("cp.vlm", Utf8ToCp1250("začátek\r\n  napiš('žluťoučký kůň');\r\nkonec\r\n")).string();
     const TCliResult r = RunCli({"run", file});
     EXPECT_EQ(0, r.Status) << r.Err;
     EXPECT_EQ("žluťoučký kůň\n", r.Out);
@@ -84,13 +90,17 @@ TEST_F(Cli, RunWritesOutputAndStopsAtTheFirstError) {
         const char *text;
         int status;
         const char *out;
-        std::vector<std::string> errPrefixes;  // each after "FILE:", one per line, in order
+        std::vector<std::string> errPrefixes; // each after "FILE:", one per line, in order
     } cases[] = {
-        {"začátek\n  napiš('a', 1 + 1, 'b');\n  napiš();\n  napiš(7 div 2, ' ', 7 / 2)\nkonec\n", 0,
-         "a2b\n\n3 3.5\n", {}},
+        {"začátek\n  napiš('a', 1 + 1, 'b');\n  napiš();\n  napiš(7 div 2, ' ', 7 / 2)\nkonec\n",
+         0,
+         "a2b\n\n3 3.5\n",
+         {}},
         // The check comes first: nothing runs when it fails.
         {"začátek\n  napiš(1);\n  x := ;\nkonec\n", 1, "", {"3:7: error 15: Chybí hodnota nebo výraz\n"}},
-        {"začátek\n  napiš(1);\n  napiš(y);\n  napiš(2);\nkonec\n", 1, "1\n",
+        {"začátek\n  napiš(1);\n  napiš(y);\n  napiš(2);\nkonec\n",
+         1,
+         "1\n",
          {"3:9: error 3: Proměnná \"y\" není v tuto chvíli definována\n"}},
         // An error inside a function argument is reported twice: the argument, then the call.
         {"začátek\n  napiš(sin ( y ));\nkonec\n", 1, "", {"2:15: error 3: ", "2:9: error 9: "}},
@@ -104,7 +114,8 @@ TEST_F(Cli, RunWritesOutputAndStopsAtTheFirstError) {
         std::string line;
         for (const std::string &prefix : c.errPrefixes) {
             ASSERT_TRUE(std::getline(lines, line)) << c.text << "\n" << r.Err;
-            EXPECT_EQ(file + ":" + prefix, (line + "\n").substr(0, file.size() + 1 + prefix.size())) << c.text;
+            EXPECT_EQ(file + ":" + prefix, (line + "\n").substr(0, file.size() + 1 + prefix.size()))
+                << c.text;
         }
         EXPECT_FALSE(std::getline(lines, line)) << c.text << "\n" << r.Err;
     }
@@ -117,7 +128,7 @@ TEST_F(Cli, ReadCommandsTakeLinesOfStdin) {
         const char *input;
         int status;
         const char *out;
-        const char *err;  // after "FILE: "
+        const char *err; // after "FILE: "
     } cases[] = {
         {"41\n4,2\nčaj\n", 0, "42\n4,21\nčaj\n", ""},
         {"41\r\n-1.5\r\n\r\n", 0, "42\n-0.5\n\n", ""},
@@ -155,8 +166,9 @@ TEST_F(Cli, FailureOutsideTheCatalogueEndsTheRunWithStatus3) {
 
 TEST_F(Cli, TraceWritesOneEscapedLinePerEvent) {
     // A NUL byte (chr(0)) passes through as it is and does not cut the line.
-    const std::string file = Algorithm("začátek\n  čti(x);\n  a[1, 2] := x * 2;\n  s := 'a\\b' + chr(0) + 'c';\n"
-                                       "  napiš(s, chr(9), x);\n  b := x > 3;\nkonec\n");
+    const std::string file =
+        Algorithm("začátek\n  čti(x);\n  a[1, 2] := x * 2;\n  s := 'a\\b' + chr(0) + 'c';\n"
+                  "  napiš(s, chr(9), x);\n  b := x > 3;\nkonec\n");
     const std::string trace = "before\t2\t3\n"
                               "read\tx\n"
                               "var\tx\tint\t5\n"
@@ -209,15 +221,23 @@ TEST_F(Cli, FormatAndTranslatePrintLines) {
         const char *text;
         const char *out;
     } cases[] = {
-        {{"format"}, "začátek jestliže a > 0 pak napiš(a) jinak napiš(b); konec\n",
+        {{"format"},
+         "začátek jestliže a > 0 pak napiš(a) jinak napiš(b); konec\n",
          "začátek\n  jestliže a > 0 pak\n    napiš(a)\n  jinak\n    napiš(b);\nkonec\n"},
         {{"format", "--code"}, "BEGIN write( x ) END", "begin\n  write(x) end\n"},
-        {{"translate"}, "začátek pro i od 1 do 10 opakuj a := a + i; KONEC\n",
+        {{"translate"},
+         "začátek pro i od 1 do 10 opakuj a := a + i; KONEC\n",
          "begin for i := 1 to 10 do a := a + i; end\n"},
-        {{"translate", "--code"}, "begin\r\n  for i:=1 to 3 do x := i\r\nend.", "začátek\n  pro i od 1 do 3 opakuj x := i\nkonec.\n"},
+        {{"translate", "--code"},
+         "begin\r\n  for i:=1 to 3 do x := i\r\nend.",
+         "začátek\n  pro i od 1 do 3 opakuj x := i\nkonec.\n"},
         // Characters Windows-1250 cannot hold come back unchanged.
-        {{"format"}, "začátek // šipka → 😀\n napiš('→');konec\n", "začátek // šipka → 😀\n  napiš('→');\nkonec\n"},
-        {{"translate"}, "začátek // šipka → 😀\n  napiš('→');\nkonec\n", "begin // šipka → 😀\n  write('→');\nend\n"},
+        {{"format"},
+         "začátek // šipka → 😀\n napiš('→');konec\n",
+         "začátek // šipka → 😀\n  napiš('→');\nkonec\n"},
+        {{"translate"},
+         "začátek // šipka → 😀\n  napiš('→');\nkonec\n",
+         "begin // šipka → 😀\n  write('→');\nend\n"},
     };
     for (const TCase &c : cases) {
         std::vector<std::string> args = c.args;
@@ -243,17 +263,21 @@ TEST_F(Cli, UnclosedLiteralStopsFormatAndTranslate) {
 // ini
 
 TEST_F(Cli, IniShowsWhatTheProgramReads) {
-    const std::string ini = Scratch.File("x.lng", "[Sec]\nKey = \"a value\" \nEmpty=\n[Other]\nz=1\n").string();
+    const std::string ini =
+        Scratch.File("x.lng", "[Sec]\nKey = \"a value\" \nEmpty=\n[Other]\nz=1\n").string();
     struct TCase {
         std::vector<std::string> args;
         int status;
         const char *out;
     } cases[] = {
+        // A table, one case a line: it reads by its columns.
+        // clang-format off
         {{"Sec", "key"}, 0, "a value\n"},
         {{"SEC", "Empty"}, 1, "\n"},
         {{"Sec", "missing"}, 1, "\n"},
         {{"Sec"}, 0, "Key\nEmpty\n"},
         {{"Nowhere"}, 0, ""},
+        // clang-format on
     };
     for (const TCase &c : cases) {
         std::vector<std::string> args{"ini", ini};
@@ -313,4 +337,4 @@ TEST_F(Cli, HelpAndVersion) {
     EXPECT_EQ(std::string("velmora-cli ") + VELMORA_VERSION + "\n", r.Out);
 }
 
-}  // namespace
+} // namespace

@@ -55,7 +55,8 @@ const std::map<std::string, std::function<void(const std::string &)>> ShapeCheck
 
 std::vector<std::string> VocabularyOption(const std::string &name) {
     const std::string suffix = "_code";
-    const bool code = name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    const bool code =
+        name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
     return {code ? "--code" : "--pseudo"};
 }
 
@@ -118,4 +119,4 @@ TEST_P(Example, TranslatesThereAndBack) {
 INSTANTIATE_TEST_SUITE_P(Examples, Example, testing::ValuesIn(ExampleNames()),
                          [](const testing::TestParamInfo<std::string> &info) { return info.param; });
 
-}  // namespace
+} // namespace

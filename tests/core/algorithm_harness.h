@@ -13,7 +13,9 @@
 #include "vlm_Encoding.h"
 #include "vlm_Utils.h"
 
-inline std::string W(const std::string &utf8) { return Utf8ToCp1250(utf8); }
+inline std::string W(const std::string &utf8) {
+    return Utf8ToCp1250(utf8);
+}
 
 // The component's lines of a UTF-8 source, split as a document is.
 inline TArrayOfString SourceLines(const std::string &utf8) {
@@ -33,11 +35,16 @@ inline TArrayOfString SourceLines(const std::string &utf8) {
 
 inline std::string KindName(const Value &v) {
     switch (v.Kind()) {
-    case vkEmpty: return "empty";
-    case vkInteger: return "int";
-    case vkReal: return "real";
-    case vkText: return "text";
-    case vkBoolean: return "bool";
+    case vkEmpty:
+        return "empty";
+    case vkInteger:
+        return "int";
+    case vkReal:
+        return "real";
+    case vkText:
+        return "text";
+    case vkBoolean:
+        return "bool";
     }
     return "?";
 }
@@ -46,11 +53,20 @@ inline std::string Escaped(const std::string &cp1250) {
     std::string out;
     for (char c : Cp1250ToUtf8(cp1250)) {
         switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -58,7 +74,7 @@ inline std::string Escaped(const std::string &cp1250) {
 
 struct TErrorEvent {
     int Code, Line, Column;
-    std::string Message;  // UTF-8
+    std::string Message; // UTF-8
 };
 
 // Records every event of a component. Handlers may run on any thread; the test thread waits
@@ -70,7 +86,7 @@ public:
     std::vector<std::string> Trace;
     std::vector<std::string> Output;
     std::vector<TErrorEvent> Errors;
-    std::vector<std::string> Inputs;  // answers for read, in order
+    std::vector<std::string> Inputs; // answers for read, in order
     size_t NextInput = 0;
     int Pauses = 0;
     int Idles = 0;
@@ -80,7 +96,9 @@ public:
         a.OnStatusChange = [this](TAlgorithm &s) {
             const TRunStatus st = s.Status();
             std::lock_guard lock(Mutex);
-            Trace.push_back(std::string("status ") + (st == rsIdle ? "idle" : st == rsRunning ? "running" : "paused"));
+            Trace.push_back(std::string("status ") + (st == rsIdle      ? "idle"
+                                                      : st == rsRunning ? "running"
+                                                                        : "paused"));
             if (st == rsPaused)
                 ++Pauses;
             if (st == rsIdle)
@@ -116,13 +134,13 @@ public:
             if (NextInput < Inputs.size())
                 v = Value(W(Inputs[NextInput++]));
             else
-                s.Stop();  // end of input acts as a cancelled prompt
+                s.Stop(); // end of input acts as a cancelled prompt
             Changed.notify_all();
         };
         a.OnCompileError = [this](TAlgorithm &, const std::string &msg, int code, int line, int col) {
             std::lock_guard lock(Mutex);
-            Trace.push_back("error " + std::to_string(code) + " " + std::to_string(line) + " " + std::to_string(col) +
-                            " " + Escaped(msg));
+            Trace.push_back("error " + std::to_string(code) + " " + std::to_string(line) + " " +
+                            std::to_string(col) + " " + Escaped(msg));
             Errors.push_back({code, line, col, Cp1250ToUtf8(msg)});
             Changed.notify_all();
         };

@@ -12,12 +12,14 @@ namespace {
 
 struct TErrorCase {
     const char *Name;
-    const char *Source;  // UTF-8, "\n" between lines, "@" at the reported place
+    const char *Source; // UTF-8, "\n" between lines, "@" at the reported place
     int Code;
     bool CodeMode = false;
 };
 
-std::ostream &operator<<(std::ostream &os, const TErrorCase &c) { return os << c.Name; }
+std::ostream &operator<<(std::ostream &os, const TErrorCase &c) {
+    return os << c.Name;
+}
 
 // The source without "@", and the line and column of the "@" in the component's text.
 void Marked(const std::string &utf8, std::string &source, int &line, int &column) {
@@ -38,7 +40,8 @@ void Marked(const std::string &utf8, std::string &source, int &line, int &column
 }
 
 // Runs a check or a run and returns the error events.
-std::vector<TErrorEvent> Errors(const std::string &source, TMode mode, bool codeMode, std::string *failure = nullptr) {
+std::vector<TErrorEvent> Errors(const std::string &source, TMode mode, bool codeMode,
+                                std::string *failure = nullptr) {
     TAlgorithm a;
     TRecorder r;
     r.Attach(a);
@@ -78,7 +81,8 @@ const TErrorCase CheckCases[] = {
     {"CodeForWithOd", "begin for i @od 1 to 2 do x := 1; end", 6, true},
     {"BracketNotClosed", "začátek napiš(@1; konec", 7},
     {"BlockWhereCommandExpected", "začátek @začátek x := 1; konec konec", 8},
-    {"ElseAfterThenBlockAndSemicolon", "začátek jestliže a pak začátek x := 1; konec; @jinak x := 2; konec", 8},
+    {"ElseAfterThenBlockAndSemicolon", "začátek jestliže a pak začátek x := 1; konec; @jinak x := 2; konec",
+     8},
     {"FunctionAsTarget", "začátek @sin := 1; konec", 8},
     {"DigitAsTarget", "začátek @1x := 1; konec", 8},
     {"EmptyCoordinates", "začátek a[@] := 1; konec", 10},
@@ -203,12 +207,16 @@ INSTANTIATE_TEST_SUITE_P(Table, CompilerRunErrors, testing::ValuesIn(RunCases),
 
 TEST(CompilerMessages, ArgumentsNameTheActiveVocabulary) {
     auto first = [](const char *src, bool code) { return Errors(src, mdControl, code).at(0).Message; };
-    EXPECT_EQ(first("begin end", false), "Algoritmus musí začínat klíčovým slovem \"začátek\" a končit \"konec\"");
-    EXPECT_EQ(first("začátek konec", true), "Algoritmus musí začínat klíčovým slovem \"begin\" a končit \"end\"");
+    EXPECT_EQ(first("begin end", false),
+              "Algoritmus musí začínat klíčovým slovem \"začátek\" a končit \"konec\"");
+    EXPECT_EQ(first("začátek konec", true),
+              "Algoritmus musí začínat klíčovým slovem \"begin\" a končit \"end\"");
     EXPECT_EQ(first("začátek pro i := 1 do 2 opakuj x := 1; konec", false),
               "Bylo očekáváno \"od\" ale bylo nalezeno \":=\"");
-    EXPECT_EQ(first("začátek napiš 'a'; konec", false), "Bylo očekáváno \"(\", \"[\" ale bylo nalezeno \"'a'\"");
-    EXPECT_EQ(first("začátek napiš[1; konec", false), "Závorka není uzavřena - k \"[\" schází odpovídající \"]\"");
+    EXPECT_EQ(first("začátek napiš 'a'; konec", false),
+              "Bylo očekáváno \"(\", \"[\" ale bylo nalezeno \"'a'\"");
+    EXPECT_EQ(first("začátek napiš[1; konec", false),
+              "Závorka není uzavřena - k \"[\" schází odpovídající \"]\"");
     EXPECT_EQ(first("začátek jestliže a pak x := 1; JINAK x := 2; konec", false),
               "\";\" nesmí předcházet klíčovému slovu \"JINAK\"");
 }
@@ -292,10 +300,9 @@ TEST(CompilerCheck, CheckAnnouncesNoVariablesAndStaysOnTheCallersThread) {
     TAlgorithm a;
     TRecorder r;
     r.Attach(a);
-    a.Algoritmus = SourceLines(
-        "začátek x := 1; a[1] := 2; napiš(x); čti(y); čti(a[2]); čekej(1);\n"
-        "  pro i od 1 do 2 opakuj napiš(i); dokud x < 3 opakuj x := x + 1;\n"
-        "  jestliže x pak napiš(1) jinak s[1] := 'a';\nkonec");
+    a.Algoritmus = SourceLines("začátek x := 1; a[1] := 2; napiš(x); čti(y); čti(a[2]); čekej(1);\n"
+                               "  pro i od 1 do 2 opakuj napiš(i); dokud x < 3 opakuj x := x + 1;\n"
+                               "  jestliže x pak napiš(1) jinak s[1] := 'a';\nkonec");
     r.Inputs = {"1", "2"};
     a.SetMode(mdControl);
     a.Execute();
@@ -441,4 +448,4 @@ TEST(CompilerCheck, ErrorTextsComeFromTheComponentsSectionOfALanguageFile) {
     ResetErrorMessages();
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string W(const std::string &utf8) { return Utf8ToCp1250(utf8); }
+std::string W(const std::string &utf8) {
+    return Utf8ToCp1250(utf8);
+}
 
 TEST(FormatMessageText, FillsPlaceholdersLeftToRight) {
     struct Case {
@@ -35,11 +37,12 @@ TEST(FormatMessageText, FillsPlaceholdersLeftToRight) {
         {"%%s", {}, "%s"},
         {"%s%%%s", {std::string("1"), std::string("2")}, "1%2"},
         {"%x %5d %", {}, "%x %5d %"},
-        {"%s", {std::string("%s %d")}, "%s %d"},  // arguments are never read as templates
+        {"%s", {std::string("%s %d")}, "%s %d"}, // arguments are never read as templates
         {"%s", {std::string("a"), std::string("surplus")}, "a"},
         {"", {}, ""},
     };
-    for (const Case &c : cases) EXPECT_EQ(FormatMessageText(c.templ, c.args), c.result) << c.templ;
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatMessageText(c.templ, c.args), c.result) << c.templ;
 }
 
 TEST(FormatMessageText, TooFewOrWrongArgumentsFailCleanly) {
@@ -55,16 +58,17 @@ TEST(ErrorCatalogue, BuiltInTexts) {
     EXPECT_EQ(ErrorMessages[0], W("Není zadán žádný algoritmus"));
     EXPECT_EQ(ErrorMessages[1], W("Algoritmus musí začínat klíčovým slovem \"%s\" a končit \"%s\""));
     EXPECT_EQ(ErrorMessages[4], W("\";\" nesmí předcházet klíčovému slovu \"%s\""));
-    EXPECT_EQ(ErrorMessages[12],
-              W("Hodnota pole \"%s\" se souřadnicemi [%s] není v tuto chvíli definována"));
+    EXPECT_EQ(ErrorMessages[12], W("Hodnota pole \"%s\" se souřadnicemi [%s] není v tuto chvíli definována"));
     EXPECT_EQ(ErrorMessages[22], W("Neuzavřený textový řetězec"));
     EXPECT_EQ(ExpressionErrorMessages[4], W("Nelze celočíselně vydělit \"%s DIV %s\""));
     EXPECT_EQ(ExpressionErrorMessages[10], W("Nelze porovnat hodnoty \"%s %s %s\""));
     EXPECT_EQ(ExpressionErrorMessages[11], W("Hodnota je mimo rozsah \"%s\""));
     // Windows-1250 bytes: "č" is 0xE8, and no text lost a character in the conversion.
     EXPECT_EQ(ErrorMessages[1][18], '\xE8');
-    for (const std::string &t : ErrorMessages) EXPECT_EQ(t.find('\x98'), std::string::npos) << t;
-    for (const std::string &t : ExpressionErrorMessages) EXPECT_EQ(t.find('\x98'), std::string::npos) << t;
+    for (const std::string &t : ErrorMessages)
+        EXPECT_EQ(t.find('\x98'), std::string::npos) << t;
+    for (const std::string &t : ExpressionErrorMessages)
+        EXPECT_EQ(t.find('\x98'), std::string::npos) << t;
 }
 
 TEST(ErrorCatalogue, EveryTemplateTakesTheArgumentsItsReportersPass) {
@@ -139,7 +143,7 @@ TEST_F(ErrorCatalogueFiles, OnlyPresentKeysReplaceTexts) {
         if (code != 3) {
             EXPECT_EQ(ErrorMessages[code], before[code]) << code;
         }
-    EXPECT_EQ(ErrorMessages[3], "Variable \"%s\" is not defined \x98");  // held in Windows-1250
+    EXPECT_EQ(ErrorMessages[3], "Variable \"%s\" is not defined \x98"); // held in Windows-1250
     for (int index = 1; index < ExpressionErrorMessageCount; ++index)
         EXPECT_EQ(ExpressionErrorMessages[index], beforeExpr[index]) << index;
     EXPECT_EQ(ExpressionErrorMessages[0], "Cannot add \"%s + %s\"");
@@ -171,4 +175,4 @@ TEST_F(ErrorCatalogueFiles, ATranslatedTemplateWithTooManyPlaceholdersFailsClean
     EXPECT_THROW(FormatErrorMessage(0, {}), EPlainError);
 }
 
-}  // namespace
+} // namespace

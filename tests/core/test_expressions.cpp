@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string W(const std::string &utf8) { return Utf8ToCp1250(utf8); }
+std::string W(const std::string &utf8) {
+    return Utf8ToCp1250(utf8);
+}
 
 class BuiltInMessages : public ::testing::Environment {
 public:
@@ -35,9 +37,11 @@ TEST(NextInfixToken, ReadsOneTokenFromTheFront) {
         const char *text;
         bool signAllowed;
         bool operand;
-        std::string tokenOrOp;  // the operand, or the operator character
+        std::string tokenOrOp; // the operand, or the operator character
         const char *rest;
     } cases[] = {
+        // A table, one case a line: it reads by its columns.
+        // clang-format off
         {"  - 5 x", true, true, "-5", " x"},
         {"-.5", true, true, "-.5", ""},
         {"- 5", false, false, "-", " 5"},
@@ -54,6 +58,7 @@ TEST(NextInfixToken, ReadsOneTokenFromTheFront) {
         {"( 1", true, false, "(", " 1"},
         {"\t\r\n", true, false, " ", ""},
         {"", true, false, " ", ""},
+        // clang-format on
     };
     for (const auto &c : cases) {
         std::string_view text = c.text;
@@ -98,12 +103,15 @@ TEST(EvaluatePostfix, ReadsPostfixTokens) {
         TValueKind kind;
         const char *text;
     } cases[] = {
+        // A table, one case a line: it reads by its columns.
+        // clang-format off
         {"1 2 + ", vkReal, "3"},
         {"-5 ", vkReal, "-5"},
         {"'a b' \"c\" + ", vkText, "a bc"},
         {"T ! ", vkBoolean, "False"},
         {"F", vkBoolean, "False"},  // no blank at the very end
         {"2 3", vkReal, "3"},       // the top of the stack is the result
+        // clang-format on
     };
     for (const auto &c : cases) {
         const Value v = EvaluatePostfix(c.postfix);
@@ -132,34 +140,34 @@ TEST_P(EvaluateTable, GivesValueOfKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arithmetic, EvaluateTable,
-    ::testing::Values(
-        ValueCase{"1 + 2 * 3", vkReal, "7"}, ValueCase{"( 1 + 2 ) * 3", vkReal, "9"},
-        ValueCase{"2 ^ 3 ^ 2", vkReal, "64"}, ValueCase{"- 2 ^ 2", vkReal, "4"},
-        ValueCase{"2 * - 3", vkReal, "-6"}, ValueCase{"5 - 3", vkReal, "2"}, ValueCase{"5 -3", vkReal, "2"},
-        ValueCase{"5-3", vkReal, "2"}, ValueCase{"+ 5", vkReal, "5"}, ValueCase{"3 * + 5", vkReal, "15"},
-        ValueCase{"-.5 * 2", vkReal, "-1"}, ValueCase{"1.5E-7 * 2", vkReal, "3E-7"},
-        ValueCase{"  1\t+\r\n2 ", vkReal, "3"}, ValueCase{"0.1 + 0.2", vkReal, "0.3"},
-        ValueCase{"1e-400", vkReal, "0"}, ValueCase{"1E-300 * 1E-300", vkReal, "0"},
-        ValueCase{"7 / 2", vkReal, "3.5"}, ValueCase{"6 / 3", vkReal, "2"},
-        ValueCase{"T + T", vkInteger, "-2"}, ValueCase{"T * 3", vkReal, "-3"}));
+    ::testing::Values(ValueCase{"1 + 2 * 3", vkReal, "7"}, ValueCase{"( 1 + 2 ) * 3", vkReal, "9"},
+                      ValueCase{"2 ^ 3 ^ 2", vkReal, "64"}, ValueCase{"- 2 ^ 2", vkReal, "4"},
+                      ValueCase{"2 * - 3", vkReal, "-6"}, ValueCase{"5 - 3", vkReal, "2"},
+                      ValueCase{"5 -3", vkReal, "2"}, ValueCase{"5-3", vkReal, "2"},
+                      ValueCase{"+ 5", vkReal, "5"}, ValueCase{"3 * + 5", vkReal, "15"},
+                      ValueCase{"-.5 * 2", vkReal, "-1"}, ValueCase{"1.5E-7 * 2", vkReal, "3E-7"},
+                      ValueCase{"  1\t+\r\n2 ", vkReal, "3"}, ValueCase{"0.1 + 0.2", vkReal, "0.3"},
+                      ValueCase{"1e-400", vkReal, "0"}, ValueCase{"1E-300 * 1E-300", vkReal, "0"},
+                      ValueCase{"7 / 2", vkReal, "3.5"}, ValueCase{"6 / 3", vkReal, "2"},
+                      ValueCase{"T + T", vkInteger, "-2"}, ValueCase{"T * 3", vkReal, "-3"}));
 
 INSTANTIATE_TEST_SUITE_P(
     IntegerDivision, EvaluateTable,
-    ::testing::Values(
-        ValueCase{"7 \\ 2", vkInteger, "3"}, ValueCase{"-7 \\ 2", vkInteger, "-3"},
-        ValueCase{"7.9 \\ 2", vkInteger, "3"}, ValueCase{"7 \\ 2.5", vkInteger, "2"},
-        ValueCase{"- 7.9 \\ -2", vkInteger, "3"}, ValueCase{"7 # 2", vkReal, "1"},
-        ValueCase{"-7 # 2", vkReal, "-1"}, ValueCase{"7.5 # 2", vkReal, "1.5"},
-        ValueCase{"7 # 2.5", vkReal, "2"}, ValueCase{"( 7 \\ 1 ) # ( 2 \\ 1 )", vkInteger, "1"},
-        ValueCase{"( 7 \\ 1 ) + ( 2 \\ 1 )", vkInteger, "9"}, ValueCase{"( 7 \\ 1 ) + 2", vkReal, "9"},
-        ValueCase{"( 7 \\ 1 ) * ( 2 \\ 1 ) - ( 1 \\ 1 )", vkInteger, "13"},
-        // Exact where a real division would round: 4611686018427387905 / 3.
-        ValueCase{"( 2 ^ 62 \\ 1 + 1 \\ 1 ) \\ 3", vkInteger, "1537228672809129301"},
-        // Integer overflow goes on in real arithmetic.
-        ValueCase{"2 ^ 62 \\ 1 * ( 2 \\ 1 )", vkReal, "9.22337203685478E18"},
-        ValueCase{"( -2 ^ 63 \\ 1 ) \\ ( -1 \\ 1 )", vkReal, "9.22337203685478E18"},
-        ValueCase{"( -2 ^ 63 \\ 1 ) - ( 1 \\ 1 )", vkReal, "-9.22337203685478E18"},
-        ValueCase{"1E20 \\ 3", vkReal, "3.33333333333333E19"}));
+    ::testing::Values(ValueCase{"7 \\ 2", vkInteger, "3"}, ValueCase{"-7 \\ 2", vkInteger, "-3"},
+                      ValueCase{"7.9 \\ 2", vkInteger, "3"}, ValueCase{"7 \\ 2.5", vkInteger, "2"},
+                      ValueCase{"- 7.9 \\ -2", vkInteger, "3"}, ValueCase{"7 # 2", vkReal, "1"},
+                      ValueCase{"-7 # 2", vkReal, "-1"}, ValueCase{"7.5 # 2", vkReal, "1.5"},
+                      ValueCase{"7 # 2.5", vkReal, "2"}, ValueCase{"( 7 \\ 1 ) # ( 2 \\ 1 )", vkInteger, "1"},
+                      ValueCase{"( 7 \\ 1 ) + ( 2 \\ 1 )", vkInteger, "9"},
+                      ValueCase{"( 7 \\ 1 ) + 2", vkReal, "9"},
+                      ValueCase{"( 7 \\ 1 ) * ( 2 \\ 1 ) - ( 1 \\ 1 )", vkInteger, "13"},
+                      // Exact where a real division would round: 4611686018427387905 / 3.
+                      ValueCase{"( 2 ^ 62 \\ 1 + 1 \\ 1 ) \\ 3", vkInteger, "1537228672809129301"},
+                      // Integer overflow goes on in real arithmetic.
+                      ValueCase{"2 ^ 62 \\ 1 * ( 2 \\ 1 )", vkReal, "9.22337203685478E18"},
+                      ValueCase{"( -2 ^ 63 \\ 1 ) \\ ( -1 \\ 1 )", vkReal, "9.22337203685478E18"},
+                      ValueCase{"( -2 ^ 63 \\ 1 ) - ( 1 \\ 1 )", vkReal, "-9.22337203685478E18"},
+                      ValueCase{"1E20 \\ 3", vkReal, "3.33333333333333E19"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Power, EvaluateTable,
@@ -185,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"1 = '1.0'", vkBoolean, "False"}, ValueCase{"1 \x87 '1.0'", vkBoolean, "True"},
         ValueCase{"'abc' < 'abd'", vkBoolean, "True"}, ValueCase{"'ab' < 'abc'", vkBoolean, "True"},
         ValueCase{"'B' < 'a'", vkBoolean, "True"}, ValueCase{"'a' = 'A'", vkBoolean, "False"},
-        ValueCase{"'\xE8' > 'z'", vkBoolean, "True"},  // bytes compare unsigned: "č" is 0xE8
+        ValueCase{"'\xE8' > 'z'", vkBoolean, "True"}, // bytes compare unsigned: "č" is 0xE8
         ValueCase{"T \xAB F", vkBoolean, "False"}, ValueCase{"T \xBB F", vkBoolean, "True"},
         ValueCase{"1 \x87 1", vkBoolean, "False"}, ValueCase{"F < T", vkBoolean, "True"},
         ValueCase{"'10' < 9", vkBoolean, "False"}, ValueCase{"9 < '10'", vkBoolean, "True"},
@@ -207,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"! '2.5'", vkBoolean, "False"}, ValueCase{"! T = F", vkBoolean, "True"},
                       ValueCase{"F & 'x'", vkBoolean, "False"}, ValueCase{"T | 'x'", vkBoolean, "True"},
                       ValueCase{"T & 1", vkBoolean, "True"}, ValueCase{"0 | 'tRuE'", vkBoolean, "True"},
-                      ValueCase{"T & F | T", vkBoolean, "True"}, ValueCase{"1 < 2 & 2 < 3", vkBoolean, "True"}));
+                      ValueCase{"T & F | T", vkBoolean, "True"},
+                      ValueCase{"1 < 2 & 2 < 3", vkBoolean, "True"}));
 
 TEST(EvaluateExpression, CzechTextsPassThroughUnchanged) {
     const Value v = EvaluateExpression(W("'Žluťoučký ' + \"kůň\""));
@@ -238,23 +247,26 @@ TEST_P(FailureTable, FailsWithTheOperatorsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, FailureTable,
-    ::testing::Values(
-        FailureCase{"1 / 0", 3, {"1", "0"}}, FailureCase{"0 / 0", 3, {"0", "0"}},
-        FailureCase{"1 \\ 0", 4, {"1", "0"}}, FailureCase{"1 \\ 0.0", 4, {"1", "0"}},
-        FailureCase{"1 # 0", 5, {"1", "0"}}, FailureCase{"! 'x'", 6, {"x"}},
-        FailureCase{"T & 'x'", 8, {"True", "x"}}, FailureCase{"'x' & T", 8, {"x", "True"}},
-        FailureCase{"F | 'x'", 9, {"False", "x"}}, FailureCase{"'' | T", 9, {"", "True"}},
-        FailureCase{"( -8 ) ^ 0.5", 7, {"-8", "0.5"}}, FailureCase{"0 ^ -1", 7, {"0", "-1"}},
-        FailureCase{"10 ^ 400", 7, {"10", "400"}}, FailureCase{"'a' ^ 2", 7, {"a", "2"}},
-        FailureCase{"1E400", 11, {"1E400"}}, FailureCase{"- 1E999 + 1", 11, {"-1E999"}},
-        FailureCase{"1E", 11, {"1E"}}, FailureCase{"1.2.3 + 1", 11, {"1.2.3"}},
-        FailureCase{"1 < 'x'", 10, {"1", "<", "x"}}, FailureCase{"'x' \xBB 1", 10, {"x", ">=", "1"}},
-        FailureCase{"1.5 \xAB 'x'", 10, {"1.5", "<=", "x"}}, FailureCase{"T > 'maybe'", 10, {"True", ">", "maybe"}},
-        FailureCase{"'a' * 2", 1, {"a", "2"}}, FailureCase{"'a' - 2", 2, {"a", "2"}},
-        FailureCase{"1E308 * 10", 1, {"1E308", "10"}}, FailureCase{"1E308 + 1E308", 0, {"1E308", "1E308"}},
-        FailureCase{"- 1E308 - 1E308", 2, {"-1E308", "1E308"}}, FailureCase{"1E308 / 0.1", 3, {"1E308", "0.1"}},
-        FailureCase{"1E300 \\ 1E-300", 4, {"1E300", "1E-300"}},
-        FailureCase{"1E300 # 1E-300", 5, {"1E300", "1E-300"}}));
+    ::testing::Values(FailureCase{"1 / 0", 3, {"1", "0"}}, FailureCase{"0 / 0", 3, {"0", "0"}},
+                      FailureCase{"1 \\ 0", 4, {"1", "0"}}, FailureCase{"1 \\ 0.0", 4, {"1", "0"}},
+                      FailureCase{"1 # 0", 5, {"1", "0"}}, FailureCase{"! 'x'", 6, {"x"}},
+                      FailureCase{"T & 'x'", 8, {"True", "x"}}, FailureCase{"'x' & T", 8, {"x", "True"}},
+                      FailureCase{"F | 'x'", 9, {"False", "x"}}, FailureCase{"'' | T", 9, {"", "True"}},
+                      FailureCase{"( -8 ) ^ 0.5", 7, {"-8", "0.5"}}, FailureCase{"0 ^ -1", 7, {"0", "-1"}},
+                      FailureCase{"10 ^ 400", 7, {"10", "400"}}, FailureCase{"'a' ^ 2", 7, {"a", "2"}},
+                      FailureCase{"1E400", 11, {"1E400"}}, FailureCase{"- 1E999 + 1", 11, {"-1E999"}},
+                      FailureCase{"1E", 11, {"1E"}}, FailureCase{"1.2.3 + 1", 11, {"1.2.3"}},
+                      FailureCase{"1 < 'x'", 10, {"1", "<", "x"}},
+                      FailureCase{"'x' \xBB 1", 10, {"x", ">=", "1"}},
+                      FailureCase{"1.5 \xAB 'x'", 10, {"1.5", "<=", "x"}},
+                      FailureCase{"T > 'maybe'", 10, {"True", ">", "maybe"}},
+                      FailureCase{"'a' * 2", 1, {"a", "2"}}, FailureCase{"'a' - 2", 2, {"a", "2"}},
+                      FailureCase{"1E308 * 10", 1, {"1E308", "10"}},
+                      FailureCase{"1E308 + 1E308", 0, {"1E308", "1E308"}},
+                      FailureCase{"- 1E308 - 1E308", 2, {"-1E308", "1E308"}},
+                      FailureCase{"1E308 / 0.1", 3, {"1E308", "0.1"}},
+                      FailureCase{"1E300 \\ 1E-300", 4, {"1E300", "1E-300"}},
+                      FailureCase{"1E300 # 1E-300", 5, {"1E300", "1E-300"}}));
 
 TEST(EvaluateExpression, MessagesAreTheCatalogueTexts) {
     try {
@@ -273,9 +285,13 @@ TEST(EvaluateExpression, MessagesAreTheCatalogueTexts) {
 
 TEST(EvaluateExpression, ReplacedMessageTemplatesAreUsedAndCannotCrash) {
     ExpressionErrorMessages[3] = "cannot divide %s by %s";
-    ExpressionErrorMessages[4] = "%s %s %s %s";  // asks for more than it gets
+    ExpressionErrorMessages[4] = "%s %s %s %s"; // asks for more than it gets
     std::string first, second;
-    try { EvaluateExpression("1 / 0"); } catch (const EPlainError &e) { first = e.what(); }
+    try {
+        EvaluateExpression("1 / 0");
+    } catch (const EPlainError &e) {
+        first = e.what();
+    }
     EXPECT_THROW(EvaluateExpression("1 \\ 0"), EPlainError);
     ResetErrorMessages();
     EXPECT_EQ(first, "cannot divide 1 by 0");
@@ -284,9 +300,10 @@ TEST(EvaluateExpression, ReplacedMessageTemplatesAreUsedAndCannotCrash) {
 // ---- Malformed internal forms --------------------------------------------------------------
 
 TEST(EvaluateExpression, MalformedFormsFailWithAPlainError) {
-    const char *const infix[] = {"",      "   ",     "+",     "1 +",         "!",           "( 1",
-                                 "1 )",   "( 1 ) )", "( )",   "1 + ( 2 * 3", "'abc",        "1 + \"x",
-                                 "1 + 'x\" + 2",     "- ",    "*  *",        "( ( ( 1 ) )"};
+    const char *const infix[] = {
+        "",        "   ",        "+",           "1 +",  "!",       "( 1",          "1 )",
+        "( 1 ) )", "( )",        "1 + ( 2 * 3", "'abc", "1 + \"x", "1 + 'x\" + 2", "- ",
+        "*  *",    "( ( ( 1 ) )"};
     for (const char *text : infix)
         EXPECT_THROW(EvaluateExpression(text), EPlainError) << text;
 

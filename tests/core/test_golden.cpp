@@ -27,7 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path AlgorithmsDir() { return fs::path(VELMORA_TEST_DATA) / "algorithms"; }
+fs::path AlgorithmsDir() {
+    return fs::path(VELMORA_TEST_DATA) / "algorithms";
+}
 
 std::vector<std::string> GoldenFiles() {
     std::vector<std::string> names;
@@ -55,7 +57,7 @@ std::string Joined(const std::vector<std::string> &lines) {
 
 struct TGolden {
     std::vector<std::string> Output;
-    std::vector<std::string> Errors;  // "CODE at L:C"
+    std::vector<std::string> Errors; // "CODE at L:C"
     bool Failure = false;
     std::vector<std::string> Inputs;
     bool CodeMode = false;
@@ -177,7 +179,8 @@ TEST_P(GoldenRun, MatchesItsExpectations) {
     EXPECT_EQ(Joined(r.Output), Joined(g.Output));
     std::vector<std::string> errors;
     for (const auto &e : r.Errors)
-        errors.push_back(std::to_string(e.Code) + " at " + std::to_string(e.Line) + ":" + std::to_string(e.Column));
+        errors.push_back(std::to_string(e.Code) + " at " + std::to_string(e.Line) + ":" +
+                         std::to_string(e.Column));
     EXPECT_EQ(Joined(errors), Joined(g.Errors));
     EXPECT_EQ(!a.LastFailure().empty(), g.Failure) << a.LastFailure();
 
@@ -199,4 +202,4 @@ INSTANTIATE_TEST_SUITE_P(Algorithms, GoldenRun, testing::ValuesIn(GoldenFiles())
     return name;
 });
 
-}  // namespace
+} // namespace

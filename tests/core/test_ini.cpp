@@ -54,6 +54,8 @@ TEST_F(IniFile, ValuesAreReadByTheProfileRules) {
     struct Case {
         const char *section, *key, *value;
     } cases[] = {
+        // A table, one case a line: it reads by its columns.
+        // clang-format off
         {"Messages", "Plain", "text"},
         {"MESSAGES", "plain", "text"},
         {"messages", "pLaIn", "text"},
@@ -73,6 +75,7 @@ TEST_F(IniFile, ValuesAreReadByTheProfileRules) {
         {"Messages", "Missing", "<def>"},
         {"Other", "Plain", "<def>"},
         {"Messages", "", "<def>"},
+        // clang-format on
     };
     for (const Case &c : cases)
         EXPECT_EQ(ini.ReadString(c.section, c.key, "<def>"), c.value) << c.section << "/" << c.key;
@@ -112,19 +115,23 @@ TEST_F(IniFile, LineBreaksAndEncodings) {
     const std::string body = "[KeyWords]\n If = jestliže \nEnd='konec'\n[Next]\nk=v\n";
     auto with = [&](const std::string &br) {
         std::string r;
-        for (char c : body) r += c == '\n' ? br : std::string(1, c);
+        for (char c : body)
+            r += c == '\n' ? br : std::string(1, c);
         return r;
     };
     struct Case {
         const char *name;
         std::string bytes;
     } cases[] = {
+        // A table, one case a line: it reads by its columns.
+        // clang-format off
         {"crlf.lng", with("\r\n")},
         {"lf.lng", with("\n")},
         {"cr.lng", with("\r")},
         {"bom.lng", "\xEF\xBB\xBF" + with("\r\n")},
         {"cp1250.lng", Utf8ToCp1250(with("\r\n"))},
         {"nofinalbreak.lng", with("\n").substr(0, with("\n").size() - 1)},
+        // clang-format on
     };
     for (const Case &c : cases) {
         TIniFile ini(Write(c.bytes, c.name));
@@ -137,13 +144,15 @@ TEST_F(IniFile, LineBreaksAndEncodings) {
 
 TEST_F(IniFile, ValuesAreCutAt2047Characters) {
     std::string ascii(3000, 'x'), czech;
-    for (int i = 0; i < 2100; ++i) czech += "ž";
-    TIniFile ini(Write("[S]\nascii=" + ascii + "\nczech=" + czech + "\nquoted=\"" +
-                       std::string(2047, 'q') + "\"\nexact=" + std::string(2047, 'e') + "\n"));
+    for (int i = 0; i < 2100; ++i)
+        czech += "ž";
+    TIniFile ini(Write("[S]\nascii=" + ascii + "\nczech=" + czech + "\nquoted=\"" + std::string(2047, 'q') +
+                       "\"\nexact=" + std::string(2047, 'e') + "\n"));
     EXPECT_EQ(ini.ReadString("S", "ascii"), std::string(2047, 'x'));
     std::string expected;
-    for (int i = 0; i < 2047; ++i) expected += "ž";
-    EXPECT_EQ(ini.ReadString("S", "czech"), expected);  // characters, not bytes
+    for (int i = 0; i < 2047; ++i)
+        expected += "ž";
+    EXPECT_EQ(ini.ReadString("S", "czech"), expected); // characters, not bytes
     EXPECT_EQ(ini.ReadString("S", "quoted"), std::string(2047, 'q'));
     EXPECT_EQ(ini.ReadString("S", "exact"), std::string(2047, 'e'));
 }
@@ -163,10 +172,11 @@ TEST_F(IniFile, KeyListIsCutAtTheBufferSize) {
     ASSERT_EQ(keys.size(), 1490u);
     EXPECT_EQ(keys[0], "Key0000000");
     EXPECT_EQ(keys[1488], "Key0001488");
-    EXPECT_EQ(keys[1489], "Key");  // the last name that began inside the buffer, cut
+    EXPECT_EQ(keys[1489], "Key"); // the last name that began inside the buffer, cut
     // Names count in characters, not bytes.
     std::string wide = "[W]\n";
-    for (int i = 0; i < 1489; ++i) wide += "ččččččččč" + std::to_string(i % 10) + "=v\n";
+    for (int i = 0; i < 1489; ++i)
+        wide += "ččččččččč" + std::to_string(i % 10) + "=v\n";
     wide += "čččččččččč=v\n";
     keys = TIniFile(Write(wide, "wide.lng")).ReadSection("W");
     ASSERT_EQ(keys.size(), 1490u);
@@ -177,7 +187,7 @@ TEST_F(IniFile, KeyListIsCutAtTheBufferSize) {
 }
 
 TEST_F(IniFile, MissingFileReadsAsEmpty) {
-    fs::create_directories(dir / "folder.lng");  // a folder is no file, and reading it must not throw
+    fs::create_directories(dir / "folder.lng"); // a folder is no file, and reading it must not throw
     for (const char *name : {"absent.lng", "folder.lng"}) {
         TIniFile ini((dir / name).string());
         EXPECT_FALSE(ini.Exists()) << name;
@@ -201,4 +211,4 @@ TEST_F(IniFile, ReadLngStringIsTrueOnlyForANonEmptyValue) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string W(const std::string &utf8) { return Utf8ToCp1250(utf8); }
+std::string W(const std::string &utf8) {
+    return Utf8ToCp1250(utf8);
+}
 
 // Every word up to the empty word, and the final position. A scanner that stops advancing
 // fails the test instead of hanging it.
@@ -43,9 +45,10 @@ using Words = std::vector<std::string>;
 
 TEST(KeyWordsCharClass, DefaultWordCharactersAreTheNinetyFourOfTheCodePage) {
     TKeyWords kw;
-    const std::string expected = std::string("0123456789._ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") +
-                                 "\xC1\xC8\xCF\xC9\xCC\xCD\xD2\xD3\xD8\x8A\x8D\xDA\xD9\xDD\x8E" +
-                                 "\xE1\xE8\xEF\xE9\xEC\xED\xF2\xF3\xF8\x9A\x9D\xFA\xF9\xFD\x9E";
+    const std::string expected =
+        std::string("0123456789._ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") +
+        "\xC1\xC8\xCF\xC9\xCC\xCD\xD2\xD3\xD8\x8A\x8D\xDA\xD9\xDD\x8E" +
+        "\xE1\xE8\xEF\xE9\xEC\xED\xF2\xF3\xF8\x9A\x9D\xFA\xF9\xFD\x9E";
     ASSERT_EQ(expected.size(), 94u);
     EXPECT_EQ(kw.csWordChars(), expected);
 
@@ -73,17 +76,17 @@ TEST(KeyWordsCharClass, TableFollowsTheWordCharacters) {
     kw.SetcsWordChars("x+ $");
     EXPECT_EQ(kw.CharClass('x'), ccWordChar);
     EXPECT_EQ(kw.CharClass('$'), ccWordChar);
-    EXPECT_EQ(kw.CharClass('a'), ccOther);  // no longer listed
-    EXPECT_EQ(kw.CharClass('+'), ccDelimiter);  // blanks and delimiters cannot be made word characters
+    EXPECT_EQ(kw.CharClass('a'), ccOther);     // no longer listed
+    EXPECT_EQ(kw.CharClass('+'), ccDelimiter); // blanks and delimiters cannot be made word characters
     EXPECT_EQ(kw.CharClass(' '), ccBlank);
 }
 
 // ---- Scanner -------------------------------------------------------------------------------
 
 struct ScanCase {
-    const char *text;  // UTF-8
+    const char *text; // UTF-8
     bool keepComments;
-    Words words;       // UTF-8
+    Words words; // UTF-8
 };
 
 class ReadWordTable : public ::testing::TestWithParam<ScanCase> {};
@@ -97,6 +100,8 @@ TEST_P(ReadWordTable, CutsTextIntoWords) {
     EXPECT_EQ(ScanAll(kw, W(c.text), c.keepComments), expected);
 }
 
+// A table, one case a line: it reads by its columns.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scanner, ReadWordTable,
     ::testing::Values(
@@ -131,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"// all", true, {"// all"}},
         ScanCase{"", false, {}},
         ScanCase{" \t\r\n", true, {}}));
+// clang-format on
 
 TEST(KeyWordsReadWord, UnclosedCommentEndsPastTheText) {
     TKeyWords kw;
@@ -209,7 +215,7 @@ TEST(KeyWordsReadWord, HookThatReturnsStillStopsTheScan) {
 // ---- Word kinds ----------------------------------------------------------------------------
 
 struct KindCase {
-    const char *word;  // UTF-8
+    const char *word; // UTF-8
     bool pseudo;
     TWordKind kind;
 };
@@ -228,21 +234,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KindCase{"ZAČÁTEK", true, wkBegin}, KindCase{"Začátek", true, wkBegin},
         KindCase{"begin", true, wkOther}, KindCase{"BEGIN", false, wkBegin},
-        KindCase{"začátek", false, wkOther}, KindCase{":=", false, wkOd},
-        KindCase{":=", true, wkOther}, KindCase{"od", false, wkOther}, KindCase{"od", true, wkOd},
-        KindCase{"do", true, wkTo}, KindCase{"do", false, wkDo}, KindCase{"to", false, wkTo},
-        KindCase{"JESTLIŽE", true, wkIf}, KindCase{"ČTI", true, wkRead}, KindCase{"Napiš", true, wkWrite},
-        KindCase{"čekej", true, wkSleep}, KindCase{"DIV", true, wkDiv}, KindCase{"Mod", false, wkMod},
-        KindCase{"True", true, wkTrue}, KindCase{"FALSE", false, wkFalse}, KindCase{"not", true, wkNot},
-        KindCase{"konec.", true, wkOther}, KindCase{"end.", false, wkOther},
-        KindCase{"<=", true, wkRelation}, KindCase{"<>", false, wkRelation}, KindCase{"=", true, wkRelation},
-        KindCase{":", true, wkOther}, KindCase{"=<", true, wkOther},
+        KindCase{"začátek", false, wkOther}, KindCase{":=", false, wkOd}, KindCase{":=", true, wkOther},
+        KindCase{"od", false, wkOther}, KindCase{"od", true, wkOd}, KindCase{"do", true, wkTo},
+        KindCase{"do", false, wkDo}, KindCase{"to", false, wkTo}, KindCase{"JESTLIŽE", true, wkIf},
+        KindCase{"ČTI", true, wkRead}, KindCase{"Napiš", true, wkWrite}, KindCase{"čekej", true, wkSleep},
+        KindCase{"DIV", true, wkDiv}, KindCase{"Mod", false, wkMod}, KindCase{"True", true, wkTrue},
+        KindCase{"FALSE", false, wkFalse}, KindCase{"not", true, wkNot}, KindCase{"konec.", true, wkOther},
+        KindCase{"end.", false, wkOther}, KindCase{"<=", true, wkRelation}, KindCase{"<>", false, wkRelation},
+        KindCase{"=", true, wkRelation}, KindCase{":", true, wkOther}, KindCase{"=<", true, wkOther},
         KindCase{"'x'", true, wkString}, KindCase{"\"x\"", false, wkString},
         KindCase{"{ c }", true, wkComment}, KindCase{"// c", false, wkComment}, KindCase{"/", true, wkOther},
         KindCase{"PI", true, wkConstFunction}, KindCase{"Random", false, wkConstFunction},
-        KindCase{"Log", true, wkFunction}, KindCase{"length", false, wkFunction}, KindCase{"CHR", true, wkFunction},
-        KindCase{"lg", true, wkOther}, KindCase{"", true, wkOther}, KindCase{"", false, wkOther},
-        KindCase{"123", true, wkOther}));
+        KindCase{"Log", true, wkFunction}, KindCase{"length", false, wkFunction},
+        KindCase{"CHR", true, wkFunction}, KindCase{"lg", true, wkOther}, KindCase{"", true, wkOther},
+        KindCase{"", false, wkOther}, KindCase{"123", true, wkOther}));
 
 TEST(KeyWordsWordKind, KeywordWinsOverFunctionAndEmptySlotMatchesNothing) {
     TKeyWords kw;
@@ -274,11 +279,11 @@ TEST(KeyWordsIsIdentifier, Table) {
         const char *word;
         bool pseudo, expected;
     } cases[] = {
-        {"_x1", true, true},   {"počet", true, true},  {"Žluť", true, true}, {"begin", true, true},
-        {"begin", false, false}, {"a.b", true, false}, {"1x", true, false},  {"pi", true, false},
-        {"konec", true, false}, {"KONEC", true, false}, {":=", true, false}, {"", true, false},
-        {"a b", true, false},  {"a+b", true, false},   {"ä", true, false},   {"'a'", true, false},
-        {"log", false, false}, {"od", false, true},
+        {"_x1", true, true},     {"počet", true, true},  {"Žluť", true, true}, {"begin", true, true},
+        {"begin", false, false}, {"a.b", true, false},   {"1x", true, false},  {"pi", true, false},
+        {"konec", true, false},  {"KONEC", true, false}, {":=", true, false},  {"", true, false},
+        {"a b", true, false},    {"a+b", true, false},   {"ä", true, false},   {"'a'", true, false},
+        {"log", false, false},   {"od", false, true},
     };
     TKeyWords kw;
     for (const auto &c : cases) {
@@ -291,16 +296,16 @@ TEST(KeyWordsGetKeyWordList, LeavesOutTheConstantsAndTheAssignment) {
     TKeyWords kw;
     TArrayOfString list{"stale"};
     kw.GetKeyWordList(list);
-    const Words pseudo = {"jestliže", "pak", "jinak", "pro", "od", "do", "opakuj", "dokud", "začátek",
-                          "konec", "čti", "napiš", "čekej", "or", "and", "div", "mod", "not"};
+    const Words pseudo = {"jestliže", "pak", "jinak", "pro",   "od", "do",  "opakuj", "dokud", "začátek",
+                          "konec",    "čti", "napiš", "čekej", "or", "and", "div",    "mod",   "not"};
     ASSERT_EQ(list.size(), 18u);
     for (size_t i = 0; i < pseudo.size(); ++i)
         EXPECT_EQ(list[i], W(pseudo[i]));
 
     kw.PseudoMode = false;
     kw.GetKeyWordList(list);
-    EXPECT_EQ(list, (Words{"if", "then", "else", "for", "to", "do", "while", "begin", "end", "read",
-                           "write", "sleep", "or", "and", "div", "mod", "not"}));
+    EXPECT_EQ(list, (Words{"if", "then", "else", "for", "to", "do", "while", "begin", "end", "read", "write",
+                           "sleep", "or", "and", "div", "mod", "not"}));
 }
 
 // ---- Properties, copying and comparing -----------------------------------------------------
@@ -315,7 +320,7 @@ TEST(KeyWordsProperties, SkwStoresLowerCase) {
 
 TEST(KeyWordsAssign, CopiesWordsCharactersAndModeButNotTheHook) {
     TKeyWords source;
-    source.PseudoWords[wkIf] = W("KDYŽ");  // filled directly, bypassing the property
+    source.PseudoWords[wkIf] = W("KDYŽ"); // filled directly, bypassing the property
     source.Setskw(wkThen, "Potom");
     source.SetcsWordChars("abc");
     source.PseudoMode = false;
@@ -327,7 +332,7 @@ TEST(KeyWordsAssign, CopiesWordsCharactersAndModeButNotTheHook) {
     EXPECT_EQ(target.PseudoWords[wkIf], W("když"));
     EXPECT_EQ(target.PseudoWords[wkThen], "potom");
     EXPECT_EQ(target.csWordChars(), "abc");
-    EXPECT_EQ(target.CharClass('d'), ccOther);  // the class table was rebuilt
+    EXPECT_EQ(target.CharClass('d'), ccOther); // the class table was rebuilt
     EXPECT_FALSE(target.PseudoMode);
     EXPECT_FALSE(target.OnError);
     EXPECT_EQ(target.CodeWords, source.CodeWords);
@@ -345,7 +350,7 @@ TEST(KeyWordsSamePseudoWords, ComparesBytesCaseSensitively) {
     b.PseudoWords[wkEnd] = "Konec";
     EXPECT_FALSE(a.SamePseudoWords(&b));
     b.PseudoWords[wkEnd] = "konec";
-    b.PseudoWords[wkOther] = "x";  // the non-keyword slots count too
+    b.PseudoWords[wkOther] = "x"; // the non-keyword slots count too
     EXPECT_FALSE(a.SamePseudoWords(&b));
 }
 
@@ -372,7 +377,7 @@ protected:
 
 TEST_F(KeyWordsLanguageFile, ReadsUtf8WordsLowerCased) {
     TKeyWords kw;
-    kw.Setskw(wkElse, "jinak2");  // a missing key keeps the current word, not the default
+    kw.Setskw(wkElse, "jinak2"); // a missing key keeps the current word, not the default
     const std::string file = Write("cs.lng", "[Menu]\r\nif=wrong\r\n"
                                              "[KeyWords]\r\n"
                                              "if=Když\r\n"
@@ -383,17 +388,17 @@ TEST_F(KeyWordsLanguageFile, ReadsUtf8WordsLowerCased) {
     EXPECT_EQ(kw.skw(wkIf), W("když"));
     EXPECT_EQ(kw.skw(wkOd), "od_hodnoty");
     EXPECT_EQ(kw.skw(wkTo), W("až"));
-    EXPECT_EQ(kw.skw(wkThen), "pak");  // empty value
+    EXPECT_EQ(kw.skw(wkThen), "pak"); // empty value
     EXPECT_EQ(kw.skw(wkElse), "jinak2");
     for (const char *spelling : {"když", "KDYŽ", "Když"})
         EXPECT_EQ(kw.WordKind(W(spelling)), wkIf) << spelling;
-    EXPECT_EQ(kw.csWordChars().size(), 94u);  // no WordChars key
+    EXPECT_EQ(kw.csWordChars().size(), 94u); // no WordChars key
 }
 
 TEST_F(KeyWordsLanguageFile, WordCharsReplaceTheCharacterTable) {
     TKeyWords kw;
     ASSERT_TRUE(kw.LoadFromLanguageFile(Write("x.lng", "[keywords]\nWordChars=abcäÄ\n")));
-    EXPECT_EQ(kw.csWordChars(), W("abcäÄ"));  // kept as written, not lower-cased
+    EXPECT_EQ(kw.csWordChars(), W("abcäÄ")); // kept as written, not lower-cased
     EXPECT_EQ(kw.CharClass(W("ä")[0]), ccWordChar);
     EXPECT_EQ(kw.CharClass('z'), ccOther);
 }
@@ -408,8 +413,8 @@ TEST_F(KeyWordsLanguageFile, MissingFileChangesNothing) {
 }
 
 TEST(KeyWordsLanguageFileKey, OdUsesItsPseudocodeName) {
-    const Words expected = {"if", "then", "else", "for", "od", "to", "do", "while", "begin", "end",
-                            "read", "write", "sleep", "or", "and", "div", "mod", "true", "false", "not"};
+    const Words expected = {"if",   "then",  "else",  "for", "od",  "to",  "do",  "while", "begin", "end",
+                            "read", "write", "sleep", "or",  "and", "div", "mod", "true",  "false", "not"};
     for (int k = wkIf; k <= wkNot; ++k)
         EXPECT_EQ(TKeyWords::LanguageFileKey(TWordKind(k)), expected[k]);
     EXPECT_EQ(TKeyWords::LanguageFileKey(wkRelation), "");

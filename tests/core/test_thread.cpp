@@ -99,7 +99,7 @@ private:
         auto item = FQueue.front();
         FQueue.pop_front();
         if (item->State != isPending)
-            return;  // a delivery given up by its worker
+            return; // a delivery given up by its worker
         item->State = isRunning;
         lock.unlock();
         (*item->Fn)();
@@ -188,7 +188,8 @@ struct THosted {
 // --- Delivery ------------------------------------------------------------------------------
 
 TEST(ThreadDelivery, EveryEventRunsOnTheHostThreadWhileTheWorkerWaits) {
-    THosted h("začátek\n  čti(x);\n  pro i od 1 do 3 opakuj a[i] := x * i;\n  napiš(a[3]);\n  napiš(y);\nkonec");
+    THosted h(
+        "začátek\n  čti(x);\n  pro i od 1 do 3 opakuj a[i] := x * i;\n  napiš(a[3]);\n  napiš(y);\nkonec");
     h.R.Inputs = {"7"};
     std::thread::id readOn;
     auto read = h.A->OnReadValue;
@@ -282,7 +283,7 @@ TEST(ThreadRun, StopOnTheHostLetsAPendingDeliveryThrough) {
     h.Ui.Call([&] {
         h.A->SetMode(mdRun);
         h.A->Execute();
-        ASSERT_TRUE(h.Ui.WaitForPosted(1));  // "status running" waits for this thread
+        ASSERT_TRUE(h.Ui.WaitForPosted(1)); // "status running" waits for this thread
         h.A->Stop();
         std::lock_guard lock(h.R.Mutex);
         deliveredDuringStop = !h.R.Trace.empty() && h.R.Trace[0] == "status running";
@@ -308,7 +309,7 @@ TEST(ThreadRun, StopEndsARunawayLoopWithoutHandlers) {
     h.A->OnVarValueChange = nullptr;
     h.A->OnBeforeDoCommand = nullptr;
     h.Start(mdRun);
-    ASSERT_TRUE(h.R.WaitFor([&] { return !h.R.Trace.empty(); }));  // "status running"
+    ASSERT_TRUE(h.R.WaitFor([&] { return !h.R.Trace.empty(); })); // "status running"
     h.Ui.Call([&] { h.A->Stop(); });
     ASSERT_TRUE(h.WaitIdle());
 }
@@ -335,7 +336,7 @@ TEST(ThreadRun, AfterAnErrorANewRunStartsFresh) {
     ASSERT_TRUE(h.WaitIdle(2));
     std::lock_guard lock(h.R.Mutex);
     ASSERT_EQ(h.R.Errors.size(), 2u);
-    EXPECT_EQ(h.R.Errors[1].Code, 3);  // x is gone with the first pass
+    EXPECT_EQ(h.R.Errors[1].Code, 3); // x is gone with the first pass
 }
 
 // A run is under way from the moment Execute returns: a check or a second run asked for
@@ -349,11 +350,12 @@ TEST(ThreadRun, ExecuteMakesTheComponentBusyAtOnce) {
         h.A->Execute();
         h.A->SetMode(mdControl);
         h.A->Execute();
-        h.A->SetMode(mdRun);  // the run's variable events are announced in a run mode only
+        h.A->SetMode(mdRun); // the run's variable events are announced in a run mode only
     });
     ASSERT_TRUE(h.WaitIdle());
     std::lock_guard lock(h.R.Mutex);
-    const std::vector<std::string> expected = {"status running", "before 2 3", "var x\treal\t1", "status idle"};
+    const std::vector<std::string> expected = {"status running", "before 2 3", "var x\treal\t1",
+                                               "status idle"};
     EXPECT_EQ(h.R.Trace, expected);
     EXPECT_TRUE(h.A->CommandLines().empty());
 }
@@ -373,9 +375,10 @@ TEST(ThreadDebug, StepsCommandByCommandAndStopLeavesTheWaitingCommandUndone) {
     ASSERT_TRUE(h.WaitIdle());
     std::lock_guard lock(h.R.Mutex);
     const std::vector<std::string> expected = {
-        "status running", "before 2 3", "debug 2 3", "status paused", "status running", "var x\treal\t1",
-        "before 3 3",     "debug 3 3",  "status paused", "status running", "var x\treal\t2", "before 4 3",
-        "debug 4 3",      "status paused", "status running", "status idle"};
+        "status running", "before 2 3",     "debug 2 3",      "status paused",
+        "status running", "var x\treal\t1", "before 3 3",     "debug 3 3",
+        "status paused",  "status running", "var x\treal\t2", "before 4 3",
+        "debug 4 3",      "status paused",  "status running", "status idle"};
     EXPECT_EQ(h.R.Trace, expected);
 }
 
@@ -452,7 +455,7 @@ TEST(ThreadDestroy, WhileADeliveryIsPendingReturnsAndTheHandlerNeverRuns) {
     h.Ui.Call([&] {
         h.A->SetMode(mdRun);
         h.A->Execute();
-        ASSERT_TRUE(h.Ui.WaitForPosted(1));  // the first write waits for this very thread
+        ASSERT_TRUE(h.Ui.WaitForPosted(1)); // the first write waits for this very thread
         h.A.reset();
     });
     EXPECT_EQ(writes, 0);
@@ -464,7 +467,7 @@ TEST(ThreadDestroy, RightAfterExecuteOrWhileIdle) {
         if (i % 2)
             h.Start(mdRun);
     }
-    TAlgorithm idle;  // never executed: its worker must end with it
+    TAlgorithm idle; // never executed: its worker must end with it
 }
 
-}  // namespace
+} // namespace

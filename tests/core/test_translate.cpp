@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string W(const std::string &utf8) { return Utf8ToCp1250(utf8); }
+std::string W(const std::string &utf8) {
+    return Utf8ToCp1250(utf8);
+}
 
 std::string ReadFile(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -47,7 +49,8 @@ std::string ToFileText(const std::string &core, const std::vector<char32_t> &pla
 }
 
 std::string UnifiedDiff(const fs::path &expected, const std::string &actual) {
-    const fs::path actualFile = fs::temp_directory_path() / ("velmora-actual-" + expected.filename().string());
+    const fs::path actualFile =
+        fs::temp_directory_path() / ("velmora-actual-" + expected.filename().string());
     WriteFile(actualFile, actual);
     std::string command = "diff -u '" + expected.string() + "' '" + actualFile.string() + "'";
     std::string diff;
@@ -78,7 +81,8 @@ TEST_P(FilePair, GivesTheExpectedText) {
     const fs::path dir = fs::path(VELMORA_TEST_DATA) / "translate";
     const bool format = name.rfind("format-", 0) == 0;
     ASSERT_TRUE(format || name.rfind("translate-", 0) == 0) << "unknown operation in " << name;
-    const std::string vocabulary = name.substr(name.find('-') + 1, name.find('-', name.find('-') + 1) - name.find('-') - 1);
+    const std::string vocabulary =
+        name.substr(name.find('-') + 1, name.find('-', name.find('-') + 1) - name.find('-') - 1);
     ASSERT_TRUE(vocabulary == "pseudo" || vocabulary == "code") << "unknown vocabulary in " << name;
 
     TKeyWords keyWords;
@@ -126,7 +130,8 @@ TEST(TranslateVocabulary, TranslatesKeywordsAndSwitchesTheMode) {
         // Identifiers stay even when they equal a keyword of the other vocabulary.
         {true, "začátek begin := 1; napiš(begin) konec", "begin begin := 1; write(begin) end"},
         // Comments are copied as they stand, keywords inside included; so is a trailing one.
-        {true, "začátek { jestliže pak } napiš(1) konec // pro", "begin { jestliže pak } write(1) end // pro"},
+        {true, "začátek { jestliže pak } napiš(1) konec // pro",
+         "begin { jestliže pak } write(1) end // pro"},
         {true, "Začátek napiš(1) Konec.", "begin write(1) end."},
         {false, "begin write(1) END.", "začátek napiš(1) konec."},
         {true, "začátek x := true; jestliže not x or y pak čekej(1) jinak čti(z) konec",
@@ -142,7 +147,8 @@ TEST(TranslateVocabulary, TranslatesKeywordsAndSwitchesTheMode) {
 
 TEST(TranslateVocabulary, TranslatingTwiceGivesBackTheText) {
     const char *texts[] = {
-        "začátek\r\n  pro i od 1 do 10 opakuj\r\n    jestliže i mod 2 = 0 pak napiš(i) jinak čekej(1);\r\nkonec.",
+        "začátek\r\n  pro i od 1 do 10 opakuj\r\n    jestliže i mod 2 = 0 pak napiš(i) jinak "
+        "čekej(1);\r\nkonec.",
         "začátek dokud a < 3 opakuj začátek čti(a); a := a div 2 konec konec // end",
     };
     for (const char *text : texts) {
@@ -156,8 +162,10 @@ TEST(TranslateVocabulary, TranslatingTwiceGivesBackTheText) {
 TEST(TranslateVocabulary, UsesTheUsersPseudocodeWords) {
     TKeyWords keyWords;
     keyWords.Setskw(wkIf, W("Když"));
-    EXPECT_EQ(W("begin if a then write(1) end"), TranslateVocabulary(keyWords, W("začátek KDYŽ a pak napiš(1) konec")));
-    EXPECT_EQ(W("začátek když a pak napiš(1) konec"), TranslateVocabulary(keyWords, W("begin if a then write(1) end")));
+    EXPECT_EQ(W("begin if a then write(1) end"),
+              TranslateVocabulary(keyWords, W("začátek KDYŽ a pak napiš(1) konec")));
+    EXPECT_EQ(W("začátek když a pak napiš(1) konec"),
+              TranslateVocabulary(keyWords, W("begin if a then write(1) end")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -197,11 +205,12 @@ TEST(UnclosedLiteral, StopsBothOperationsBeforeAnyResult) {
             raised = {code, position};
             throw std::runtime_error("reported");
         };
-        EXPECT_THROW(format ? FormatCode(keyWords, text) : TranslateVocabulary(keyWords, text), std::runtime_error);
+        EXPECT_THROW(format ? FormatCode(keyWords, text) : TranslateVocabulary(keyWords, text),
+                     std::runtime_error);
         EXPECT_EQ(22, raised.code);
         EXPECT_EQ(quote, raised.position);
         EXPECT_TRUE(keyWords.PseudoMode);
     }
 }
 
-}  // namespace
+} // namespace

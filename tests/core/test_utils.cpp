@@ -19,18 +19,18 @@ TEST(Utils, IntegerAndRealShapes) {
         const char *text;
         bool integer, real;
     } cases[] = {
-        {"", false, false},     {"-", false, false},    {"0", true, true},
-        {"-0", true, true},     {"007", true, true},    {"99999999999999999999", true, true},
-        {"--5", false, false},  {"5-", false, false},   {"+5", false, true},
-        {"1 2", false, false},  {" 5", false, false},   {"12", true, true},
-        {"-1.5", false, true},  {".5", false, true},    {"5.", false, true},
-        {"1e5", false, true},   {"1.5E-3", false, true}, {"-2E+7", false, true},
-        {"1e+5", false, true},  {"+", false, true},     {"-.", false, true},
-        {"1E", false, true},    {"1E5.3", false, true}, {".", false, false},
-        {"E", false, false},    {"E5", false, false},   {"e5", false, false},
+        {"", false, false},      {"-", false, false},     {"0", true, true},
+        {"-0", true, true},      {"007", true, true},     {"99999999999999999999", true, true},
+        {"--5", false, false},   {"5-", false, false},    {"+5", false, true},
+        {"1 2", false, false},   {" 5", false, false},    {"12", true, true},
+        {"-1.5", false, true},   {".5", false, true},     {"5.", false, true},
+        {"1e5", false, true},    {"1.5E-3", false, true}, {"-2E+7", false, true},
+        {"1e+5", false, true},   {"+", false, true},      {"-.", false, true},
+        {"1E", false, true},     {"1E5.3", false, true},  {".", false, false},
+        {"E", false, false},     {"E5", false, false},    {"e5", false, false},
         {"1e+-5", false, false}, {"1.2.3", false, false}, {"1E5E3", false, false},
         {"1e5e3", false, false}, {"1E5e3", false, false}, {"1,5", false, false},
-        {"abc", false, false},  {"1-2", false, false},
+        {"abc", false, false},   {"1-2", false, false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(IsIntegerText(c.text), c.integer) << c.text;
@@ -50,13 +50,13 @@ TEST(Utils, TextToRealFollowsTheNumberShapeAndRoundsToNearest) {
         {"5.", true, 5.0},
         {"-2E+7", true, -2e7},
         {"1e-5", true, 1e-5},
-        {"9007199254740993", true, 9007199254740992.0},  // halfway: to even
+        {"9007199254740993", true, 9007199254740992.0}, // halfway: to even
         {"9007199254740993.0000000000001", true, 9007199254740994.0},
         {"2.2250738585072011e-308", true, 2.2250738585072011e-308},
         {"4.9406564584124654e-324", true, 4.9406564584124654e-324},
         {"1.7976931348623157e308", true, DBL_MAX},
         {"0.30000000000000004440892098500626", true, 0.1 + 0.2},
-        {"1e-400", true, 0.0},  // too small: zero
+        {"1e-400", true, 0.0}, // too small: zero
         {"00000000000000000000000000000000000001", true, 1.0},
         {"1e400", false, 0},
         {"1.8e308", false, 0},
@@ -65,10 +65,22 @@ TEST(Utils, TextToRealFollowsTheNumberShapeAndRoundsToNearest) {
          "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
          "0000000000000000000000000000000000000000000000000000000000000000000000000000000000",
          false, 0},
-        {"", false, 0},  {" ", false, 0},  {"+", false, 0},  {"-.", false, 0},  {".", false, 0},
-        {"1E", false, 0}, {"1e+", false, 0}, {"E5", false, 0}, {"1E5.3", false, 0},
-        {"1,5", false, 0}, {"0x10", false, 0}, {"inf", false, 0}, {"nan", false, 0},
-        {"1 2", false, 0}, {"--1", false, 0}, {"1.2.3", false, 0},
+        {"", false, 0},
+        {" ", false, 0},
+        {"+", false, 0},
+        {"-.", false, 0},
+        {".", false, 0},
+        {"1E", false, 0},
+        {"1e+", false, 0},
+        {"E5", false, 0},
+        {"1E5.3", false, 0},
+        {"1,5", false, 0},
+        {"0x10", false, 0},
+        {"inf", false, 0},
+        {"nan", false, 0},
+        {"1 2", false, 0},
+        {"--1", false, 0},
+        {"1.2.3", false, 0},
     };
     for (const Case &c : cases) {
         double v = -12345;
@@ -147,14 +159,15 @@ TEST(Utils, RealToTextExamples) {
         {-std::numeric_limits<double>::infinity(), "-INF"},
         {std::numeric_limits<double>::quiet_NaN(), "NAN"},
     };
-    for (const Case &c : cases) EXPECT_EQ(RealToText(c.value), c.text) << std::hexfloat << c.value;
+    for (const Case &c : cases)
+        EXPECT_EQ(RealToText(c.value), c.text) << std::hexfloat << c.value;
 }
 
 // An independent reference: glibc's printf writes the exact decimal expansion of a double
 // when asked for enough digits; round that to 15 digits, halves away from zero.
 struct TDigits {
-    std::string digits;  // 15 digits, trailing zeros removed
-    int exponent;        // of the first digit
+    std::string digits; // 15 digits, trailing zeros removed
+    int exponent;       // of the first digit
     bool operator==(const TDigits &) const = default;
 };
 
@@ -168,7 +181,8 @@ TDigits ReferenceDigits(double a) {
     std::string d = all.substr(0, 15);
     if (all[15] >= '5') {
         int i = 14;
-        while (i >= 0 && d[i] == '9') d[i--] = '0';
+        while (i >= 0 && d[i] == '9')
+            d[i--] = '0';
         if (i < 0) {
             d = "1" + std::string(14, '0');
             ++exponent;
@@ -176,13 +190,15 @@ TDigits ReferenceDigits(double a) {
             ++d[i];
         }
     }
-    while (d.size() > 1 && d.back() == '0') d.pop_back();
+    while (d.size() > 1 && d.back() == '0')
+        d.pop_back();
     return {d, exponent};
 }
 
 // Reads the digits and exponent back out of a text written by RealToText.
 TDigits ParseDigits(std::string text) {
-    if (!text.empty() && text[0] == '-') text.erase(0, 1);
+    if (!text.empty() && text[0] == '-')
+        text.erase(0, 1);
     int exponent = 0;
     size_t e = text.find('E');
     if (e != std::string::npos) {
@@ -197,22 +213,24 @@ TDigits ParseDigits(std::string text) {
     size_t firstSignificant = all.find_first_not_of('0');
     exponent += int(intPart.size()) - 1 - int(firstSignificant);
     std::string d = all.substr(firstSignificant);
-    while (d.size() > 1 && d.back() == '0') d.pop_back();
+    while (d.size() > 1 && d.back() == '0')
+        d.pop_back();
     return {d, exponent};
 }
 
 TEST(Utils, RealToTextMatchesTheExactReferenceForManyDoubles) {
     std::mt19937_64 random(20261211);
     std::vector<double> values;
-    for (int i = 0; i < 20000; ++i) {  // any bit pattern
+    for (int i = 0; i < 20000; ++i) { // any bit pattern
         double d;
         uint64_t bits = random();
         std::memcpy(&d, &bits, sizeof d);
-        if (std::isfinite(d) && d != 0) values.push_back(d);
+        if (std::isfinite(d) && d != 0)
+            values.push_back(d);
     }
     std::uniform_int_distribution<int64_t> mantissa(100000000000000, 999999999999999);
     std::uniform_int_distribution<int> exponent(-25, 25);
-    for (int i = 0; i < 20000; ++i) {  // close to 16- and 17-digit decimals, where rounding is hard
+    for (int i = 0; i < 20000; ++i) { // close to 16- and 17-digit decimals, where rounding is hard
         std::string text = std::to_string(mantissa(random)) + std::to_string(i % 100) + "e" +
                            std::to_string(exponent(random));
         double d;
@@ -267,10 +285,11 @@ TEST(Utils, NormalizeValue) {
         {Value(2.5), Value(2.5)},
         {Value(), Value()},
     };
-    for (const Case &c : cases) EXPECT_EQ(NormalizeValue(c.in), c.out) << ValueToText(c.in);
+    for (const Case &c : cases)
+        EXPECT_EQ(NormalizeValue(c.in), c.out) << ValueToText(c.in);
 
-    for (const char *bad : {"99999999999999999999", "-9223372036854775809", "1E", "+", "-.", "1E5.3",
-                            "1e400", "1e+"})
+    for (const char *bad :
+         {"99999999999999999999", "-9223372036854775809", "1E", "+", "-.", "1E5.3", "1e400", "1e+"})
         EXPECT_THROW(NormalizeValue(Value(bad)), EConvertError) << bad;
 }
 
@@ -287,7 +306,8 @@ TEST(Utils, SplitByChars) {
         {"a,b;c", ",;", {"a", "b", "c"}},
         {"abc", "", {"abc"}},
     };
-    for (const Case &c : cases) EXPECT_EQ(SplitByChars(c.text, c.chars), c.pieces) << c.text;
+    for (const Case &c : cases)
+        EXPECT_EQ(SplitByChars(c.text, c.chars), c.pieces) << c.text;
 }
 
 TEST(Utils, SplitFirst) {
@@ -329,4 +349,4 @@ TEST(Utils, SmallHelpers) {
     EXPECT_FALSE(SameCoords({1}, {1, 0}));
 }
 
-}  // namespace
+} // namespace

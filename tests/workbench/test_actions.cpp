@@ -25,6 +25,8 @@ struct TRow {
     bool NoWindow, Idle, Running, Paused;
 };
 
+// A table, one case a line: it reads by its columns.
+// clang-format off
 const TRow EnablingTable[] = {
     {"actNew", true, true, false, false},
     {"actOpen", true, true, false, false},
@@ -49,8 +51,9 @@ const TRow EnablingTable[] = {
     {"actCut", false, true, false, false},
     {"actPaste", false, true, false, false},
 };
+// clang-format on
 
-}  // namespace
+} // namespace
 
 class ActionsTest : public WorkbenchTest {
 protected:
@@ -118,7 +121,7 @@ TEST_F(ActionsTest, F3AndShiftF3IgnoreTheDialogsDirection) {
     ASSERT_TRUE(Trigger(W->actSearch));
     EXPECT_TRUE(Edit->fidFind->isVisible());
     Edit->fidFind->SetFindText("x");
-    Edit->fidFind->SetOptions({false, false, false});  // "up"
+    Edit->fidFind->SetOptions({false, false, false}); // "up"
     ASSERT_TRUE(Trigger(W->actSearchNext));
     EXPECT_EQ(Doc->CaretLine(), 1);
     ASSERT_TRUE(Trigger(W->actSearchNext));
@@ -202,7 +205,7 @@ TEST_F(ActionsTest, FormatAsksFirstAndIsOneUndoStep) {
 
 TEST_F(ActionsTest, ViewTogglesFollowTheirPanels) {
     ASSERT_TRUE(W->dcpErrors->isVisible());
-    W->dcpErrors->close();  // the panel's own close button
+    W->dcpErrors->close(); // the panel's own close button
     UpdateActions();
     EXPECT_FALSE(W->actViewErrors->isChecked());
     ASSERT_TRUE(Trigger(W->actViewErrors));
@@ -223,7 +226,7 @@ TEST_F(ActionsTest, ExamplesOpenAsNewUnsavedDocuments) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("začátek\r\n  napiš(1 + 2);\r\nkonec");
     file.close();
-    QFile other(dir.path() + "/examples/součet.expected");  // not an algorithm: not listed
+    QFile other(dir.path() + "/examples/součet.expected"); // not an algorithm: not listed
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
 

@@ -3,13 +3,13 @@
 // answered by a test prompter that also records what was asked.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -26,9 +26,9 @@ namespace {
 
 class TTestPrompter : public TPrompter {
 public:
-    std::deque<QMessageBox::StandardButton> Answers;  // for Question, in order
-    std::deque<QString> Files;                        // for ChooseFiles; an empty name cancels
-    QStringList Asked;                                // "caption|text" of each question
+    std::deque<QMessageBox::StandardButton> Answers; // for Question, in order
+    std::deque<QString> Files;                       // for ChooseFiles; an empty name cancels
+    QStringList Asked;                               // "caption|text" of each question
     QStringList Errors;
     int Dialogs = 0;
 
@@ -88,8 +88,12 @@ protected:
         EXPECT_TRUE(Prompter.Files.empty()) << "file names left over";
     }
     void connect() {
-        QObject::connect(&Editor, &TfrmEditor::OnSaved, [this](TfrmEditor *e) { Events << "saved"; EXPECT_EQ(e, &Editor); });
-        QObject::connect(&Editor, &TfrmEditor::OnCaptionChange, [this](TfrmEditor *e) { Events << "caption:" + e->Caption(); });
+        QObject::connect(&Editor, &TfrmEditor::OnSaved, [this](TfrmEditor *e) {
+            Events << "saved";
+            EXPECT_EQ(e, &Editor);
+        });
+        QObject::connect(&Editor, &TfrmEditor::OnCaptionChange,
+                         [this](TfrmEditor *e) { Events << "caption:" + e->Caption(); });
         QObject::connect(&Editor, &TfrmEditor::OnModifiedChange,
                          [this](TfrmEditor *e) { Events << (e->Modified() ? "modified" : "unmodified"); });
     }
@@ -132,20 +136,23 @@ TEST_F(EditorDocument, StartsAsTheDesignedNewDocument) {
 struct SaveCase {
     const char *name;
     bool askForName;
-    bool hasFileName;                                  // the document was saved as `Existing` before
-    std::vector<const char *> files;                   // "existing", "fresh", "" (cancel), "bad"
-    std::vector<QMessageBox::StandardButton> answers;  // to the overwrite question
+    bool hasFileName;                                 // the document was saved as `Existing` before
+    std::vector<const char *> files;                  // "existing", "fresh", "" (cancel), "bad"
+    std::vector<QMessageBox::StandardButton> answers; // to the overwrite question
     bool result;
-    const char *writtenTo;                             // "existing", "fresh" or nullptr
+    const char *writtenTo; // "existing", "fresh" or nullptr
 };
 
 class EditorSave : public EditorDocument, public ::testing::WithParamInterface<SaveCase> {
 protected:
     QString NameOf(const char *which) {
         const std::string w = which;
-        if (w == "existing") return Existing;
-        if (w == "fresh") return Fresh;
-        if (w == "bad") return Dir.filePath(QStringLiteral("no/such/folder/x.vlm"));
+        if (w == "existing")
+            return Existing;
+        if (w == "fresh")
+            return Fresh;
+        if (w == "bad")
+            return Dir.filePath(QStringLiteral("no/such/folder/x.vlm"));
         return QString();
     }
 };
@@ -199,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SaveCase{"NewNameSavesAtOnce", false, false, {"fresh"}, {}, true, "fresh"},
         SaveCase{"OverwriteYes", false, false, {"existing"}, {B::Yes}, true, "existing"},
-        SaveCase{"OverwriteNoShowsTheDialogAgain", false, false, {"existing", "fresh"}, {B::No}, true, "fresh"},
+        SaveCase{
+            "OverwriteNoShowsTheDialogAgain", false, false, {"existing", "fresh"}, {B::No}, true, "fresh"},
         SaveCase{"OverwriteCancel", false, false, {"existing"}, {B::Cancel}, false, nullptr},
         SaveCase{"DialogCancelled", false, false, {""}, {}, false, nullptr},
         SaveCase{"NoThenDialogCancelled", false, false, {"existing", ""}, {B::No}, false, nullptr},
@@ -275,7 +283,8 @@ TEST_F(EditorDocument, LoadsAFileAndWritesItBackByteForByte) {
     EXPECT_TRUE(Events.isEmpty());
 
     ASSERT_TRUE(Editor.LoadFromFile(name));
-    EXPECT_EQ(Editor.Lines(), QStringList({QStringLiteral("začátek"), QStringLiteral("napiš 'ž'"), QString()}));
+    EXPECT_EQ(Editor.Lines(),
+              QStringList({QStringLiteral("začátek"), QStringLiteral("napiš 'ž'"), QString()}));
     EXPECT_EQ(Editor.FileName, QFileInfo(name).absoluteFilePath());
     EXPECT_EQ(Editor.Caption(), QStringLiteral("cp.vlm"));
     EXPECT_FALSE(Editor.Modified());
@@ -303,7 +312,7 @@ TEST_F(EditorDocument, ReportsModificationAndCaretMovesOnlyWhenTheyChange) {
     settle();
     Type(QStringLiteral("ab"));
     settle();
-    Editor.SetCaret(2, 3);  // where it already is
+    Editor.SetCaret(2, 3); // where it already is
     settle();
     Editor.SetCaret(4, 3);
     settle();
@@ -318,7 +327,7 @@ TEST_F(EditorDocument, ReportsModificationAndCaretMovesOnlyWhenTheyChange) {
     // Columns count characters: after "začá" on line 2 the caret is in column 5.
     Editor.SetCaret(2, 5);
     EXPECT_EQ(Editor.CaretColumn(), 5);
-    Editor.SetCaret(9, 99);  // clamped to the text
+    Editor.SetCaret(9, 99); // clamped to the text
     EXPECT_EQ(Editor.CaretLine(), 4);
     EXPECT_EQ(Editor.CaretColumn(), 6);
 }
@@ -361,7 +370,8 @@ TEST_F(EditorDocument, GotoLineCentresTheLineWithTheCaretAtItsStart) {
     EXPECT_EQ(Editor.CaretLine(), 120);
     EXPECT_EQ(Editor.CaretColumn(), 1);
     EXPECT_FALSE(Editor.sedEditor->hasSelectedText());
-    const int onScreen = static_cast<int>(Editor.sedEditor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+    const int onScreen =
+        static_cast<int>(Editor.sedEditor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
     ASSERT_GT(onScreen, 2);
     EXPECT_EQ(Editor.sedEditor->firstVisibleLine(), 119 - onScreen / 2);
 }
@@ -374,7 +384,8 @@ TEST_F(EditorDocument, CharactersOutsideTheCodePageSurviveATripThroughTheCore) {
     EXPECT_EQ(core[0], "napi\x9A '\x98 \x9E'");
     EXPECT_EQ(placeholders, std::vector<char32_t>({U'→'}));
     Editor.SetCoreText(core[0] + "\r\n" + core[1] + "\r\n", placeholders);
-    EXPECT_EQ(Editor.Lines(), QStringList({QStringLiteral("napiš '→ ž'"), QStringLiteral("konec"), QString()}));
+    EXPECT_EQ(Editor.Lines(),
+              QStringList({QStringLiteral("napiš '→ ž'"), QStringLiteral("konec"), QString()}));
 }
 
 TEST(EditorActivation, ReportsBecomingTheActiveDocumentInADocumentArea) {
@@ -392,7 +403,7 @@ TEST(EditorActivation, ReportsBecomingTheActiveDocumentInADocumentArea) {
 
     area.setActiveSubWindow(area.subWindowList().at(0));
     area.setActiveSubWindow(area.subWindowList().at(1));
-    area.setActiveSubWindow(area.subWindowList().at(1));  // already active: nothing new
+    area.setActiveSubWindow(area.subWindowList().at(1)); // already active: nothing new
     EXPECT_EQ(activated, QList<TfrmEditor *>({first, second}));
 
     // The sub-window's close box asks the editor, which may refuse.
@@ -405,4 +416,4 @@ TEST(EditorActivation, ReportsBecomingTheActiveDocumentInADocumentArea) {
     SetPrompter(nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -57,8 +57,8 @@ protected:
         QApplication::setActiveWindow(&Editor);
         Editor.sedEditor->setFocus();
         QApplication::processEvents();
-        UseWords(Editor, QStringList{QStringLiteral("jestliže"), QStringLiteral("napiš"), QStringLiteral("nebo"),
-                                     QStringLiteral("čti"), QStringLiteral("konec")});
+        UseWords(Editor, QStringList{QStringLiteral("jestliže"), QStringLiteral("napiš"),
+                                     QStringLiteral("nebo"), QStringLiteral("čti"), QStringLiteral("konec")});
         Editor.SetCaret(2, 1);
     }
     QString LastLine() { return Editor.Lines().last(); }
@@ -114,4 +114,4 @@ TEST_F(Completion, FollowsTheVocabulary) {
     EXPECT_EQ(LastLine(), QStringLiteral("write"));
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,8 @@
 
 namespace {
 
-void Key(TfrmEditor &editor, int key, const QString &text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier) {
+void Key(TfrmEditor &editor, int key, const QString &text = QString(),
+         Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(editor.sedEditor, &press);
 }
@@ -34,14 +35,15 @@ QStringList LinesWithMarker(TfrmEditor &editor, int marker) {
 }
 
 QStringList Sorted(QStringList list) {
-    std::sort(list.begin(), list.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    std::sort(list.begin(), list.end(),
+              [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     return list;
 }
 
 struct MoveCase {
     const char *name;
     std::function<void(TfrmEditor &)> edit;
-    QStringList marks;  // after the edit; the marks start on lines 3 and 5 of "r1".."r8"
+    QStringList marks; // after the edit; the marks start on lines 3 and 5 of "r1".."r8"
 };
 
 class StopMarkMoves : public ::testing::TestWithParam<MoveCase> {};
@@ -62,7 +64,7 @@ void Enter(TfrmEditor &e, int line, int column) {
     Key(e, Qt::Key_Return, QStringLiteral("\r"));
 }
 
-void Remove(TfrmEditor &e, int fromLine, int toLine) {  // whole lines fromLine .. toLine-1
+void Remove(TfrmEditor &e, int fromLine, int toLine) { // whole lines fromLine .. toLine-1
     e.sedEditor->setSelection(fromLine - 1, 0, toLine - 1, 0);
     e.sedEditor->removeSelectedText();
 }
@@ -83,14 +85,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"2", "4"}},
         MoveCase{"DeleteTheMarkedLinesMovesTheMarkAbove", [](TfrmEditor &e) { Remove(e, 3, 5); }, {"1", "3"}},
         MoveCase{"TwoMarksMeetOnOneLine", [](TfrmEditor &e) { Remove(e, 4, 6); }, {"3"}},
-        MoveCase{"PasteTwoLinesAtTheTop", [](TfrmEditor &e) { e.sedEditor->insertAt("a\nb\n", 0, 0); }, {"5", "7"}},
+        MoveCase{"PasteTwoLinesAtTheTop",
+                 [](TfrmEditor &e) { e.sedEditor->insertAt("a\nb\n", 0, 0); },
+                 {"5", "7"}},
         MoveCase{"UndoPutsThemBack",
                  [](TfrmEditor &e) {
                      Enter(e, 2, 3);
                      e.sedEditor->undo();
                  },
                  {"3", "5"}},
-        MoveCase{"EditWithoutLineChange", [](TfrmEditor &e) { e.sedEditor->insertAt("xyz", 2, 1); }, {"3", "5"}}),
+        MoveCase{
+            "EditWithoutLineChange", [](TfrmEditor &e) { e.sedEditor->insertAt("xyz", 2, 1); }, {"3", "5"}}),
     [](const ::testing::TestParamInfo<MoveCase> &info) { return std::string(info.param.name); });
 
 TEST(StopMarks, ToggleAddsAndRemovesInOrderOfSetting) {
@@ -106,9 +111,10 @@ TEST(StopMarks, ToggleAddsAndRemovesInOrderOfSetting) {
     editor.resize(400, 300);
     editor.show();
     QApplication::processEvents();
-    const int y = static_cast<int>(editor.sedEditor->SendScintilla(
-                      QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, editor.sedEditor->positionFromLineIndex(2, 0))) +
-                  3;
+    const int y =
+        static_cast<int>(editor.sedEditor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
+                                                         editor.sedEditor->positionFromLineIndex(2, 0))) +
+        3;
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent click(type, QPointF(5, y), editor.sedEditor->viewport()->mapToGlobal(QPointF(5, y)),
                           Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
@@ -120,7 +126,7 @@ TEST(StopMarks, ToggleAddsAndRemovesInOrderOfSetting) {
 
 // ---- Line kinds, glyphs and colours ----------------------------------------------------
 
-const TLineColors TestColors = {QColor(255, 128, 0), QColor(0, 0, 255),  QColor(0, 0, 0),
+const TLineColors TestColors = {QColor(255, 128, 0), QColor(0, 0, 255),   QColor(0, 0, 0),
                                 QColor(255, 0, 0),   QColor(255, 0, 255), QColor(128, 128, 128)};
 const QColor Navy(0, 0, 128), Yellow(255, 255, 0);
 
@@ -128,7 +134,7 @@ struct KindCase {
     int activeLine;
     int line;
     TLineKind kind;
-    int glyph;  // -1 none
+    int glyph; // -1 none
     QColor background, text;
 };
 
@@ -138,12 +144,14 @@ const KindCase KindCases[] = {
     {3, 2, lkStop, ggStop, TestColors.StopLineBackground, TestColors.StopLineForeground},
     {3, 3, lkActive, ggActive, TestColors.ActiveLineBackground, TestColors.ActiveLineForeground},
     {3, 5, lkNone, -1, Navy, Yellow},
-    {3, 6, lkInvalidStop, ggInvalidStop, TestColors.InvalidStopLineBackground, TestColors.InvalidStopLineForeground},
+    {3, 6, lkInvalidStop, ggInvalidStop, TestColors.InvalidStopLineBackground,
+     TestColors.InvalidStopLineForeground},
     {6, 6, lkActiveStop, ggActiveStop, TestColors.ActiveLineBackground, TestColors.ActiveLineForeground},
     {6, 3, lkCommand, ggCommand, Navy, Yellow},
     {4, 4, lkActiveStop, ggActiveStop, TestColors.ActiveLineBackground, TestColors.ActiveLineForeground},
     {-1, 4, lkStop, ggStop, TestColors.StopLineBackground, TestColors.StopLineForeground},
-    {99, 7, lkInvalidStop, ggInvalidStop, TestColors.InvalidStopLineBackground, TestColors.InvalidStopLineForeground},
+    {99, 7, lkInvalidStop, ggInvalidStop, TestColors.InvalidStopLineBackground,
+     TestColors.InvalidStopLineForeground},
 };
 
 class LineKinds : public ::testing::Test {
@@ -163,8 +171,10 @@ protected:
     QRect LineBand(int line) {
         QsciScintilla *ed = Editor.sedEditor;
         const long pos = ed->positionFromLineIndex(line - 1, 0);
-        const int top = static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
-        const int x = static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
+        const int top =
+            static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
+        const int x =
+            static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
         const int height = static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
         return QRect(x, top, ed->viewport()->width() - x, height);
     }
@@ -244,9 +254,11 @@ TEST(PictureLists, EveryCommandAndGlyphHasItsOwnPicture) {
             EXPECT_FALSE(images.Icon(index).pixmap(16, 16).isNull()) << index;
             const QImage drawn = TdtmImages::FallbackIcon(index).pixmap(16, 16).toImage();
             EXPECT_TRUE(Opaque(drawn)) << "fallback " << index << " is empty";
-            fallbacks.insert(QByteArray(reinterpret_cast<const char *>(drawn.constBits()), drawn.sizeInBytes()));
+            fallbacks.insert(
+                QByteArray(reinterpret_cast<const char *>(drawn.constBits()), drawn.sizeInBytes()));
         }
-        EXPECT_EQ(fallbacks.size(), static_cast<size_t>(IconCount)) << "two commands share a fallback picture";
+        EXPECT_EQ(fallbacks.size(), static_cast<size_t>(IconCount))
+            << "two commands share a fallback picture";
         std::set<QByteArray> glyphs;
         for (int index = 0; index < GutterGlyphCount; ++index) {
             const QImage glyph = images.Glyph(index).toImage();
@@ -260,4 +272,4 @@ TEST(PictureLists, EveryCommandAndGlyphHasItsOwnPicture) {
     EXPECT_EQ(TdtmImages::Instance(), nullptr);
 }
 
-}  // namespace
+} // namespace

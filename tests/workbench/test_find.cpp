@@ -14,7 +14,7 @@ namespace {
 class SearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Editor.setUtf8(true);  // as every document editor is
+        Editor.setUtf8(true); // as every document editor is
         // Line 1 has a Czech word before the matches, so character and byte columns differ.
         Editor.setText("začátek Ab ab\nab abc AB\nkonec");
         Editor.setCursorPosition(0, 0);
@@ -30,7 +30,7 @@ protected:
     QsciScintilla Editor;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SearchTest, ForwardAndBackwardNeverFindTheSameMatchTwice) {
     TSearchOptions forward{true, false, false};
@@ -40,8 +40,8 @@ TEST_F(SearchTest, ForwardAndBackwardNeverFindTheSameMatchTwice) {
         ASSERT_TRUE(SearchText(&Editor, "ab", forward));
         EXPECT_EQ(Selected(), place);
     }
-    EXPECT_FALSE(SearchText(&Editor, "ab", forward));  // no wrap around
-    EXPECT_EQ(Selected(), std::make_pair(1, 7));       // the last match stays selected
+    EXPECT_FALSE(SearchText(&Editor, "ab", forward)); // no wrap around
+    EXPECT_EQ(Selected(), std::make_pair(1, 7));      // the last match stays selected
     ASSERT_TRUE(SearchText(&Editor, "ab", backward));
     EXPECT_EQ(Selected(), std::make_pair(1, 3));
     ASSERT_TRUE(SearchText(&Editor, "ab", backward));
@@ -73,18 +73,18 @@ TEST_F(SearchTest, CzechTextIsFoundAtItsCharacterColumn) {
     EXPECT_EQ(Selected(), std::make_pair(0, 0));
     EXPECT_EQ(Editor.selectedText(), "začátek");
     Editor.setCursorPosition(0, 0);
-    EXPECT_FALSE(SearchText(&Editor, "ZAČ", {true, false, true}));  // letters with accents are word letters
+    EXPECT_FALSE(SearchText(&Editor, "ZAČ", {true, false, true})); // letters with accents are word letters
 }
 
 TEST_F(SearchTest, ReplaceTakesTheSelectedMatchThenSelectsTheNext) {
     TSearchOptions options{true, true, false};
-    EXPECT_FALSE(ReplaceText(&Editor, "ab", "XY", options));  // only finds the first
+    EXPECT_FALSE(ReplaceText(&Editor, "ab", "XY", options)); // only finds the first
     EXPECT_EQ(Selected(), std::make_pair(0, 11));
     EXPECT_TRUE(ReplaceText(&Editor, "ab", "XY", options));
     EXPECT_EQ(Editor.text(0), "začátek Ab XY\n");
     EXPECT_EQ(Selected(), std::make_pair(1, 0));
 
-    Editor.setReadOnly(true);  // a running algorithm: searching only
+    Editor.setReadOnly(true); // a running algorithm: searching only
     EXPECT_FALSE(ReplaceText(&Editor, "ab", "XY", options));
     EXPECT_EQ(Editor.text(1), "ab abc AB\n");
     EXPECT_EQ(Selected(), std::make_pair(1, 3));

@@ -14,36 +14,35 @@ int StyleAt(TfrmEditor &editor, int line, int index) {
     QsciScintilla *ed = editor.sedEditor;
     ed->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
     const long position = ed->positionFromLineIndex(line, index);
-    return static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position)));
+    return static_cast<int>(
+        ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position)));
 }
 
 struct StyleCase {
-    int line, index;  // 0-based line, character index
+    int line, index; // 0-based line, character index
     int style;
 };
 
 const QStringList Sample = {
-    QStringLiteral("{ komentář"),                  // 0
-    QStringLiteral("  přes řádky } začátek"),      // 1
-    QStringLiteral("  napiš 'ahoj' // konec"),     // 2
-    QStringLiteral("  x := 12 + a1 * 3.5"),        // 3
-    QStringLiteral("  \"dvoj\" NAPIŠ Čti_x"),      // 4
-    QStringLiteral("'řetězec přes"),               // 5
-    QStringLiteral("dva řádky' konec"),            // 6
+    QStringLiteral("{ komentář"),              // 0
+    QStringLiteral("  přes řádky } začátek"),  // 1
+    QStringLiteral("  napiš 'ahoj' // konec"), // 2
+    QStringLiteral("  x := 12 + a1 * 3.5"),    // 3
+    QStringLiteral("  \"dvoj\" NAPIŠ Čti_x"),  // 4
+    QStringLiteral("'řetězec přes"),           // 5
+    QStringLiteral("dva řádky' konec"),        // 6
 };
 
 const StyleCase SampleStyles[] = {
-    {0, 0, hrComment2},  {0, 9, hrComment2},   {1, 3, hrComment2},  {1, 13, hrComment2},
-    {1, 14, hrMain},     {1, 15, hrKeyWords},  {1, 21, hrKeyWords},  // "začátek" after the comment
-    {2, 2, hrKeyWords},  {2, 6, hrKeyWords},   {2, 7, hrMain},       {2, 8, hrString1},
-    {2, 10, hrString1},  {2, 13, hrString1},   {2, 15, hrComment1},  {2, 21, hrComment1},
-    {3, 2, hrMain},      {3, 4, hrMain},       {3, 7, hrNumbers},    {3, 8, hrNumbers},
-    {3, 12, hrMain},     {3, 13, hrMain},      {3, 17, hrNumbers},   {3, 18, hrMain},
-    {3, 19, hrNumbers},
-    {4, 2, hrString2},   {4, 7, hrString2},    {4, 9, hrKeyWords},   {4, 13, hrKeyWords},
-    {4, 15, hrMain},     {4, 18, hrMain},      // "Čti_x" is one word, not the keyword "čti"
-    {5, 0, hrString1},   {5, 12, hrString1},   {6, 0, hrString1},    {6, 9, hrString1},
-    {6, 10, hrMain},     {6, 11, hrKeyWords},
+    {0, 0, hrComment2},  {0, 9, hrComment2},  {1, 3, hrComment2},  {1, 13, hrComment2}, {1, 14, hrMain},
+    {1, 15, hrKeyWords}, {1, 21, hrKeyWords}, // "začátek" after the comment
+    {2, 2, hrKeyWords},  {2, 6, hrKeyWords},  {2, 7, hrMain},      {2, 8, hrString1},   {2, 10, hrString1},
+    {2, 13, hrString1},  {2, 15, hrComment1}, {2, 21, hrComment1}, {3, 2, hrMain},      {3, 4, hrMain},
+    {3, 7, hrNumbers},   {3, 8, hrNumbers},   {3, 12, hrMain},     {3, 13, hrMain},     {3, 17, hrNumbers},
+    {3, 18, hrMain},     {3, 19, hrNumbers},  {4, 2, hrString2},   {4, 7, hrString2},   {4, 9, hrKeyWords},
+    {4, 13, hrKeyWords}, {4, 15, hrMain},     {4, 18, hrMain}, // "Čti_x" is one word, not the keyword "čti"
+    {5, 0, hrString1},   {5, 12, hrString1},  {6, 0, hrString1},   {6, 9, hrString1},   {6, 10, hrMain},
+    {6, 11, hrKeyWords},
 };
 
 TEST(Highlighter, StylesEachKindOfText) {
@@ -63,7 +62,7 @@ TEST(Highlighter, OpeningAndClosingACommentRestylesTheLinesBelow) {
     EXPECT_EQ(StyleAt(editor, 2, 0), hrComment2);
 
     editor.sedEditor->insertAt(QStringLiteral("}"), 1, 2);
-    EXPECT_EQ(StyleAt(editor, 1, 2), hrComment2);  // the closing brace itself
+    EXPECT_EQ(StyleAt(editor, 1, 2), hrComment2); // the closing brace itself
     EXPECT_EQ(StyleAt(editor, 1, 3), hrKeyWords);
     EXPECT_EQ(StyleAt(editor, 2, 0), hrKeyWords);
 }
@@ -86,10 +85,10 @@ TEST(Highlighter, KeywordsFollowTheSharedRuleSet) {
         EXPECT_EQ(StyleAt(*editor, 0, 0), hrMain);
         EXPECT_EQ(StyleAt(*editor, 1, 0), hrKeyWords);
         EXPECT_EQ(StyleAt(*editor, 1, 6), hrKeyWords);
-        EXPECT_EQ(StyleAt(*editor, 1, 11), hrMain);  // "(" ends the word
+        EXPECT_EQ(StyleAt(*editor, 1, 11), hrMain); // "(" ends the word
     }
 
-    rules.SetKeyWords(TArrayOfString{"za\xE8\xE1tek"});  // "začátek" in Windows-1250
+    rules.SetKeyWords(TArrayOfString{"za\xE8\xE1tek"}); // "začátek" in Windows-1250
     rules.Reset();
     EXPECT_EQ(StyleAt(first, 0, 0), hrKeyWords);
     EXPECT_TRUE(rules.IsKeyWord(QStringLiteral("ZAČÁTEK")));
@@ -116,9 +115,11 @@ void ExpectEditorStylesMatch(TfrmEditor &editor, const TSyntaxRules &rules) {
     for (int style = 0; style < HighlightRuleCount; ++style) {
         const TRuleStyle &rule = rules.Rule(static_cast<THighlightRule>(style));
         const auto s = static_cast<unsigned long>(style);
-        EXPECT_EQ(editor.sedEditor->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, s), bgr(rule.Foreground))
+        EXPECT_EQ(editor.sedEditor->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, s),
+                  bgr(rule.Foreground))
             << rules.objectName().toStdString() << " style " << style;
-        EXPECT_EQ(editor.sedEditor->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, s), bgr(rule.Background))
+        EXPECT_EQ(editor.sedEditor->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, s),
+                  bgr(rule.Background))
             << rules.objectName().toStdString() << " style " << style;
         EXPECT_EQ(StyleIsBold(editor, s), (rule.FontStyle & fsBold) != 0)
             << rules.objectName().toStdString() << " style " << style;
@@ -144,7 +145,9 @@ TEST(Highlighter, RuleColoursAndStylesReachTheEditor) {
     print.SetRule(hrNumbers, numbers);
     print.Reset();
     ExpectEditorStylesMatch(editor, print);
-    EXPECT_NE(editor.sedEditor->SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, static_cast<unsigned long>(hrNumbers)), 0);
+    EXPECT_NE(editor.sedEditor->SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC,
+                                              static_cast<unsigned long>(hrNumbers)),
+              0);
 }
 
-}  // namespace
+} // namespace

@@ -13,8 +13,8 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <Qsci/qsciscintilla.h>
@@ -52,23 +52,47 @@ protected:
 // ---- The message table ---------------------------------------------------------------
 
 TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunTexts) {
-    const QStringList keys = {"Error", "ReadCaption", "AlgorithmCaption", "CzechToPasCaption", "CzechToPasHint",
-                              "PasToCzechCaption", "PasToCzechHint", "AutoFormatCaption", "AutoFormatMessage",
-                              "NewVersionCaption", "NewVersionMessage", "KeyWordMustBeUnique", "KeyWordNotNull",
-                              "KeyWordFirstNotNumber", "KeyWordNotBadChars", "KeyWordMustBeWord",
-                              "LanguageChangedAndKeyWords", "ReplaceFileCaption", "ReplaceFileMessage",
-                              "DefaultSetupQuestion", "DefaultSetup", "Close", "SaveAlgorithmBeforeExit",
-                              "Changed", "AssociateExtCaption", "AssociateExtMessage", "RunFailure",
-                              "RunStateFinished", "RunStateStopped", "RunStateError", "RunStateFailure"};
+    const QStringList keys = {"Error",
+                              "ReadCaption",
+                              "AlgorithmCaption",
+                              "CzechToPasCaption",
+                              "CzechToPasHint",
+                              "PasToCzechCaption",
+                              "PasToCzechHint",
+                              "AutoFormatCaption",
+                              "AutoFormatMessage",
+                              "NewVersionCaption",
+                              "NewVersionMessage",
+                              "KeyWordMustBeUnique",
+                              "KeyWordNotNull",
+                              "KeyWordFirstNotNumber",
+                              "KeyWordNotBadChars",
+                              "KeyWordMustBeWord",
+                              "LanguageChangedAndKeyWords",
+                              "ReplaceFileCaption",
+                              "ReplaceFileMessage",
+                              "DefaultSetupQuestion",
+                              "DefaultSetup",
+                              "Close",
+                              "SaveAlgorithmBeforeExit",
+                              "Changed",
+                              "AssociateExtCaption",
+                              "AssociateExtMessage",
+                              "RunFailure",
+                              "RunStateFinished",
+                              "RunStateStopped",
+                              "RunStateError",
+                              "RunStateFailure"};
     const QStringList &table = MessageTable();
     ASSERT_EQ(table.size(), keys.size());
     for (int i = 0; i < keys.size(); ++i)
         EXPECT_TRUE(table[i].startsWith(keys[i] + '=')) << table[i].toStdString();
 
     // The built-in texts keep their original wording, typing errors included.
-    EXPECT_EQ(GetMessageText("AutoFormatMessage"),
-              QString::fromUtf8("Automaticé formátování změní současné rozložení kódu. Pouze validní kód bude "
-                                "naformátován správně."));
+    EXPECT_EQ(
+        GetMessageText("AutoFormatMessage"),
+        QString::fromUtf8("Automaticé formátování změní současné rozložení kódu. Pouze validní kód bude "
+                          "naformátován správně."));
     EXPECT_TRUE(GetMessageText("NewVersionMessage").contains("k dipsozici"));
     EXPECT_TRUE(GetMessageText("DefaultSetupQuestion").contains(QString::fromUtf8("Veškerá veše nastavení")));
     EXPECT_EQ(GetMessageText("SaveAlgorithmBeforeExit"),
@@ -79,7 +103,7 @@ TEST_F(LocalizationTest, LookupIgnoresCaseAndAnswersUnknownMessage) {
     MessageTable() = QStringList{"error=lower wins", "Error=second", "Equation=a=b", "NoEquals"};
     EXPECT_EQ(GetMessageText("Error"), "lower wins");
     EXPECT_EQ(GetMessageText("ERROR"), "lower wins");
-    EXPECT_EQ(GetMessageText("equation"), "a=b");  // the text runs from the first "="
+    EXPECT_EQ(GetMessageText("equation"), "a=b"); // the text runs from the first "="
     EXPECT_EQ(GetMessageText("Missing"), "unknown message");
     EXPECT_EQ(GetMessageText("NoEquals"), "");
     EXPECT_EQ(GetMessageText(""), "unknown message");
@@ -98,11 +122,12 @@ TEST_F(LocalizationTest, LoadMessagesReplacesTheWholeTableOnlyWhenTheFileExists)
     LoadMessages(Dir.filePath("Missing.lng"));
     EXPECT_EQ(GetMessageText("Close"), QString::fromUtf8("Zavřít"));
 
-    const QString file = Write("A.lng", "[Messages]\nClose=Close it\nEmpty=\nError=[E %d] %d %s\n[Other]\nX=1\n");
+    const QString file =
+        Write("A.lng", "[Messages]\nClose=Close it\nEmpty=\nError=[E %d] %d %s\n[Other]\nX=1\n");
     LoadMessages(file);
     EXPECT_EQ(MessageTable(), QStringList({"Close=Close it", "Error=[E %d] %d %s"}));
-    EXPECT_EQ(GetMessageText("Empty"), "unknown message");           // empty counts as missing
-    EXPECT_EQ(GetMessageText("ReadCaption"), "unknown message");     // built-ins are not kept
+    EXPECT_EQ(GetMessageText("Empty"), "unknown message");       // empty counts as missing
+    EXPECT_EQ(GetMessageText("ReadCaption"), "unknown message"); // built-ins are not kept
 
     LoadMessages(Write("B.lng", "[Messages]\n[Menu]\ndxSBAR_DIALOGOK=Fine\n"));
     EXPECT_TRUE(MessageTable().isEmpty());
@@ -113,7 +138,7 @@ TEST_F(LocalizationTest, SingleValuesAreReadStraightFromTheFile) {
     const QString file = Write("A.lng", QString::fromUtf8("[Messages]\nClose=  \"Zavřít okno\"  \n"
                                                           "[frmEditor]\nsedEditor.Lines.New=a,b\n"));
     EXPECT_EQ(ReadLngMessage("close", file), QString::fromUtf8("Zavřít okno"));
-    EXPECT_EQ(GetMessageText("Close"), QString::fromUtf8("Zavřít"));  // the table is untouched
+    EXPECT_EQ(GetMessageText("Close"), QString::fromUtf8("Zavřít")); // the table is untouched
     EXPECT_EQ(ReadLngValue(file, "FRMEDITOR", "sedEditor.Lines.New"), "a,b");
     EXPECT_EQ(ReadLngValue(file, "frmEditor", "Missing"), "");
     EXPECT_EQ(ReadLngMessage("Close", Dir.filePath("Missing.lng")), "");
@@ -137,7 +162,7 @@ TEST_F(LocalizationTest, AToolkitTextOnceReplacedStaysWhenALaterFileLacksTheKey)
     LoadToolkitTexts(Write("A.lng", QString::fromUtf8("[Menu]\ndxSBAR_DIALOGOK=Potvrdit\n"
                                                       "scxGridNoDataInfoText=<Nic>\ndxSomethingElse=x\n")));
     EXPECT_EQ(ToolkitText("dxSBAR_DIALOGOK"), "Potvrdit");
-    EXPECT_EQ(ToolkitText("dxSomethingElse"), "");  // a key with no counterpart is ignored
+    EXPECT_EQ(ToolkitText("dxSomethingElse"), ""); // a key with no counterpart is ignored
 
     LoadToolkitTexts(Write("B.lng", "[Menu]\ndxSBAR_DIALOGOK=\ndxSBAR_DIALOGCANCEL=Storno\n"));
     EXPECT_EQ(ToolkitText("dxSBAR_DIALOGOK"), "Potvrdit");
@@ -162,9 +187,9 @@ TEST(CommaText, Reading) {
         {"", {}},
         {"\"\"", {""}},
         {"a,", {"a", ""}},
-        {"a, ", {"a"}},           // the comma is not at the very end
+        {"a, ", {"a"}}, // the comma is not at the very end
         {"  a ,b", {"a", "b"}},
-        {"a b", {"a", "b"}},      // a blank ends an unquoted item
+        {"a b", {"a", "b"}}, // a blank ends an unquoted item
         {"a,,b", {"a", "", "b"}},
         {"\"a\"\"b\",c", {"a\"b", "c"}},
         {"\"a\"b", {"a", "b"}},
@@ -210,15 +235,17 @@ TEST(FileFilters, BecomeQtNameFilters) {
                   "Velmora (*.vlm)|*.vlm|Textové soubory (*.txt)|*.txt|Všechny soubory|*.*")),
               QStringList({"Velmora (*.vlm)", QString::fromUtf8("Textové soubory (*.txt)"),
                            QString::fromUtf8("Všechny soubory (*)")}));
-    EXPECT_EQ(FilterToNameFilters("All (*.*)|*.*|Texts|*.txt;*.text"), QStringList({"All (*)", "Texts (*.txt *.text)"}));
+    EXPECT_EQ(FilterToNameFilters("All (*.*)|*.*|Texts|*.txt;*.text"),
+              QStringList({"All (*)", "Texts (*.txt *.text)"}));
 }
 
 // ---- Where the files are -------------------------------------------------------------
 
 TEST_F(LocalizationTest, ListLanguagesNamesTheLngFilesWithoutExtension) {
     QDir root(Dir.path());
-    ASSERT_TRUE(root.mkpath("Languages/Sub.lng"));  // a folder is no language
-    for (const char *name : {"Deutsch.lng", "English.lng", "Čeština.lng", "notes.txt", "Old.lng.bak", "UPPER.LNG"})
+    ASSERT_TRUE(root.mkpath("Languages/Sub.lng")); // a folder is no language
+    for (const char *name :
+         {"Deutsch.lng", "English.lng", "Čeština.lng", "notes.txt", "Old.lng.bak", "UPPER.LNG"})
         Write(QString::fromUtf8("Languages/") + QString::fromUtf8(name), "[Messages]\n");
 
     QStringList list = {"stale"};
@@ -237,10 +264,12 @@ TEST_F(LocalizationTest, LanguageFilesLieBesideTheProgramElseInTheInstalledShare
     ASSERT_TRUE(root.mkpath("bin"));
     ASSERT_TRUE(root.mkpath("share/velmora/Languages"));
     const QString bin = Dir.filePath("bin");
-    EXPECT_EQ(LanguageFileName("English", bin), QDir::cleanPath(Dir.filePath("share/velmora/Languages")) + "/English.lng");
+    EXPECT_EQ(LanguageFileName("English", bin),
+              QDir::cleanPath(Dir.filePath("share/velmora/Languages")) + "/English.lng");
 
     ASSERT_TRUE(root.mkpath("bin/Languages"));
-    EXPECT_EQ(LanguageFileName(QString::fromUtf8("Čeština"), bin), bin + QString::fromUtf8("/Languages/Čeština.lng"));
+    EXPECT_EQ(LanguageFileName(QString::fromUtf8("Čeština"), bin),
+              bin + QString::fromUtf8("/Languages/Čeština.lng"));
     EXPECT_EQ(LanguagesFolder(), QCoreApplication::applicationDirPath() + "/Languages/");
 }
 
@@ -426,6 +455,6 @@ TEST_F(LocalizationTest, QtTranslationsFollowTheLanguageFilesLocale) {
     EXPECT_EQ(cancel(), "Cancel");
 }
 
-}  // namespace
+} // namespace
 
 #include "test_localization.moc"

@@ -10,9 +10,9 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
-#include <QToolBar>
 #include <QRegularExpression>
 #include <QSet>
+#include <QToolBar>
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
@@ -45,17 +45,20 @@ QStringList Numbered(const QString &prefix, int count) {
 }
 
 const QStringList MainWindowActions = {
-    "actNew", "actOpen", "actSave", "actSaveAs", "actPreview", "actPrint", "actExit", "actHelp", "actAbout",
-    "actCompile", "actRun", "actStepOver", "actStop", "actBreakPoint", "actCascade", "actHorizontal",
-    "actVertical", "actMinimize", "actNormalize", "actMaximize", "actClose", "actCodeFormat", "actModeKirda",
-    "actModeCode", "actSetupEditor", "actSetupDefault", "actViewOutput", "actViewErrors", "actViewVariables",
-    "actViewArrays", "actUndo", "actRedo", "actCopy", "actCut", "actPaste", "actSearch", "actReplace",
-    "actSearchNext", "actSearchPrior"};
+    "actNew",          "actOpen",       "actSave",       "actSaveAs",        "actPreview",
+    "actPrint",        "actExit",       "actHelp",       "actAbout",         "actCompile",
+    "actRun",          "actStepOver",   "actStop",       "actBreakPoint",    "actCascade",
+    "actHorizontal",   "actVertical",   "actMinimize",   "actNormalize",     "actMaximize",
+    "actClose",        "actCodeFormat", "actModeKirda",  "actModeCode",      "actSetupEditor",
+    "actSetupDefault", "actViewOutput", "actViewErrors", "actViewVariables", "actViewArrays",
+    "actUndo",         "actRedo",       "actCopy",       "actCut",           "actPaste",
+    "actSearch",       "actReplace",    "actSearchNext", "actSearchPrior"};
 const QStringList MainWindowHints = {
-    "actNew", "actOpen", "actSave", "actSaveAs", "actPreview", "actPrint", "actExit", "actCompile", "actRun",
-    "actStepOver", "actStop", "actBreakPoint", "actCascade", "actHorizontal", "actVertical", "actCodeFormat",
-    "actModeKirda", "actModeCode", "actSetupEditor", "actSetupDefault", "actUndo", "actRedo", "actCopy",
-    "actCut", "actPaste", "actSearch", "actReplace", "actSearchNext", "actSearchPrior"};
+    "actNew",         "actOpen",         "actSave",     "actSaveAs",     "actPreview",    "actPrint",
+    "actExit",        "actCompile",      "actRun",      "actStepOver",   "actStop",       "actBreakPoint",
+    "actCascade",     "actHorizontal",   "actVertical", "actCodeFormat", "actModeKirda",  "actModeCode",
+    "actSetupEditor", "actSetupDefault", "actUndo",     "actRedo",       "actCopy",       "actCut",
+    "actPaste",       "actSearch",       "actReplace",  "actSearchNext", "actSearchPrior"};
 
 // The keys the workbench looks up, by section.
 const std::map<QString, QStringList> &WorkbenchKeys() {
@@ -68,44 +71,79 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
         for (const QString &line : MessageTable())
             k["Messages"].append(line.section('=', 0, 0));
         k["Menu"] = ToolkitTextKeys();
-        k["algAlgorithm"] = Numbered("Error.", ErrorMessageCount) + Numbered("ExpressionError.", ExpressionErrorMessageCount);
+        k["algAlgorithm"] =
+            Numbered("Error.", ErrorMessageCount) + Numbered("ExpressionError.", ExpressionErrorMessageCount);
 
         k["frmAlgorithms"] =
-            Keys({"frmAlgorithms", "mnuFile", "mnuReopen", "mnuEdit", "mnuView", "mnuToolbars", "mnuRun", "mnuTools",
-                  "mnuMode", "mnuWindows", "mnuCurrentWindow", "mnuWindowList", "mnuHelp", "tlbFile", "tlbRun",
-                  "tlbTools", "tlbEdit", "dcpOutput", "dcpErrors", "dcpVariables", "dcpArrays", "clmName", "clmValue"},
+            Keys({"frmAlgorithms",    "mnuFile",       "mnuReopen", "mnuEdit",   "mnuView",
+                  "mnuToolbars",      "mnuRun",        "mnuTools",  "mnuMode",   "mnuWindows",
+                  "mnuCurrentWindow", "mnuWindowList", "mnuHelp",   "tlbFile",   "tlbRun",
+                  "tlbTools",         "tlbEdit",       "dcpOutput", "dcpErrors", "dcpVariables",
+                  "dcpArrays",        "clmName",       "clmValue"},
                  "Caption") +
             Keys(MainWindowActions, "Caption") + Keys(MainWindowHints, "Hint") +
             QStringList{"opdFile.Title", "opdFile.Filter"} +
             // The run and text commands: the stop-mark clearing, the examples, find and replace.
             Keys({"actClearBreakPoints", "mnuExamples", "lblFindText", "lblReplaceText", "chbWholeWords",
-                  "chbMatchCase", "grbDirection", "rbtUp", "rbtDown", "btnFindNext", "btnReplace", "btnReplaceAll",
-                  "btnCancel"},
+                  "chbMatchCase", "grbDirection", "rbtUp", "rbtDown", "btnFindNext", "btnReplace",
+                  "btnReplaceAll", "btnCancel"},
                  "Caption") +
             QStringList{"actClearBreakPoints.Hint", "fidFind.Title", "rpdReplace.Title"};
 
         // No "frmEditor.Caption": a translation of open windows would rename every document.
         k["frmEditor"] = {"svdFile.Title", "svdFile.Filter", "sedEditor.Lines.New"};
 
-        const QStringList previewActions = {"actFirst", "actPrior", "acrNext", "actLast", "actPrint",
+        const QStringList previewActions = {"actFirst",     "actPrior",   "acrNext",    "actLast", "actPrint",
                                             "actHighLight", "actColored", "actNumbers", "actClose"};
-        k["frmPrintPreview"] = Keys({"frmPrintPreview", "actZoom", "actWholePage", "actPageWidth", "actHelp"}, "Caption") +
-                               Keys(previewActions, "Caption") + Keys(previewActions, "Hint");
+        k["frmPrintPreview"] =
+            Keys({"frmPrintPreview", "actZoom", "actWholePage", "actPageWidth", "actHelp"}, "Caption") +
+            Keys(previewActions, "Caption") + Keys(previewActions, "Hint");
 
-        const QStringList setupActions = {"actOK", "actCancel", "actApply", "actBackgroundForAll", "actDefaultKeyWords"};
+        const QStringList setupActions = {"actOK", "actCancel", "actApply", "actBackgroundForAll",
+                                          "actDefaultKeyWords"};
         k["frmSetup"] =
-            Keys({"frmSetup", "tshEditor", "lblLanguage", "grbFont", "lblFontName", "lblFontSize", "chbRowNumbers",
-                  "chbAssociateExt", "tshOutputWindows", "grbOutputFont", "lblFontNameOutput", "lblFontSizeOutput",
-                  "chbFontStyleBoldOutput", "grbErrorsFont", "lblFontNameErrors", "lblFontSizeErrors",
-                  "chbFontStyleBoldErrors", "grbVariablesFont", "lblFontNameVariables", "lblFontSizeVariables",
-                  "chbFontStyleBoldVariables", "tshJustify", "lblJustifyVariables", "lblJustifyArrays", "tshColors",
-                  "lblSchemes", "lblElements", "chgFontStyle", "lblForeground", "lblBackground", "tshKeyWords",
-                  "clmName", "clmValue", "lblMode", "grbPreview", "actHelp"},
+            Keys({"frmSetup",
+                  "tshEditor",
+                  "lblLanguage",
+                  "grbFont",
+                  "lblFontName",
+                  "lblFontSize",
+                  "chbRowNumbers",
+                  "chbAssociateExt",
+                  "tshOutputWindows",
+                  "grbOutputFont",
+                  "lblFontNameOutput",
+                  "lblFontSizeOutput",
+                  "chbFontStyleBoldOutput",
+                  "grbErrorsFont",
+                  "lblFontNameErrors",
+                  "lblFontSizeErrors",
+                  "chbFontStyleBoldErrors",
+                  "grbVariablesFont",
+                  "lblFontNameVariables",
+                  "lblFontSizeVariables",
+                  "chbFontStyleBoldVariables",
+                  "tshJustify",
+                  "lblJustifyVariables",
+                  "lblJustifyArrays",
+                  "tshColors",
+                  "lblSchemes",
+                  "lblElements",
+                  "chgFontStyle",
+                  "lblForeground",
+                  "lblBackground",
+                  "tshKeyWords",
+                  "clmName",
+                  "clmValue",
+                  "lblMode",
+                  "grbPreview",
+                  "actHelp"},
                  "Caption") +
             Keys(setupActions, "Caption") + Keys(setupActions, "Hint") +
-            Keys({"cbxJustifyVariables", "cbxJustifyArrays", "cbxSchemes", "lbxElements", "cbxMode"}, "Items") +
-            QStringList{"sedEditor.Lines"} + Numbered("chgFontStyle.Items.", 4) + Numbered("Colors.Items.", 15) +
-            QStringList{"Colors.NoColor"};
+            Keys({"cbxJustifyVariables", "cbxJustifyArrays", "cbxSchemes", "lbxElements", "cbxMode"},
+                 "Items") +
+            QStringList{"sedEditor.Lines"} + Numbered("chgFontStyle.Items.", 4) +
+            Numbered("Colors.Items.", 15) + QStringList{"Colors.NoColor"};
 
         k["frmFirstRun"] = Keys({"frmFirstRun", "lblFirstRun", "lblLanguage", "actOK", "actHelp"}, "Caption");
         k["frmAbout"] = Keys({"frmAbout", "lblName", "lblVersionCap", "lblAutor", "lblEmailCap", "lblWebCap",
@@ -153,14 +191,17 @@ QString BuiltInCatalogueText(const QString &key) {
 class ShippedLanguage : public ::testing::TestWithParam<const char *> {
 protected:
     QString File() const { return LanguageFile(GetParam()); }
-    QString Value(const QString &section, const QString &key) const { return ReadLngValue(File(), section, key); }
+    QString Value(const QString &section, const QString &key) const {
+        return ReadLngValue(File(), section, key);
+    }
 };
 
 TEST_P(ShippedLanguage, CarriesEveryKeyTheWorkbenchLooksUp) {
     ASSERT_TRUE(QFile::exists(File())) << File().toStdString();
     for (const auto &[section, keys] : WorkbenchKeys())
         for (const QString &key : keys)
-            EXPECT_FALSE(Value(section, key).isEmpty()) << "[" << section.toStdString() << "] " << key.toStdString();
+            EXPECT_FALSE(Value(section, key).isEmpty())
+                << "[" << section.toStdString() << "] " << key.toStdString();
 }
 
 TEST_P(ShippedLanguage, CarriesNoKeyOutsideTheList) {
@@ -179,16 +220,17 @@ TEST_P(ShippedLanguage, CarriesNoKeyOutsideTheList) {
 
 TEST_P(ShippedLanguage, TextsKeepThePlaceholdersOfTheBuiltInTexts) {
     for (const QString &key : WorkbenchKeys().at("Messages"))
-        EXPECT_EQ(Placeholders(Value("Messages", key)), Placeholders(BuiltInMessage(key))) << key.toStdString();
+        EXPECT_EQ(Placeholders(Value("Messages", key)), Placeholders(BuiltInMessage(key)))
+            << key.toStdString();
     for (const QString &key : WorkbenchKeys().at("algAlgorithm"))
         EXPECT_EQ(Placeholders(Value("algAlgorithm", key)), Placeholders(BuiltInCatalogueText(key)))
             << key.toStdString();
 }
 
 TEST_P(ShippedLanguage, ListsAndFiltersReadWhole) {
-    const std::pair<const char *, int> setupLists[] = {{"cbxJustifyVariables.Items", 3}, {"cbxJustifyArrays.Items", 3},
-                                                       {"cbxSchemes.Items", 4},          {"lbxElements.Items", 9},
-                                                       {"cbxMode.Items", 2},             {"sedEditor.Lines", 8}};
+    const std::pair<const char *, int> setupLists[] = {
+        {"cbxJustifyVariables.Items", 3}, {"cbxJustifyArrays.Items", 3}, {"cbxSchemes.Items", 4},
+        {"lbxElements.Items", 9},         {"cbxMode.Items", 2},          {"sedEditor.Lines", 8}};
     for (const auto &[key, count] : setupLists)
         EXPECT_EQ(CommaTextToList(Value("frmSetup", key)).size(), count) << key;
     EXPECT_EQ(CommaTextToList(Value("frmSetup", "sedEditor.Lines")).at(2).left(4), "  a ");
@@ -225,8 +267,10 @@ TEST(ShippedLanguages, CzechRestatesTheBuiltInTextsWithTheirTypingErrorsCorrecte
     EXPECT_TRUE(ReadLngMessage("AutoFormatMessage", file).startsWith(QString::fromUtf8("Automatické")));
     EXPECT_TRUE(ReadLngMessage("NewVersionMessage", file).contains("k dispozici"));
     EXPECT_TRUE(ReadLngMessage("DefaultSetupQuestion", file).contains(QString::fromUtf8("Veškerá vaše")));
-    EXPECT_EQ(ReadLngValue(file, "frmAlgorithms", "mnuToolbars.Caption"), QString::fromUtf8("Panely nástrojů"));
-    EXPECT_EQ(ReadLngValue(file, "frmAlgorithms", "actModeKirda.Caption"), QString::fromUtf8("Český pseudokód"));
+    EXPECT_EQ(ReadLngValue(file, "frmAlgorithms", "mnuToolbars.Caption"),
+              QString::fromUtf8("Panely nástrojů"));
+    EXPECT_EQ(ReadLngValue(file, "frmAlgorithms", "actModeKirda.Caption"),
+              QString::fromUtf8("Český pseudokód"));
     EXPECT_EQ(ReadLngValue(file, "frmAlgorithms", "actCut.Hint"), QString::fromUtf8("Vyjmout označený text"));
 
     // The error texts have no typing errors: the file gives exactly the built-in catalogue.
@@ -238,7 +282,7 @@ TEST(ShippedLanguages, OnlyCzechCarriesPseudocodeWordsAndTheyAreTheDefaults) {
     TKeyWords english;
     english.Setskw(wkIf, "x");
     ASSERT_TRUE(english.LoadFromLanguageFile(QFile::encodeName(LanguageFile("English")).toStdString()));
-    EXPECT_EQ(english.skw(wkIf), "x");  // no "KeyWords" section
+    EXPECT_EQ(english.skw(wkIf), "x"); // no "KeyWords" section
 
     const TKeyWords defaults;
     TKeyWords czech;
@@ -255,7 +299,7 @@ TEST(ShippedLanguages, OnlyCzechCarriesPseudocodeWordsAndTheyAreTheDefaults) {
 struct TWindowCase {
     const char *Section;
     std::function<std::unique_ptr<QWidget>()> Create;
-    QStringList Untranslated;  // named elements whose texts are set at run time
+    QStringList Untranslated; // named elements whose texts are set at run time
     // Grid columns and their grid: the run panels bring the grid, so its columns can only be
     // asked for once it is there.
     std::map<QString, QString> ColumnGrids;
@@ -263,7 +307,8 @@ struct TWindowCase {
 
 std::vector<TWindowCase> WindowCases() {
     return {
-        {"frmAlgorithms", [] { return std::make_unique<TfrmAlgorithms>(); },
+        {"frmAlgorithms",
+         [] { return std::make_unique<TfrmAlgorithms>(); },
          {"actKirdaToCode", "pnlRunState", "pnlCaret", "pnlModified", "pnlHint", "pnlKeyboard"},
          {{"clmName", "grdVariables"}, {"clmValue", "grdVariables"}}},
         {"frmEditor", [] { return std::make_unique<TfrmEditor>(); }, {}, {}},
@@ -330,4 +375,4 @@ TEST(ShippedLanguages, TranslateTheRealWindows) {
     EXPECT_EQ(editor.sedEditor->text(3), "konec");
 }
 
-}  // namespace
+} // namespace

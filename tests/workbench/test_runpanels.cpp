@@ -36,7 +36,7 @@ QString Cell(QTableWidget *table, int row, int column) {
     return item ? item->text() : QString();
 }
 
-}  // namespace
+} // namespace
 
 TEST(RunPanels, VariablesKeepFirstSpellingOrderAndCutLongValues) {
     TRunPanels panels;
@@ -142,8 +142,8 @@ TEST(RunPanels, OutputIsOneLinePerWriteAndReadOnly) {
 
 TEST(RunPanels, AccessibleNamesAreObjectNames) {
     TRunPanels panels;
-    for (QWidget *w : std::initializer_list<QWidget *>{panels.memOutput, panels.lboErrors, panels.grdVariables,
-                                                       panels.grdArray})
+    for (QWidget *w : std::initializer_list<QWidget *>{panels.memOutput, panels.lboErrors,
+                                                       panels.grdVariables, panels.grdArray})
         EXPECT_EQ(w->accessibleName(), w->objectName());
     EXPECT_EQ(panels.memOutput->objectName(), "memOutput");
     EXPECT_EQ(panels.grdArray->objectName(), "grdArray");
@@ -192,11 +192,11 @@ TEST(RunPanels, ColumnSelectionByHeaderClicks) {
     EXPECT_EQ(selectedColumns(), QList<int>({1}));
     panels.ClickArrayColumn(table, 3, Qt::ShiftModifier);
     EXPECT_EQ(selectedColumns(), QList<int>({1, 2, 3}));
-    panels.ClickArrayColumn(table, 2, Qt::ShiftModifier);  // shrinks back to anchor..2
+    panels.ClickArrayColumn(table, 2, Qt::ShiftModifier); // shrinks back to anchor..2
     EXPECT_EQ(selectedColumns(), QList<int>({1, 2}));
     panels.ClickArrayColumn(table, 4, Qt::ControlModifier);
     EXPECT_EQ(selectedColumns(), QList<int>({1, 2, 4}));
-    panels.ClickArrayColumn(table, 0, Qt::ShiftModifier);  // anchor is now 4
+    panels.ClickArrayColumn(table, 0, Qt::ShiftModifier); // anchor is now 4
     EXPECT_EQ(selectedColumns(), QList<int>({0, 1, 2, 3, 4}));
     panels.ClickArrayColumn(table, 2, Qt::NoModifier);
     EXPECT_EQ(selectedColumns(), QList<int>({2}));
@@ -220,8 +220,7 @@ TEST(RunPanels, AlignmentReachesExistingAndNewCells) {
 class MainThreadHookTest : public ::testing::Test {
 protected:
     // Runs `body` on a worker and keeps the main event loop going until it is done.
-    template <class F>
-    void OnWorker(F body) {
+    template <class F> void OnWorker(F body) {
         QEventLoop loop;
         std::thread worker([&] {
             body();
@@ -244,7 +243,7 @@ TEST_F(MainThreadHookTest, DeliversOnTheMainThreadAndWaits) {
             ranOn = QThread::currentThread();
             value = 42;
         });
-        value += 1;  // only after the function has run
+        value += 1; // only after the function has run
     });
     EXPECT_TRUE(result);
     EXPECT_EQ(ranOn, QThread::currentThread());
@@ -311,7 +310,7 @@ private:
     TMainThreadHook &FHook;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MainThreadHookTest, ACallAlreadyQueuedDoesNotRunAfterAbort) {
     TAbortOnArrival filter(Hook);

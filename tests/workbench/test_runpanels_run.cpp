@@ -26,14 +26,14 @@ QStringList ColumnCaptions(QTableWidget *table) {
     return captions;
 }
 
-}  // namespace
+} // namespace
 
 using RunTest = WorkbenchTest;
 
 TEST_F(RunTest, RunFillsVariablesArraysAndOutput) {
-    Doc->SetLines({"začátek", "  x := 5;", "  Jméno := 'Eva';", "  jméno := 'Ema';", "  pro i od 1 do 3 opakuj",
-                   "    a[4 - i] := i * 10;", "  m[2, 5] := 'p';", "  m[2, 3] := 1.5;", "  k[1, 2, 3] := 0;",
-                   "  napiš(x, ' ', jméno);", "konec"});
+    Doc->SetLines({"začátek", "  x := 5;", "  Jméno := 'Eva';", "  jméno := 'Ema';",
+                   "  pro i od 1 do 3 opakuj", "    a[4 - i] := i * 10;", "  m[2, 5] := 'p';",
+                   "  m[2, 3] := 1.5;", "  k[1, 2, 3] := 0;", "  napiš(x, ' ', jméno);", "konec"});
     ASSERT_TRUE(Trigger(W->actRun));
     WaitFor(rsIdle);
 
@@ -42,12 +42,12 @@ TEST_F(RunTest, RunFillsVariablesArraysAndOutput) {
     QTableWidget *grid = Panels().grdVariables;
     ASSERT_GE(grid->rowCount(), 3);
     EXPECT_EQ(grid->item(0, 0)->text(), "x");
-    EXPECT_EQ(grid->item(1, 0)->text(), "Jméno");  // one row for both spellings, the first kept
+    EXPECT_EQ(grid->item(1, 0)->text(), "Jméno"); // one row for both spellings, the first kept
     EXPECT_EQ(grid->item(2, 0)->text(), "i");
     EXPECT_EQ(Variable("x"), "5");
     EXPECT_EQ(Variable("Jméno"), "Ema");
 
-    ASSERT_EQ(Panels().grdArray->count(), 2);  // k has three coordinates
+    ASSERT_EQ(Panels().grdArray->count(), 2); // k has three coordinates
     EXPECT_EQ(Panels().grdArray->tabText(0), "a");
     EXPECT_EQ(Panels().grdArray->tabText(1), "m");
     TArrayTable *a = Panels().ArrayView("a", false);
@@ -63,7 +63,7 @@ TEST_F(RunTest, RunFillsVariablesArraysAndOutput) {
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reFinished);
     EXPECT_EQ(W->pnlHint->text(), "Dokončeno");
     EXPECT_FALSE(Doc->sedEditor->isReadOnly());
-    EXPECT_FALSE(Doc->CommandLines().isEmpty());  // the check before the run filled them
+    EXPECT_FALSE(Doc->CommandLines().isEmpty()); // the check before the run filled them
 }
 
 TEST_F(RunTest, CheckWithSyntaxErrorMarksTheLineAndRunDoesNotStart) {
@@ -99,7 +99,7 @@ TEST_F(RunTest, EmptyDocumentShowsErrorZeroAndItsFailure) {
     ASSERT_TRUE(Trigger(W->actCompile));
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(Errors()[0].startsWith("[Chyba 0] (řádek 1)")) << Errors()[0].toStdString();
-    ASSERT_EQ(Prompts.Errors.size(), 1);  // the failure that leaves Execute, in a message box
+    ASSERT_EQ(Prompts.Errors.size(), 1); // the failure that leaves Execute, in a message box
     EXPECT_TRUE(Prompts.Errors[0].startsWith("Error 0 (1, 0)")) << Prompts.Errors[0].toStdString();
     // Titled by the program, not by the document that happens to be maximised.
     EXPECT_EQ(Prompts.ErrorCaptions[0], QGuiApplication::applicationDisplayName());
@@ -138,7 +138,8 @@ TEST_F(RunTest, ReadPromptCancelledStopsTheRunAndKeepsTheOutput) {
 // F9 with a stop mark on a loop pauses before the loop's passes; F8 steps; marks are read
 // live; Ctrl+F2 ends the run and the current line goes.
 TEST_F(RunTest, StopMarkInALoopStepAndStop) {
-    Doc->SetLines({"začátek", "  s := 0;", "  pro i od 1 do 3 opakuj", "    s := s + i;", "  napiš(s);", "konec"});
+    Doc->SetLines(
+        {"začátek", "  s := 0;", "  pro i od 1 do 3 opakuj", "    s := s + i;", "  napiš(s);", "konec"});
     Doc->ToggleStopMark(4);
     ASSERT_TRUE(Trigger(W->actRun));
     WaitFor(rsPaused);
@@ -147,7 +148,7 @@ TEST_F(RunTest, StopMarkInALoopStepAndStop) {
     EXPECT_EQ(W->pnlRunState->accessibleDescription(), "paused");
     EXPECT_EQ(Variable("s"), "0");
 
-    ASSERT_TRUE(Trigger(W->actRun));  // on to the next pass, which stops at the mark again
+    ASSERT_TRUE(Trigger(W->actRun)); // on to the next pass, which stops at the mark again
     WaitFor(rsPaused);
     EXPECT_EQ(Doc->ActiveLine(), 4);
     EXPECT_EQ(Variable("s"), "1");
@@ -156,7 +157,7 @@ TEST_F(RunTest, StopMarkInALoopStepAndStop) {
     WaitFor(rsPaused);
     EXPECT_EQ(Variable("s"), "3");
 
-    Doc->ToggleStopMark(4);  // removed during the run: the rest runs through
+    Doc->ToggleStopMark(4); // removed during the run: the rest runs through
     ASSERT_TRUE(Trigger(W->actRun));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "6");
@@ -193,7 +194,8 @@ TEST_F(RunTest, FailureOutsideTheCatalogueIsOneErrorLine) {
     WaitFor(rsIdle);
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reFailure);
     ASSERT_EQ(Errors().size(), 1);
-    EXPECT_TRUE(Errors()[0].startsWith("Běh algoritmu byl ukončen kvůli chybě: ")) << Errors()[0].toStdString();
+    EXPECT_TRUE(Errors()[0].startsWith("Běh algoritmu byl ukončen kvůli chybě: "))
+        << Errors()[0].toStdString();
     EXPECT_EQ(W->pnlHint->text(), "Ukončeno kvůli selhání");
 }
 
@@ -230,9 +232,9 @@ TEST_F(RunTest, ClosingTheWindowWhilePausedEndsCleanly) {
     Doc->SetLines({"začátek", "  x := 1;", "  x := 2;", "konec"});
     ASSERT_TRUE(Trigger(W->actStepOver));
     WaitFor(rsPaused);
-    Prompts.Answer = QMessageBox::No;  // do not save
+    Prompts.Answer = QMessageBox::No; // do not save
     EXPECT_TRUE(W->close());
-    W.reset();  // must not hang on the worker
+    W.reset(); // must not hang on the worker
     SUCCEED();
 }
 
@@ -269,7 +271,7 @@ TEST_F(RunTest, ClosingTheDocumentWhilePausedEndsTheRun) {
     Prompts.Answer = QMessageBox::No;
     StatusEventsBefore = Run->StatusEvents();
     ASSERT_TRUE(W->SubWindowOf(Doc)->close());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // as the event loop would
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop would
     WaitFor(rsIdle);
     EXPECT_EQ(W->ActiveEditor(), nullptr);
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reStopped);
@@ -293,12 +295,12 @@ TEST_F(RunTest, ClosingTheRunDocumentUnlocksTheOthers) {
     EXPECT_FALSE(other->sedEditor->isReadOnly());
     EXPECT_TRUE(W->tabWindows->isEnabled());
     EXPECT_TRUE(W->mnuWindowList->isEnabled());
-    EXPECT_EQ(W->ActiveEditor(), other);  // the commands have a document again
+    EXPECT_EQ(W->ActiveEditor(), other); // the commands have a document again
 }
 
 TEST_F(RunTest, DestroyingTheWindowWhilePausedEndsCleanly) {
     Doc->SetLines({"začátek", "  x := 1;", "  x := 2;", "konec"});
     ASSERT_TRUE(Trigger(W->actStepOver));
     WaitFor(rsPaused);
-    W.reset();  // without a close first: must neither hang nor touch a half-destroyed window
+    W.reset(); // without a close first: must neither hang nor touch a half-destroyed window
 }

@@ -5,7 +5,7 @@ BUILD      ?= build
 GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-sanitize run install clean
+.PHONY: all deps configure build test test-sanitize run install clean format check-format
 
 all: build
 
@@ -32,6 +32,13 @@ test-sanitize: deps
 	cmake -S . -B $(BUILD)-tsan -G $(GENERATOR) -DVELMORA_GUI=OFF -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=thread
 	cmake --build $(BUILD)-tsan -j $(JOBS)
 	ctest --test-dir $(BUILD)-tsan --output-on-failure -j $(JOBS) -R 'Thread|Debug|Run'
+
+# Lays out every C++ file with the committed .clang-format; check-format is what CI runs.
+format: deps
+	scripts/format.sh
+
+check-format: deps
+	scripts/format.sh --check
 
 run: build
 	scripts/run-workbench.sh $(BUILD)

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqscintilla2-qt6-dev
-  libgtest-dev
+  libgtest-dev clang-format
   fonts-liberation2 xdg-utils poppler-utils
   xvfb xauth xdotool imagemagick openbox
 )

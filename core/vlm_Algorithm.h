@@ -2,7 +2,8 @@
 // The algorithm component: holds the source of one algorithm, checks it (on the caller's
 // thread) and runs it (on its own worker thread), command by command straight from the text.
 // The host talks to it only through the events below and two hooks; every event reaches the
-// host through `Synchronize` while the worker waits for the handler to return.
+// host through `Synchronize` while the worker waits for the handler to return, unless the
+// host gives a display queue (see DisplayQueue).
 //
 // This header is the public face; the compiler, the execution, the variables and the worker
 // live in their own files.
@@ -37,6 +38,8 @@ using TNotifyEvent = std::function<void(TAlgorithm &Sender)>;
 using TSynchronizeHook = std::function<bool(const std::function<void()> &fn)>;
 
 class TAlgorithmImpl;
+class TDisplayQueue;
+class TStopMarkSnapshot;
 
 class TAlgorithm {
 public:
@@ -88,6 +91,18 @@ public:
     // Called by the destructor before it waits for the worker, so a host whose Synchronize
     // waits on another thread can make a pending delivery return false.
     std::function<void()> AbortSynchronize;
+
+    // Optional, for a host that shows a run live. With a display queue, the worker hands
+    // writes, variable changes and element changes of a run to the queue instead of
+    // delivering OnWrite, OnVarValueChange and OnVarArrayChange one by one, and waits until
+    // the host has applied the queue before a pause, a read, an error event, a status event
+    // and the end of the pass. A failure the host reports while applying ends the pass at
+    // the next of those points. The queue must outlive the component.
+    TDisplayQueue *DisplayQueue = nullptr;
+    // Optional: the stop marks of the run's document. A command on a marked line switches
+    // Mode to mdDebug before it runs, with no hand-over to the host. Must outlive the
+    // component.
+    TStopMarkSnapshot *StopMarks = nullptr;
 
     // Optional: seeds the generator of `random` (the CLI and tests use it for repeatable runs).
     void SeedRandom(unsigned seed);

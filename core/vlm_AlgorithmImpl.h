@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "vlm_Algorithm.h"
+#include "vlm_DisplayQueue.h"
 #include "vlm_Exceptions.h"
 
 enum TCommandKind : unsigned char {
@@ -167,6 +168,11 @@ public:
     void NotifyVarValue(const std::string &name, const Value &value);
     void NotifyVarArray(const std::string &name, const TArrayOfInteger &coords, const Value &value);
     void SleepFor(int64_t milliseconds);
+    // Waits until the host has applied every display event of the pass so far; ends the
+    // pass when the host failed to apply one or went away. Nothing without a display queue.
+    void FlushDisplay();
+    // The stop marks' say on the coming command: mdDebug when its line is marked.
+    void CheckStopMark(int position);
 
     // WordKind, remembered for the words of one pass: the keyword set cannot change during a
     // pass, and a run classifies the same few words millions of times.
@@ -209,6 +215,9 @@ private:
     // Runs a handler call on the host's thread (through Synchronize when on the worker) and
     // waits for it; a failure inside the handler or a cancelled delivery ends the pass.
     void Deliver(const std::function<void()> &call);
+    // The display queue when the worker runs a pass with one; null on any other thread.
+    TDisplayQueue *DisplayQueue() const { return OnWorker() ? Owner.DisplayQueue : nullptr; }
+    static void ThrowDisplayOutcome(TDisplayWait outcome, TDisplayQueue &queue);
     bool OnWorker() const { return std::this_thread::get_id() == FWorkerId; }
     void SetLastFailure(const std::string &reason);
     void AddCommandLine(int position);

@@ -14,6 +14,7 @@
 #include "vlm_AlgorithmImpl.h"
 #include "vlm_Encoding.h"
 #include "vlm_Errors.h"
+#include "vlm_StopMarkSnapshot.h"
 
 // --- Construction and shutdown --------------------------------------------------------------
 
@@ -39,6 +40,8 @@ void TAlgorithmImpl::Shutdown() {
     FChanged.notify_all();
     // A worker waiting for the host to run a handler is let go by the host's abort; a host
     // whose abort only cancels the delivery pending right now gets it once per turn.
+    if (Owner.DisplayQueue)
+        Owner.DisplayQueue->Abort();
     std::unique_lock lock(FMutex);
     const bool onHost = std::this_thread::get_id() == FHostThread;
     while (FPassActive) {
@@ -175,6 +178,8 @@ void TAlgorithmImpl::WorkerBody() {
         FPassActive = true;
         lock.unlock();
 
+        if (Owner.DisplayQueue)
+            Owner.DisplayQueue->Reset();
         SetText(std::move(text));
         RunPass(false, true);
 
@@ -240,6 +245,15 @@ bool TAlgorithmImpl::RunPass(bool check, bool statusAlreadyRunning) {
     }
     ClearVariables();
     ClearElements();
+    // Everything the pass showed is on screen before it reports its end; a failure to show
+    // it that the pass did not meet on its way is its failure now.
+    try {
+        FlushDisplay();
+    } catch (const EPassFailure &e) {
+        if (succeeded || LastFailure().empty())
+            SetLastFailure(e.what());
+        succeeded = false;
+    }
     try {
         ChangeStatus(rsIdle);
     } catch (...) {
@@ -271,6 +285,7 @@ void TAlgorithmImpl::BeforeCommand(int position) {
 void TAlgorithmImpl::DebugStep(int position) {
     if (FMode != mdDebug)
         return;
+    FlushDisplay();
     if (Owner.OnDebug) {
         int line, column;
         PosToLineCol(position, line, column);
@@ -327,8 +342,34 @@ void TAlgorithmImpl::Deliver(const std::function<void()> &call) {
 }
 
 void TAlgorithmImpl::NotifyStatus() {
-    if (Owner.OnStatusChange)
-        Deliver([&] { Owner.OnStatusChange(Owner); });
+    if (!Owner.OnStatusChange)
+        return;
+    // A status event is shown after the events before it. It is delivered even when showing
+    // them failed: the host must see the pass end.
+    if (TDisplayQueue *queue = DisplayQueue())
+        queue->WaitApplied();
+    Deliver([&] { Owner.OnStatusChange(Owner); });
+}
+
+void TAlgorithmImpl::ThrowDisplayOutcome(TDisplayWait outcome, TDisplayQueue &queue) {
+    if (outcome == dwAborted)
+        throw EPassFailure("the host cancelled the delivery of an event");
+    if (outcome == dwFailed)
+        throw EPassFailure(queue.Failure());
+}
+
+void TAlgorithmImpl::FlushDisplay() {
+    if (TDisplayQueue *queue = DisplayQueue())
+        ThrowDisplayOutcome(queue->WaitApplied(), *queue);
+}
+
+void TAlgorithmImpl::CheckStopMark(int position) {
+    if (!Owner.StopMarks || Owner.StopMarks->Empty())
+        return;
+    int line, column;
+    PosToLineCol(position, line, column);
+    if (Owner.StopMarks->Has(line))
+        FMode = mdDebug;
 }
 
 void TAlgorithmImpl::ReportError(const std::string &message, int code, int position) {
@@ -343,6 +384,7 @@ void TAlgorithmImpl::ReportError(const std::string &message, int code, int posit
     } else {
         PosToLineCol(position, line, column);
     }
+    FlushDisplay();
     if (Owner.OnCompileError)
         Deliver([&] { Owner.OnCompileError(Owner, message, code, line, column); });
     Stop();
@@ -351,17 +393,27 @@ void TAlgorithmImpl::ReportError(const std::string &message, int code, int posit
 }
 
 void TAlgorithmImpl::NotifyWrite(const std::string &text) {
-    if (Owner.OnWrite)
+    if (TDisplayQueue *queue = DisplayQueue())
+        ThrowDisplayOutcome(queue->Write(text), *queue);
+    else if (Owner.OnWrite)
         Deliver([&] { Owner.OnWrite(Owner, text); });
 }
 
 void TAlgorithmImpl::NotifyVarValue(const std::string &name, const Value &value) {
-    if (Owner.OnVarValueChange && FMode != mdControl)
+    if (FMode == mdControl)
+        return;
+    if (TDisplayQueue *queue = DisplayQueue())
+        ThrowDisplayOutcome(queue->Variable(name, value), *queue);
+    else if (Owner.OnVarValueChange)
         Deliver([&] { Owner.OnVarValueChange(Owner, name, value); });
 }
 
 void TAlgorithmImpl::NotifyVarArray(const std::string &name, const TArrayOfInteger &coords,
                                     const Value &value) {
-    if (Owner.OnVarArrayChange && FMode != mdControl)
+    if (FMode == mdControl)
+        return;
+    if (TDisplayQueue *queue = DisplayQueue())
+        ThrowDisplayOutcome(queue->Element(name, coords, value), *queue);
+    else if (Owner.OnVarArrayChange)
         Deliver([&] { Owner.OnVarArrayChange(Owner, name, coords, value); });
 }

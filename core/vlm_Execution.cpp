@@ -366,6 +366,7 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
     Value value;
     if (coordinates.empty()) {
         GetVariable(name, position, value, false, false);
+        FlushDisplay();
         Deliver([&] { Owner.OnReadValue(Owner, name, value); });
         SetVariable(name, value, position);
         return;
@@ -373,6 +374,7 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
     GetElement(name, coordinates, position, false, false, value);
     const std::string decimal = JoinCoordinates(EvaluateCoordinates(coordinates, position), ", ");
     const std::string shownName = name + "[" + decimal + "]";
+    FlushDisplay();
     Deliver([&] { Owner.OnReadValue(Owner, shownName, value); });
     SetElement(name, decimal, value, position, position);
 }
@@ -382,6 +384,7 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
 // Announces a command (or a further iteration of a loop at its loop command) and pauses there
 // in debug mode; false when the pass must end.
 bool TAlgorithmImpl::AnnounceCommand(int position) {
+    CheckStopMark(position);
     BeforeCommand(position);
     if (FStopRequested)
         return false;

@@ -9,6 +9,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabBar>
+#include <QTimer>
+
+#include <map>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -69,18 +72,22 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
     Alg.OnCompileError = [this](TAlgorithm &, const std::string &msg, int code, int line, int row) {
         algAlgorithmCompileError(msg, code, line, row);
     };
-    Alg.OnWrite = [this](TAlgorithm &, const std::string &s) { algAlgorithmWrite(s); };
     Alg.OnReadValue = [this](TAlgorithm &, const std::string &name, Value &value) {
         algAlgorithmReadValue(name, value);
     };
-    Alg.OnVarValueChange = [this](TAlgorithm &, const std::string &name, const Value &value) {
-        algAlgorithmVarValueChange(name, value);
+
+    // Display events: the worker wakes us once per batch; we apply at most every
+    // DisplayInterval ms unless the worker waits for us.
+    FDisplayTimer = new QTimer(this);
+    FDisplayTimer->setSingleShot(true);
+    connect(FDisplayTimer, &QTimer::timeout, this, &TAlgorithmsRun::ApplyDisplayEvents);
+    FSinceDisplay.start();
+    FDisplay.OnWake = [this](bool urgent) {
+        QMetaObject::invokeMethod(
+            this, [this, urgent] { ScheduleDisplay(urgent); }, Qt::QueuedConnection);
     };
-    Alg.OnVarArrayChange = [this](TAlgorithm &, const std::string &name, const TArrayOfInteger &coords,
-                                  const Value &value) { algAlgorithmVarArrayChange(name, coords, value); };
-    Alg.OnBeforeDoCommand = [this](TAlgorithm &, int line, int row) {
-        algAlgorithmBeforeDoCommand(line, row);
-    };
+    Alg.DisplayQueue = &FDisplay;
+    Alg.StopMarks = &FStopMarks;
     Alg.OnDebug = [this](TAlgorithm &, int line, int row) { algAlgorithmDebug(line, row); };
     Alg.OnStatusChange = [this](TAlgorithm &) { algAlgorithmStatusChange(); };
 
@@ -108,6 +115,7 @@ TAlgorithmsRun::~TAlgorithmsRun() {
 void TAlgorithmsRun::Shutdown() {
     FShutDown = true;
     FHook->Abort();
+    FDisplay.Abort();
     Alg.Stop();
 }
 
@@ -153,6 +161,15 @@ void TAlgorithmsRun::actCompileExecute() {
 }
 
 void TAlgorithmsRun::StartRun(TMode mode) {
+    // The worker sees the document's stop marks from here on; a mark set or removed during
+    // the run (also during a pause) reaches it through the snapshot.
+    if (TfrmEditor *editor = ActiveEditor(); editor && editor != FRunEditor) {
+        if (FRunEditor)
+            disconnect(FRunEditor, &TfrmEditor::OnStopMarksChange, this, nullptr);
+        FRunEditor = editor;
+        connect(editor, &TfrmEditor::OnStopMarksChange, this, &TAlgorithmsRun::UpdateStopMarks);
+    }
+    UpdateStopMarks();
     Alg.SetMode(mode);
     if (Alg.Status() == rsIdle) {
         FPassIsCheck = false;
@@ -231,10 +248,6 @@ void TAlgorithmsRun::algAlgorithmCompileError(const std::string &msg, int errorC
     QApplication::beep();
 }
 
-void TAlgorithmsRun::algAlgorithmWrite(const std::string &text) {
-    FPanels->AddOutputLine(FromCore(text));
-}
-
 void TAlgorithmsRun::algAlgorithmReadValue(const std::string &name, Value &value) {
     QString text = ValueText(value);
     if (Prompter().ReadValue(&W, GetMessageText(QStringLiteral("ReadCaption")), FromCore(name), text)) {
@@ -245,22 +258,71 @@ void TAlgorithmsRun::algAlgorithmReadValue(const std::string &name, Value &value
     }
 }
 
-void TAlgorithmsRun::algAlgorithmVarValueChange(const std::string &name, const Value &value) {
-    FPanels->SetVariable(FromCore(name), ValueText(value));
+void TAlgorithmsRun::UpdateStopMarks() {
+    std::vector<int> lines;
+    if (FRunEditor)
+        for (const QString &mark : FRunEditor->StopMarks())
+            lines.push_back(mark.toInt());
+    FStopMarks.Replace(std::move(lines));
 }
 
-void TAlgorithmsRun::algAlgorithmVarArrayChange(const std::string &name, const TArrayOfInteger &coords,
-                                                const Value &value) {
-    if (coords.size() > 2)
+void TAlgorithmsRun::ScheduleDisplay(bool urgent) {
+    const qint64 since = FSinceDisplay.elapsed();
+    if (urgent || since >= DisplayInterval || FDisplay.WorkerWaiting()) {
+        FDisplayTimer->stop();
+        ApplyDisplayEvents();
+    } else if (!FDisplayTimer->isActive()) {
+        FDisplayTimer->start(int(DisplayInterval - since));
+    }
+}
+
+void TAlgorithmsRun::ApplyDisplayEvents() {
+    std::vector<TDisplayEvent> batch = FDisplay.Take();
+    FSinceDisplay.restart();
+    if (batch.empty())
         return;
-    FPanels->SetArrayElement(FromCore(name), std::vector<int>(coords.begin(), coords.end()),
-                             ValueText(value));
-}
-
-void TAlgorithmsRun::algAlgorithmBeforeDoCommand(int line, int) {
-    // Stop marks are read live: one set or removed during the run counts from here on.
-    if (TfrmEditor *editor = ActiveEditor(); editor && editor->HasStopMark(line))
-        Alg.SetMode(mdDebug);
+    if (FShutDown) {
+        FDisplay.Applied();
+        return;
+    }
+    try {
+        // Panels are independent, so each takes its part of the batch at once; within a
+        // panel the order of the run is kept.
+        QStringList lines;
+        std::vector<QString> arrayOrder;
+        std::map<QString, std::pair<QString, std::vector<TRunPanels::TElement>>> arrays; // by upper-case name
+        for (const TDisplayEvent &event : batch) {
+            switch (event.Kind) {
+            case dkWrite:
+                lines << FromCore(event.Text);
+                break;
+            case dkVariable:
+                FPanels->SetVariable(FromCore(event.Text), ValueText(event.Val));
+                break;
+            case dkElement: {
+                if (event.Coords.size() > 2)
+                    break;
+                const QString name = FromCore(event.Text);
+                auto [slot, added] = arrays.try_emplace(name.toUpper());
+                if (added) {
+                    slot->second.first = name;
+                    arrayOrder.push_back(name.toUpper());
+                }
+                slot->second.second.push_back(
+                    {std::vector<int>(event.Coords.begin(), event.Coords.end()), ValueText(event.Val)});
+                break;
+            }
+            }
+        }
+        FPanels->AddOutputLines(lines);
+        for (const QString &key : arrayOrder) {
+            const auto &[name, elements] = arrays[key];
+            FPanels->SetArrayElements(name, elements);
+        }
+    } catch (const std::exception &e) {
+        FDisplay.Fail(std::string("the run could not be shown: ") + e.what());
+    }
+    FDisplay.Applied();
 }
 
 void TAlgorithmsRun::algAlgorithmDebug(int line, int) {

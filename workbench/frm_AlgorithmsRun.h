@@ -4,16 +4,25 @@
 // the locking of the other documents while a run goes on, and how the last run ended.
 //
 // The component's events reach this class on the main thread through TMainThreadHook; a
-// check runs on the main thread itself and delivers them directly.
+// check runs on the main thread itself and delivers them directly. Writes, variable and
+// element changes of a run come through a display queue instead and are applied in batches,
+// a few tens of times a second, so a fast loop runs at the engine's speed; the worker waits
+// for the queue to be applied wherever the user can look (a pause, a read, an error, the
+// end). The worker reads the run document's stop marks from a snapshot this class keeps.
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <string>
 
 #include "vlm_Algorithm.h"
+#include "vlm_DisplayQueue.h"
+#include "vlm_StopMarkSnapshot.h"
 
 class QAction;
+class QTimer;
 class TfrmAlgorithms;
 class TfrmEditor;
 class TMainThreadHook;
@@ -62,18 +71,20 @@ public:
     // Closing: stops the run and makes every later delivery of an event return at once.
     void Shutdown();
 
+    // Applies what the display queue holds now (the batch timer does it during a run).
+    void ApplyDisplayEvents();
+    // The longest wait between two batches, in milliseconds.
+    static constexpr int DisplayInterval = 40;
+
 private:
     void algAlgorithmCompileError(const std::string &msg, int errorCode, int line, int row);
-    void algAlgorithmWrite(const std::string &text);
     void algAlgorithmReadValue(const std::string &name, Value &value);
-    void algAlgorithmVarValueChange(const std::string &name, const Value &value);
-    void algAlgorithmVarArrayChange(const std::string &name, const TArrayOfInteger &coords,
-                                    const Value &value);
-    void algAlgorithmBeforeDoCommand(int line, int row);
     void algAlgorithmDebug(int line, int row);
     void algAlgorithmStatusChange();
 
     void StartRun(TMode mode);
+    void ScheduleDisplay(bool urgent);
+    void UpdateStopMarks();
     void RunDocumentGone();
     void RunEnded();
     TfrmEditor *ActiveEditor() const;
@@ -92,4 +103,10 @@ private:
     TRunStatus FLastStatus = rsIdle;
     int FStatusEvents = 0;
     TRunEnd FLastRunEnd = reNone;
+
+    TDisplayQueue FDisplay;
+    TStopMarkSnapshot FStopMarks;
+    QTimer *FDisplayTimer = nullptr;
+    QElapsedTimer FSinceDisplay;
+    QPointer<TfrmEditor> FRunEditor; // the document whose stop marks the worker sees
 };

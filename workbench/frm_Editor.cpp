@@ -458,6 +458,7 @@ void TfrmEditor::ToggleStopMark(int line) {
     if (!FStopMarks.removeAll(text))
         FStopMarks.append(text);
     RedrawLineMarks();
+    emit OnStopMarksChange(this);
 }
 
 void TfrmEditor::SetActiveLine(int line) {
@@ -489,7 +490,10 @@ void TfrmEditor::ShiftStopMarks(int firstLine, int delta) {
         if (!shifted.contains(text))
             shifted.append(text);
     }
-    FStopMarks = shifted;
+    if (shifted != FStopMarks) {
+        FStopMarks = shifted;
+        emit OnStopMarksChange(this);
+    }
 }
 
 void TfrmEditor::RedrawLineMarks() {

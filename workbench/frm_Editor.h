@@ -134,6 +134,8 @@ signals:
     // Reported when the editor updates its view (as it does on screen after every move).
     void OnCaretMove(TfrmEditor *sender, TStatusChanges changes);
     void OnActivated(TfrmEditor *sender);
+    // A stop mark was set, removed or moved.
+    void OnStopMarksChange(TfrmEditor *sender);
 
 protected:
     // The save question. The window that holds this one (a QMdiSubWindow asks its widget

@@ -22,8 +22,24 @@ TPanelTable::TPanelTable(QWidget *parent) : QTableWidget(parent) {
     setTabKeyNavigation(true);
 }
 
-QString TPanelTable::SelectedCellsText() const {
-    const QModelIndexList selected = selectedIndexes();
+namespace {
+
+// Ctrl+C in a grid copies the grid's cells, not the document's selection: the grid claims
+// the key before the window's copy command sees it.
+bool ClaimsCopyKey(QEvent *event) {
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    if (!static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy))
+        return false;
+    event->accept();
+    return true;
+}
+
+} // namespace
+
+QString SelectedCellsText(const QAbstractItemView *view) {
+    const QModelIndexList selected =
+        view->selectionModel() ? view->selectionModel()->selectedIndexes() : QModelIndexList();
     if (selected.isEmpty())
         return {};
     std::set<int> rows, columns;
@@ -33,13 +49,12 @@ QString TPanelTable::SelectedCellsText() const {
         columns.insert(index.column());
         cells.insert({index.row(), index.column()});
     }
+    const QAbstractItemModel *model = view->model();
     QStringList lines;
     for (int row : rows) {
         QStringList fields;
-        for (int column : columns) {
-            const QTableWidgetItem *cell = item(row, column);
-            fields << (cells.count({row, column}) && cell ? cell->text() : QString());
-        }
+        for (int column : columns)
+            fields << (cells.count({row, column}) ? model->index(row, column).data().toString() : QString());
         lines << fields.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n'));
@@ -50,17 +65,8 @@ void TPanelTable::CopySelection() const {
         QApplication::clipboard()->setText(SelectedCellsText());
 }
 
-// Ctrl+C in a grid copies the grid's cells, not the document's selection: the grid claims
-// the key before the window's copy command sees it.
 bool TPanelTable::event(QEvent *event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Copy)) {
-            event->accept();
-            return true;
-        }
-    }
-    return QTableWidget::event(event);
+    return ClaimsCopyKey(event) || QTableWidget::event(event);
 }
 
 void TPanelTable::keyPressEvent(QKeyEvent *event) {
@@ -73,9 +79,14 @@ void TPanelTable::keyPressEvent(QKeyEvent *event) {
 }
 
 TArrayTable::TArrayTable(const QString &arrayName, QWidget *parent)
-    : TPanelTable(parent), FArrayName(arrayName) {
+    : QTableView(parent), FArrayName(arrayName), FModel(new TArrayModel(this)) {
     setObjectName(arrayName);
     SetAccessibleElementName(this);
+    setModel(FModel);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setMinimumSectionSize(25);
     horizontalHeader()->setDefaultSectionSize(25);
@@ -86,68 +97,45 @@ TArrayTable::TArrayTable(const QString &arrayName, QWidget *parent)
     setSortingEnabled(false);
 }
 
-int TArrayTable::RowOf(int firstIndex, bool create) {
-    auto it = std::lower_bound(FRowIndices.begin(), FRowIndices.end(), firstIndex);
-    int row = int(it - FRowIndices.begin());
-    if (it != FRowIndices.end() && *it == firstIndex)
-        return row;
-    if (!create)
-        return -1;
-    FRowIndices.insert(it, firstIndex);
-    insertRow(row);
-    setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(firstIndex)));
-    // A new row takes the focus in its first cell, without touching the selection.
-    if (columnCount() > 0)
-        selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::NoUpdate);
-    return row;
-}
-
-int TArrayTable::ColumnOf(int secondIndex, bool create) {
-    auto it = std::lower_bound(FColumnNumbers.begin(), FColumnNumbers.end(), secondIndex);
-    int column = int(it - FColumnNumbers.begin());
-    if (it != FColumnNumbers.end() && *it == secondIndex)
-        return column;
-    if (!create)
-        return -1;
-    return AddArrayColumn(column, secondIndex);
-}
-
-int TArrayTable::AddArrayColumn(int position, int number) {
-    position = std::clamp(position, 0, columnCount());
-    FColumnNumbers.insert(FColumnNumbers.begin() + position, number);
-    insertColumn(position);
-    auto *caption = new QTableWidgetItem(QString::number(number));
-    caption->setTextAlignment(Qt::AlignCenter);
-    setHorizontalHeaderItem(position, caption);
-    setColumnWidth(position, 25);
-    return position;
-}
-
-void TArrayTable::SetCell(int row, int column, const QString &text) {
-    QTableWidgetItem *cell = item(row, column);
-    if (!cell) {
-        cell = new QTableWidgetItem;
-        cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        cell->setTextAlignment(FAlignment);
-        setItem(row, column, cell);
-    }
-    cell->setText(text);
+void TArrayTable::SetCells(const std::vector<TArrayCell> &cells) {
+    const int newRow = FModel->SetCells(cells);
     // The narrow columns grow to show the value whole; they never shrink during a run.
-    int needed = fontMetrics().horizontalAdvance(text) + 8;
-    if (needed > columnWidth(column))
-        setColumnWidth(column, needed);
+    std::map<int, int> widths;
+    const QFontMetrics metrics = fontMetrics();
+    for (const TArrayCell &cell : cells) {
+        int &width = widths[cell.Second];
+        width = std::max(width, metrics.horizontalAdvance(cell.Text) + 8);
+    }
+    for (const auto &[number, needed] : widths) {
+        const int column = FModel->ColumnOf(number);
+        if (column >= 0 && needed > columnWidth(column))
+            setColumnWidth(column, needed);
+    }
+    // A new row takes the focus in its first cell, without touching the selection.
+    if (newRow >= 0 && FModel->columnCount() > 0)
+        selectionModel()->setCurrentIndex(FModel->index(newRow, 0), QItemSelectionModel::NoUpdate);
 }
 
 void TArrayTable::SetAlignment(Qt::Alignment alignment) {
-    FAlignment = alignment;
-    for (int row = 0; row < rowCount(); ++row)
-        for (int column = 0; column < columnCount(); ++column)
-            if (QTableWidgetItem *cell = item(row, column))
-                cell->setTextAlignment(alignment);
+    FModel->SetAlignment(alignment);
+}
+
+void TArrayTable::CopySelection() const {
+    if (selectionModel()->hasSelection())
+        QApplication::clipboard()->setText(SelectedCellsText());
+}
+
+bool TArrayTable::event(QEvent *event) {
+    return ClaimsCopyKey(event) || QTableView::event(event);
 }
 
 // Enter moves to the next cell, as Tab does (wrapping to the next row).
 void TArrayTable::keyPressEvent(QKeyEvent *event) {
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         event->modifiers() == Qt::NoModifier) {
         QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
@@ -156,7 +144,7 @@ void TArrayTable::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
-    TPanelTable::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -250,6 +238,7 @@ void TRunPanels::ClearRunPanels() {
     lboErrors->viewport()->setPalette(QPalette());
     FErrorsMarked = false;
     grdVariables->setRowCount(0);
+    FVariableRows.clear();
 }
 
 void TRunPanels::ClearArrayViews() {
@@ -263,7 +252,13 @@ void TRunPanels::ClearArrayViews() {
 }
 
 void TRunPanels::AddOutputLine(const QString &text) {
-    memOutput->appendPlainText(text);
+    AddOutputLines({text});
+}
+
+void TRunPanels::AddOutputLines(const QStringList &lines) {
+    if (lines.isEmpty())
+        return;
+    memOutput->appendPlainText(lines.join(QLatin1Char('\n')));
     ShowDock(FOutputDock);
 }
 
@@ -285,15 +280,10 @@ void TRunPanels::AddErrorLine(const QString &text, int line, int column) {
 void TRunPanels::SetVariable(const QString &name, const QString &valueText) {
     QString value = valueText.left(MaxValueLength);
     const QString key = name.toUpper();
-    int row = -1;
-    for (int r = 0; r < grdVariables->rowCount(); ++r) {
-        if (grdVariables->item(r, 0)->data(Qt::UserRole).toString() == key) {
-            row = r;
-            break;
-        }
-    }
+    int row = FVariableRows.value(key, -1);
     if (row < 0) {
         row = grdVariables->rowCount();
+        FVariableRows.insert(key, row);
         grdVariables->insertRow(row);
         auto *nameItem = new QTableWidgetItem(name);
         nameItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -312,15 +302,29 @@ void TRunPanels::SetVariable(const QString &name, const QString &valueText) {
 
 void TRunPanels::SetArrayElement(const QString &name, const std::vector<int> &coords,
                                  const QString &valueText) {
-    if (coords.empty() || coords.size() > 2)
-        return;
-    TArrayTable *table = ArrayView(name, true);
-    int row = table->RowOf(coords[0], true);
-    int column =
-        coords.size() == 1 ? table->ColumnOf(1, table->columnCount() == 0) : table->ColumnOf(coords[1], true);
-    if (column < 0)
-        column = 0; // a one-dimensional table has its one column, whatever its number
-    table->SetCell(row, column, valueText.left(MaxValueLength));
+    SetArrayElements(name, {{coords, valueText}});
+}
+
+void TRunPanels::SetArrayElements(const QString &name, const std::vector<TElement> &elements) {
+    std::vector<TArrayCell> cells;
+    cells.reserve(elements.size());
+    TArrayTable *table = nullptr;
+    for (const TElement &element : elements) {
+        if (element.Coords.empty() || element.Coords.size() > 2)
+            continue;
+        if (!table)
+            table = ArrayView(name, true);
+        int second = 1;
+        if (element.Coords.size() == 2) {
+            second = element.Coords[1];
+        } else if (table->columnCount() > 0 && table->ArrayModel()->ColumnOf(1) < 0) {
+            second =
+                table->ColumnNumbers().front(); // a one-coordinate element takes the table's first column
+        }
+        cells.push_back({element.Coords[0], second, element.ValueText.left(MaxValueLength)});
+    }
+    if (table)
+        table->SetCells(cells);
 }
 
 TArrayTable *TRunPanels::ArrayView(const QString &name, bool create) {
@@ -420,8 +424,8 @@ bool TRunPanels::HasSelection(QWidget *panel) const {
         return memOutput->textCursor().hasSelection();
     if (panel == lboErrors)
         return !lboErrors->selectedItems().isEmpty();
-    if (auto *table = qobject_cast<TPanelTable *>(panel))
-        return table->selectionModel()->hasSelection();
+    if (auto *view = qobject_cast<QTableView *>(panel))
+        return view->selectionModel()->hasSelection();
     return false;
 }
 
@@ -439,6 +443,10 @@ bool TRunPanels::CopyFrom(QWidget *panel) const {
         return true;
     }
     if (auto *table = qobject_cast<TPanelTable *>(panel)) {
+        table->CopySelection();
+        return true;
+    }
+    if (auto *table = qobject_cast<TArrayTable *>(panel)) {
         table->CopySelection();
         return true;
     }

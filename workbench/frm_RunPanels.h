@@ -5,24 +5,30 @@
 //
 // Order: the tables (copying, column selection), then the panels.
 
+#include <QHash>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <vector>
 
+#include "unt_ArrayModel.h"
+
 class QDockWidget;
+
+// Rows by line feeds, cells by tabs, of a view's selected cells; unselected cells inside the
+// selection's rows and columns are empty; captions are not copied.
+QString SelectedCellsText(const QAbstractItemView *view);
 
 // A read-only grid whose selected cells Ctrl+C copies as tab-separated text.
 class TPanelTable : public QTableWidget {
     Q_OBJECT
 public:
     explicit TPanelTable(QWidget *parent = nullptr);
-    // Rows by line feeds, cells by tabs; unselected cells inside the selection's rows and
-    // columns are empty; captions are not copied.
-    QString SelectedCellsText() const;
+    QString SelectedCellsText() const { return ::SelectedCellsText(this); }
     void CopySelection() const;
 
 protected:
@@ -32,28 +38,34 @@ protected:
 
 // The table of one array: rows by the first index, columns by the second (a
 // one-dimensional array has the single column 1). The row header shows the first index.
-class TArrayTable : public TPanelTable {
+// A read-only grid like TPanelTable, over a model that takes a run's elements in batches.
+class TArrayTable : public QTableView {
     Q_OBJECT
 public:
     explicit TArrayTable(const QString &arrayName, QWidget *parent = nullptr);
     const QString &ArrayName() const { return FArrayName; }
-    int RowOf(int firstIndex, bool create);
-    int ColumnOf(int secondIndex, bool create);
-    // Creates a value column at `position` captioned `number`; returns its index.
-    int AddArrayColumn(int position, int number);
-    const std::vector<int> &RowIndices() const { return FRowIndices; }
-    const std::vector<int> &ColumnNumbers() const { return FColumnNumbers; }
-    void SetCell(int row, int column, const QString &text);
+    TArrayModel *ArrayModel() const { return FModel; }
+
+    // Sets a batch of cells; a new row takes the focus in its first cell, without touching
+    // the selection, and the narrow columns grow to show their values whole.
+    void SetCells(const std::vector<TArrayCell> &cells);
     void SetAlignment(Qt::Alignment alignment);
 
+    int rowCount() const { return FModel->rowCount(); }
+    int columnCount() const { return FModel->columnCount(); }
+    const std::vector<int> &RowIndices() const { return FModel->RowIndices(); }
+    const std::vector<int> &ColumnNumbers() const { return FModel->ColumnNumbers(); }
+    QString CellText(int row, int column) const { return FModel->CellText(row, column); }
+    QString SelectedCellsText() const { return ::SelectedCellsText(this); }
+    void CopySelection() const;
+
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString FArrayName;
-    std::vector<int> FRowIndices;    // first index of each row, ascending
-    std::vector<int> FColumnNumbers; // second index of each column, ascending
-    Qt::Alignment FAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    TArrayModel *FModel;
 };
 
 class TRunPanels : public QObject {
@@ -78,6 +90,7 @@ public:
     void ClearArrayViews();
 
     void AddOutputLine(const QString &text);
+    void AddOutputLines(const QStringList &lines);
     // `line` 0 means the error has no place in the text (double click then does nothing).
     void AddErrorLine(const QString &text, int line, int column);
     bool ErrorsMarked() const { return FErrorsMarked; }
@@ -86,6 +99,12 @@ public:
     void SetVariable(const QString &name, const QString &valueText);
     // Elements of arrays with more than two coordinates are not shown.
     void SetArrayElement(const QString &name, const std::vector<int> &coords, const QString &valueText);
+    // A batch of elements of one array (the names of the batch match without regard to case).
+    struct TElement {
+        std::vector<int> Coords;
+        QString ValueText;
+    };
+    void SetArrayElements(const QString &name, const std::vector<TElement> &elements);
     TArrayTable *ArrayView(const QString &name, bool create);
     QList<TArrayTable *> ArrayTables() const;
 
@@ -113,6 +132,7 @@ private:
     bool FErrorsMarked = false;
     Qt::Alignment FValueAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     Qt::Alignment FArrayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    QHash<QString, int> FVariableRows; // upper-case name -> row of grdVariables
     QPointer<TArrayTable> FClickTable; // table of the anchor and of the last clicked column
     int FAnchorColumn = -1;
     int FLastClickedColumn = -1;

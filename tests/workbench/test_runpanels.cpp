@@ -17,23 +17,22 @@
 
 namespace {
 
-QStringList ColumnCaptions(QTableWidget *table) {
+QStringList ColumnCaptions(QTableView *table) {
     QStringList captions;
-    for (int c = 0; c < table->columnCount(); ++c)
-        captions << table->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        captions << table->model()->headerData(c, Qt::Horizontal).toString();
     return captions;
 }
 
-QStringList RowCaptions(QTableWidget *table) {
+QStringList RowCaptions(QTableView *table) {
     QStringList captions;
-    for (int r = 0; r < table->rowCount(); ++r)
-        captions << table->verticalHeaderItem(r)->text();
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        captions << table->model()->headerData(r, Qt::Vertical).toString();
     return captions;
 }
 
-QString Cell(QTableWidget *table, int row, int column) {
-    QTableWidgetItem *item = table->item(row, column);
-    return item ? item->text() : QString();
+QString Cell(QTableView *table, int row, int column) {
+    return table->model()->index(row, column).data().toString();
 }
 
 } // namespace
@@ -208,7 +207,8 @@ TEST(RunPanels, AlignmentReachesExistingAndNewCells) {
     panels.SetArrayAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     panels.SetArrayElement("b", {1}, "1");
     for (TArrayTable *table : panels.ArrayTables())
-        EXPECT_EQ(table->item(0, 0)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+        EXPECT_EQ(table->model()->index(0, 0).data(Qt::TextAlignmentRole).toInt(),
+                  int(Qt::AlignHCenter | Qt::AlignVCenter));
     panels.SetVariable("v", "1");
     panels.SetValueAlignment(Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_EQ(panels.grdVariables->item(0, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));

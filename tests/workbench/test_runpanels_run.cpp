@@ -12,17 +12,17 @@
 
 namespace {
 
-QStringList RowCaptions(QTableWidget *table) {
+QStringList RowCaptions(QTableView *table) {
     QStringList captions;
-    for (int r = 0; r < table->rowCount(); ++r)
-        captions << table->verticalHeaderItem(r)->text();
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        captions << table->model()->headerData(r, Qt::Vertical).toString();
     return captions;
 }
 
-QStringList ColumnCaptions(QTableWidget *table) {
+QStringList ColumnCaptions(QTableView *table) {
     QStringList captions;
-    for (int c = 0; c < table->columnCount(); ++c)
-        captions << table->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        captions << table->model()->headerData(c, Qt::Horizontal).toString();
     return captions;
 }
 
@@ -53,12 +53,12 @@ TEST_F(RunTest, RunFillsVariablesArraysAndOutput) {
     TArrayTable *a = Panels().ArrayView("a", false);
     EXPECT_EQ(RowCaptions(a), QStringList({"1", "2", "3"}));
     EXPECT_EQ(ColumnCaptions(a), QStringList({"1"}));
-    EXPECT_EQ(a->item(0, 0)->text(), "30");
+    EXPECT_EQ(a->CellText(0, 0), "30");
     TArrayTable *m = Panels().ArrayView("m", false);
     EXPECT_EQ(RowCaptions(m), QStringList({"2"}));
     EXPECT_EQ(ColumnCaptions(m), QStringList({"3", "5"}));
-    EXPECT_EQ(m->item(0, 0)->text(), "1.5");
-    EXPECT_EQ(m->item(0, 1)->text(), "p");
+    EXPECT_EQ(m->CellText(0, 0), "1.5");
+    EXPECT_EQ(m->CellText(0, 1), "p");
 
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reFinished);
     EXPECT_EQ(W->pnlHint->text(), "Dokončeno");
@@ -176,7 +176,7 @@ TEST_F(RunTest, StopMarkInALoopStepAndStop) {
 }
 
 TEST_F(RunTest, RunawayLoopStopsOnCtrlF2) {
-    Doc->SetLines({"začátek", "  x := 0;", "  dokud pravda opakuj", "    x := x + 1;", "konec"});
+    Doc->SetLines({"začátek", "  x := 0;", "  dokud 1 = 1 opakuj", "    x := x + 1;", "konec"});
     ASSERT_TRUE(Trigger(W->actRun));
     while (Panels().grdVariables->rowCount() == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

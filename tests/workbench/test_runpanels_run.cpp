@@ -304,3 +304,53 @@ TEST_F(RunTest, DestroyingTheWindowWhilePausedEndsCleanly) {
     WaitFor(rsPaused);
     W.reset(); // without a close first: must neither hang nor touch a half-destroyed window
 }
+
+// The run's events reach the panels in batches; at a pause the panels show every event
+// before it in order, and a mark set during the pause stops the run at its line.
+TEST_F(RunTest, APauseShowsEveryEarlierEventAndAMarkSetDuringItCounts) {
+    Doc->SetLines({"začátek", "  napiš('a');", "  x := 1;", "  napiš('b');", "  x := 2;", "  p[1] := 1;",
+                   "  p[1] := 2;", "  y := 0;", "  napiš('c');", "konec"});
+    Doc->ToggleStopMark(8);
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsPaused);
+    EXPECT_EQ(Output(), "a\nb");
+    EXPECT_EQ(Variable("x"), "2");
+    EXPECT_EQ(Variable("y"), "<none>");
+    EXPECT_EQ(Panels().ArrayView("p", false)->CellText(0, 0), "2");
+
+    Doc->ToggleStopMark(9);
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsPaused);
+    EXPECT_EQ(Doc->ActiveLine(), 9);
+    EXPECT_EQ(Variable("y"), "0");
+    EXPECT_EQ(Output(), "a\nb");
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsIdle);
+    EXPECT_EQ(Output(), "a\nb\nc");
+}
+
+// A run that never pauses: closing its document or the window while batches come in ends it.
+TEST_F(RunTest, ClosingTheDocumentOrTheWindowDuringAFastRunEndsIt) {
+    const QStringList runaway = {"začátek",       "  x := 0;",       "  dokud 1 = 1 opakuj",
+                                 "  začátek",     "    x := x + 1;", "    p[x mod 100] := x;",
+                                 "    napiš(x);", "  konec;",        "konec"};
+    Doc->SetLines(runaway);
+    ASSERT_TRUE(Trigger(W->actRun));
+    while (Panels().memOutput->toPlainText().isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    Prompts.Answer = QMessageBox::No;
+    StatusEventsBefore = Run->StatusEvents();
+    ASSERT_TRUE(W->SubWindowOf(Doc)->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WaitFor(rsIdle);
+    EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reStopped);
+
+    TfrmEditor *second = W->NewEditor();
+    W->ShowEditor(second);
+    second->SetLines(runaway);
+    ASSERT_TRUE(Trigger(W->actRun));
+    while (Panels().memOutput->toPlainText().isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(W->close());
+    W.reset(); // must neither hang nor crash
+}

@@ -21,6 +21,7 @@
 #include "unt_Localization.h"
 #include "unt_MainThreadHook.h"
 #include "unt_Prompts.h"
+#include "unt_RunProbe.h"
 #include "vlm_Encoding.h"
 #include "vlm_Exceptions.h"
 #include "vlm_Utils.h"
@@ -87,6 +88,7 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
             this, [this, urgent] { ScheduleDisplay(urgent); }, Qt::QueuedConnection);
     };
     Alg.DisplayQueue = &FDisplay;
+    FProbe = TRunProbe::FromEnvironment(this);
     Alg.StopMarks = &FStopMarks;
     Alg.OnDebug = [this](TAlgorithm &, int line, int row) { algAlgorithmDebug(line, row); };
     Alg.OnStatusChange = [this](TAlgorithm &) { algAlgorithmStatusChange(); };
@@ -172,6 +174,8 @@ void TAlgorithmsRun::StartRun(TMode mode) {
     UpdateStopMarks();
     Alg.SetMode(mode);
     if (Alg.Status() == rsIdle) {
+        if (FProbe)
+            FProbe->RunStarted();
         FPassIsCheck = false;
         FPassHadError = false;
         FUserStopped = false;
@@ -217,6 +221,8 @@ void TAlgorithmsRun::actStepOverExecute() {
 
 void TAlgorithmsRun::actStopExecute() {
     FUserStopped = true;
+    if (FProbe)
+        FProbe->StopAsked();
     Alg.Stop();
 }
 
@@ -409,6 +415,8 @@ void TAlgorithmsRun::RunEnded() {
         FLastRunEnd = reFinished;
     }
     W.pnlHint->setText(RunEndText(FLastRunEnd));
+    if (FProbe)
+        FProbe->RunEnded(RunEndText(FLastRunEnd), *FPanels);
 }
 
 QString TAlgorithmsRun::RunEndText(TRunEnd end) {

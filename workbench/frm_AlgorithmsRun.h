@@ -27,6 +27,7 @@ class TfrmAlgorithms;
 class TfrmEditor;
 class TMainThreadHook;
 class TRunPanels;
+class TRunProbe;
 class QWidget;
 
 // Shows the message of a command that failed (core texts are Windows-1250, ours UTF-8).
@@ -109,4 +110,5 @@ private:
     QTimer *FDisplayTimer = nullptr;
     QElapsedTimer FSinceDisplay;
     QPointer<TfrmEditor> FRunEditor; // the document whose stop marks the worker sees
+    TRunProbe *FProbe = nullptr;     // only for the window benchmark
 };

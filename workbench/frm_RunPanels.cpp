@@ -262,6 +262,10 @@ void TRunPanels::AddOutputLines(const QStringList &lines) {
     ShowDock(FOutputDock);
 }
 
+int TRunPanels::OutputLineCount() const {
+    return memOutput->document()->isEmpty() ? 0 : memOutput->blockCount();
+}
+
 void TRunPanels::AddErrorLine(const QString &text, int line, int column) {
     auto *item = new QListWidgetItem(text);
     item->setData(Qt::UserRole, line);

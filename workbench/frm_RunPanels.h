@@ -91,6 +91,7 @@ public:
 
     void AddOutputLine(const QString &text);
     void AddOutputLines(const QStringList &lines);
+    int OutputLineCount() const;
     // `line` 0 means the error has no place in the text (double click then does nothing).
     void AddErrorLine(const QString &text, int line, int column);
     bool ErrorsMarked() const { return FErrorsMarked; }

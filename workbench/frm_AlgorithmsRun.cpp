@@ -174,8 +174,6 @@ void TAlgorithmsRun::StartRun(TMode mode) {
     UpdateStopMarks();
     Alg.SetMode(mode);
     if (Alg.Status() == rsIdle) {
-        if (FProbe)
-            FProbe->RunStarted();
         FPassIsCheck = false;
         FPassHadError = false;
         FUserStopped = false;
@@ -191,6 +189,8 @@ void TAlgorithmsRun::actRunExecute() {
     if (!editor || EffectiveStatus() == rsRunning)
         return;
     if (Alg.Status() != rsPaused) {
+        if (FProbe)
+            FProbe->RunStarted(); // from the key press, the check before the run included
         ClearRunPanels();
         if (editor->CommandLines().isEmpty())
             actCompileExecute();

@@ -446,6 +446,10 @@ void TfrmEditor::GotoLine(int line) {
 
 void TfrmEditor::SetCommandLines(const QStringList &lines) {
     FCommandLines = lines;
+    FCommandLineSet.clear();
+    FCommandLineSet.reserve(lines.size());
+    for (const QString &line : lines)
+        FCommandLineSet.insert(line.toInt());
     RedrawLineMarks();
 }
 
@@ -472,7 +476,7 @@ TLineKind TfrmEditor::LineKind(int line) const {
     const bool stop = HasStopMark(line);
     if (line == FActiveLine)
         return stop ? lkActiveStop : lkActive;
-    const bool command = FCommandLines.contains(QString::number(line));
+    const bool command = FCommandLineSet.contains(line);
     if (stop)
         return command ? lkStop : lkInvalidStop;
     return command ? lkCommand : lkNone;
@@ -503,9 +507,7 @@ void TfrmEditor::RedrawLineMarks() {
         sedEditor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
         sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, length);
     }
-    QSet<int> candidates;
-    for (const QString &line : std::as_const(FCommandLines))
-        candidates.insert(line.toInt());
+    QSet<int> candidates = FCommandLineSet;
     for (const QString &line : std::as_const(FStopMarks))
         candidates.insert(line.toInt());
     candidates.insert(FActiveLine);
@@ -588,6 +590,7 @@ void TfrmEditor::sedEditorModified(int position, int modificationType, int lines
 void TfrmEditor::sedEditorChange() {
     SetModified(true);
     FCommandLines.clear(); // the last check no longer describes the text
+    FCommandLineSet.clear();
     RedrawLineMarks();
 }
 

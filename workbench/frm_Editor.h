@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QFlags>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -158,6 +159,7 @@ private:
     TSyntaxRules *FOwnRules = nullptr; // the designed rules, used until SetHighlighter
     THighlightLexer *FLexer = nullptr;
     QStringList FCommandLines;
+    QSet<int> FCommandLineSet; // the same lines as numbers: a long algorithm asks for each
     QStringList FStopMarks;
     int FActiveLine = -1;
     bool FModified = false;

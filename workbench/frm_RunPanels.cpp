@@ -151,10 +151,8 @@ void TArrayTable::keyPressEvent(QKeyEvent *event) {
 // Panels
 
 TRunPanels::TRunPanels(QObject *parent) : QObject(parent) {
-    memOutput = new QPlainTextEdit;
+    memOutput = new TOutputView;
     memOutput->setObjectName(QStringLiteral("memOutput"));
-    memOutput->setReadOnly(true);
-    memOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
     memOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QFont mono(QStringLiteral("Courier New"));
@@ -232,7 +230,7 @@ void TRunPanels::ShowDock(QDockWidget *dock) {
 
 void TRunPanels::ClearRunPanels() {
     ClearArrayViews();
-    memOutput->clear();
+    memOutput->Clear();
     lboErrors->clear();
     lboErrors->setPalette(QPalette());
     lboErrors->viewport()->setPalette(QPalette());
@@ -258,12 +256,12 @@ void TRunPanels::AddOutputLine(const QString &text) {
 void TRunPanels::AddOutputLines(const QStringList &lines) {
     if (lines.isEmpty())
         return;
-    memOutput->appendPlainText(lines.join(QLatin1Char('\n')));
+    memOutput->AppendLines(lines);
     ShowDock(FOutputDock);
 }
 
 int TRunPanels::OutputLineCount() const {
-    return memOutput->document()->isEmpty() ? 0 : memOutput->blockCount();
+    return memOutput->LineCount();
 }
 
 void TRunPanels::AddErrorLine(const QString &text, int line, int column) {
@@ -425,7 +423,7 @@ QWidget *TRunPanels::PanelOf(QWidget *widget) const {
 
 bool TRunPanels::HasSelection(QWidget *panel) const {
     if (panel == memOutput)
-        return memOutput->textCursor().hasSelection();
+        return memOutput->HasSelection();
     if (panel == lboErrors)
         return !lboErrors->selectedItems().isEmpty();
     if (auto *view = qobject_cast<QTableView *>(panel))

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "unt_ArrayModel.h"
+#include "unt_OutputView.h"
 
 class QDockWidget;
 
@@ -80,7 +80,7 @@ public:
     // write or an error can bring its panel to the front. Any dock may be null.
     void AttachDocks(QDockWidget *output, QDockWidget *errors, QDockWidget *variables, QDockWidget *arrays);
 
-    QPlainTextEdit *memOutput;
+    TOutputView *memOutput;
     QListWidget *lboErrors;
     TPanelTable *grdVariables;
     QTabWidget *grdArray;

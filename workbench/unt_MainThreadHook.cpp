@@ -1,6 +1,7 @@
 #include "unt_MainThreadHook.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
@@ -143,8 +144,16 @@ bool TMainThreadHook::InDelivery() const {
 
 void TMainThreadHook::ProcessMessages() {
     QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
-        QCoreApplication::processEvents();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    // A check asks after every command; for a long algorithm a turn of the event loop per
+    // command costs more than the check, and one every few milliseconds keeps the window
+    // just as responsive.
+    static QElapsedTimer sinceLastTurn;
+    if (sinceLastTurn.isValid() && sinceLastTurn.elapsed() < 5)
+        return;
+    QCoreApplication::processEvents();
+    sinceLastTurn.start();
 }
 
 void TMainThreadHook::Install(TAlgorithm &algorithm) {

@@ -35,7 +35,8 @@ public:
     // a modal prompt). The algorithm must not be destroyed then: the worker waits for it.
     bool InDelivery() const;
 
-    // Lets the main thread's event loop run; does nothing on another thread.
+    // Lets the main thread's event loop run, at most once every 5 ms; does nothing on another
+    // thread.
     static void ProcessMessages();
 
     // Sets the component's Synchronize, ProcessMessages and AbortSynchronize to this hook.

@@ -33,6 +33,8 @@ QString FromCore(const std::string &text) {
 }
 
 QString ValueText(const Value &value) {
+    if (value.IsInteger())
+        return QString::number(value.AsInteger());
     return FromCore(ValueToText(value));
 }
 
@@ -283,52 +285,93 @@ void TAlgorithmsRun::ScheduleDisplay(bool urgent) {
 }
 
 void TAlgorithmsRun::ApplyDisplayEvents() {
-    std::vector<TDisplayEvent> batch = FDisplay.Take();
-    FSinceDisplay.restart();
-    if (batch.empty())
-        return;
+    if (FApplying.empty()) {
+        FApplying = FDisplay.Take();
+        FAppliedCount = 0;
+        FSinceDisplay.restart();
+        if (FApplying.empty())
+            return;
+    }
     if (FShutDown) {
+        FApplying.clear();
         FDisplay.Applied();
         return;
     }
+    // A big batch is applied in slices, the event loop turning between them, so the window
+    // answers while a run fills an array of a hundred thousand elements. The batch counts as
+    // applied (and a waiting worker goes on) only after its last slice.
+    QElapsedTimer slice;
+    slice.start();
     try {
-        // Panels are independent, so each takes its part of the batch at once; within a
-        // panel the order of the run is kept.
-        QStringList lines;
-        std::vector<QString> arrayOrder;
-        std::map<QString, std::pair<QString, std::vector<TRunPanels::TElement>>> arrays; // by upper-case name
-        for (const TDisplayEvent &event : batch) {
-            switch (event.Kind) {
-            case dkWrite:
-                lines << FromCore(event.Text);
-                break;
-            case dkVariable:
-                FPanels->SetVariable(FromCore(event.Text), ValueText(event.Val));
-                break;
-            case dkElement: {
-                if (event.Coords.size() > 2)
-                    break;
-                const QString name = FromCore(event.Text);
-                auto [slot, added] = arrays.try_emplace(name.toUpper());
-                if (added) {
-                    slot->second.first = name;
-                    arrayOrder.push_back(name.toUpper());
-                }
-                slot->second.second.push_back(
-                    {std::vector<int>(event.Coords.begin(), event.Coords.end()), ValueText(event.Val)});
-                break;
-            }
-            }
-        }
-        FPanels->AddOutputLines(lines);
-        for (const QString &key : arrayOrder) {
-            const auto &[name, elements] = arrays[key];
-            FPanels->SetArrayElements(name, elements);
-        }
+        do {
+            const size_t end = std::min(FApplying.size(), FAppliedCount + FSliceEvents);
+            ApplyDisplaySlice(FAppliedCount, end);
+            FAppliedCount = end;
+        } while (FAppliedCount < FApplying.size() && slice.elapsed() < FDisplaySlice);
     } catch (const std::exception &e) {
         FDisplay.Fail(std::string("the run could not be shown: ") + e.what());
+        FAppliedCount = FApplying.size();
     }
+    if (FAppliedCount < FApplying.size()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!FApplying.empty())
+                ApplyDisplayEvents();
+        });
+        return;
+    }
+    FApplying.clear();
     FDisplay.Applied();
+    // A wake-up that came while this batch was applied found it under way and did nothing;
+    // look at the queue again.
+    QTimer::singleShot(0, this, [this] { ScheduleDisplay(FDisplay.WorkerWaiting()); });
+}
+
+void TAlgorithmsRun::ApplyDisplaySlice(size_t begin, size_t end) {
+    // Panels are independent, so each takes its part of the slice at once; within a panel
+    // the order of the run is kept. A run names the same few variables and arrays over and
+    // over, so the last name's conversion is kept.
+    QStringList lines;
+    std::vector<QString> arrayOrder;
+    std::map<QString, std::pair<QString, std::vector<TRunPanels::TElement>>> arrays; // by upper-case name
+    std::string lastName;
+    QString lastShown, lastKey;
+    auto shown = [&](const std::string &name) -> const QString & {
+        if (name != lastName || lastShown.isEmpty()) {
+            lastName = name;
+            lastShown = FromCore(name);
+            lastKey = lastShown.toUpper();
+        }
+        return lastShown;
+    };
+    for (size_t i = begin; i < end; ++i) {
+        const TDisplayEvent &event = FApplying[i];
+        switch (event.Kind) {
+        case dkWrite:
+            lines << FromCore(event.Text);
+            break;
+        case dkVariable:
+            FPanels->SetVariable(shown(event.Text), ValueText(event.Val));
+            break;
+        case dkElement: {
+            if (event.Coords.empty() || event.Coords.size() > 2)
+                break;
+            const QString &name = shown(event.Text);
+            auto [slot, added] = arrays.try_emplace(lastKey);
+            if (added) {
+                slot->second.first = name;
+                arrayOrder.push_back(lastKey);
+            }
+            slot->second.second.push_back({event.Coords[0], event.Coords.size() == 2 ? event.Coords[1] : 0,
+                                           int(event.Coords.size()), ValueText(event.Val)});
+            break;
+        }
+        }
+    }
+    FPanels->AddOutputLines(lines);
+    for (const QString &key : arrayOrder) {
+        const auto &[name, elements] = arrays[key];
+        FPanels->SetArrayElements(name, elements);
+    }
 }
 
 void TAlgorithmsRun::algAlgorithmDebug(int line, int) {

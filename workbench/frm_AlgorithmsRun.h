@@ -76,6 +76,13 @@ public:
     void ApplyDisplayEvents();
     // The longest wait between two batches, in milliseconds.
     static constexpr int DisplayInterval = 40;
+    // The longest the main thread spends on one turn of applying a batch, in milliseconds,
+    // and the events it applies between two looks at the clock (at least once a turn).
+    // Tests make them small to cut every batch into many turns.
+    void SetDisplaySlice(int milliseconds, size_t events) {
+        FDisplaySlice = milliseconds;
+        FSliceEvents = events < 1 ? 1 : events;
+    }
 
 private:
     void algAlgorithmCompileError(const std::string &msg, int errorCode, int line, int row);
@@ -85,6 +92,7 @@ private:
 
     void StartRun(TMode mode);
     void ScheduleDisplay(bool urgent);
+    void ApplyDisplaySlice(size_t begin, size_t end);
     void UpdateStopMarks();
     void RunDocumentGone();
     void RunEnded();
@@ -109,6 +117,10 @@ private:
     TStopMarkSnapshot FStopMarks;
     QTimer *FDisplayTimer = nullptr;
     QElapsedTimer FSinceDisplay;
+    std::vector<TDisplayEvent> FApplying; // the batch being applied, slice by slice
+    size_t FAppliedCount = 0;
+    int FDisplaySlice = 15;
+    size_t FSliceEvents = 2048;
     QPointer<TfrmEditor> FRunEditor; // the document whose stop marks the worker sees
     TRunProbe *FProbe = nullptr;     // only for the window benchmark
 };

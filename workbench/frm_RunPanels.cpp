@@ -100,9 +100,14 @@ TArrayTable::TArrayTable(const QString &arrayName, QWidget *parent)
 void TArrayTable::SetCells(const std::vector<TArrayCell> &cells) {
     const int newRow = FModel->SetCells(cells);
     // The narrow columns grow to show the value whole; they never shrink during a run.
+    // Measuring a text is slow, so only a text longer than any before in its column is.
     std::map<int, int> widths;
     const QFontMetrics metrics = fontMetrics();
     for (const TArrayCell &cell : cells) {
+        int &longest = FLongestText[cell.Second];
+        if (cell.Text.size() <= longest)
+            continue;
+        longest = int(cell.Text.size());
         int &width = widths[cell.Second];
         width = std::max(width, metrics.horizontalAdvance(cell.Text) + 8);
     }
@@ -304,7 +309,9 @@ void TRunPanels::SetVariable(const QString &name, const QString &valueText) {
 
 void TRunPanels::SetArrayElement(const QString &name, const std::vector<int> &coords,
                                  const QString &valueText) {
-    SetArrayElements(name, {{coords, valueText}});
+    if (coords.empty() || coords.size() > 2)
+        return;
+    SetArrayElements(name, {{coords[0], coords.size() == 2 ? coords[1] : 0, int(coords.size()), valueText}});
 }
 
 void TRunPanels::SetArrayElements(const QString &name, const std::vector<TElement> &elements) {
@@ -312,18 +319,18 @@ void TRunPanels::SetArrayElements(const QString &name, const std::vector<TElemen
     cells.reserve(elements.size());
     TArrayTable *table = nullptr;
     for (const TElement &element : elements) {
-        if (element.Coords.empty() || element.Coords.size() > 2)
+        if (element.CoordCount < 1 || element.CoordCount > 2)
             continue;
         if (!table)
             table = ArrayView(name, true);
         int second = 1;
-        if (element.Coords.size() == 2) {
-            second = element.Coords[1];
+        if (element.CoordCount == 2) {
+            second = element.Second;
         } else if (table->columnCount() > 0 && table->ArrayModel()->ColumnOf(1) < 0) {
             second =
                 table->ColumnNumbers().front(); // a one-coordinate element takes the table's first column
         }
-        cells.push_back({element.Coords[0], second, element.ValueText.left(MaxValueLength)});
+        cells.push_back({element.First, second, element.ValueText.left(MaxValueLength)});
     }
     if (table)
         table->SetCells(cells);

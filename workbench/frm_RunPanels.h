@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <map>
 #include <vector>
 
 #include "unt_ArrayModel.h"
@@ -66,6 +67,7 @@ protected:
 private:
     QString FArrayName;
     TArrayModel *FModel;
+    std::map<int, int> FLongestText; // by column number: the longest text measured so far
 };
 
 class TRunPanels : public QObject {
@@ -102,7 +104,8 @@ public:
     void SetArrayElement(const QString &name, const std::vector<int> &coords, const QString &valueText);
     // A batch of elements of one array (the names of the batch match without regard to case).
     struct TElement {
-        std::vector<int> Coords;
+        int First = 0, Second = 0;
+        int CoordCount = 1; // 1 or 2; others are not shown
         QString ValueText;
     };
     void SetArrayElements(const QString &name, const std::vector<TElement> &elements);

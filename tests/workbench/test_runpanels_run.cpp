@@ -354,3 +354,23 @@ TEST_F(RunTest, ClosingTheDocumentOrTheWindowDuringAFastRunEndsIt) {
     EXPECT_TRUE(W->close());
     W.reset(); // must neither hang nor crash
 }
+
+// Batches big enough to be applied in slices while the worker goes on filling the queue:
+// the run ends, and the tables hold the last values.
+TEST_F(RunTest, ARunThatFillsBigArraysEndsWithEveryCellShown) {
+    Doc->SetLines({"začátek", "  pro i od 1 do 150 opakuj", "    pro j od 1 do 150 opakuj",
+                   "      m[i, j] := i * j;", "  pro i od 1 do 100000 opakuj", "    a[i] := i;", "konec"});
+    Run->SetDisplaySlice(0, 64); // every batch in slices of its own, the worker adding meanwhile
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsIdle);
+    TArrayTable *m = Panels().ArrayView("m", false);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->rowCount(), 150);
+    ASSERT_EQ(m->columnCount(), 150);
+    EXPECT_EQ(m->CellText(149, 149), "22500");
+    TArrayTable *a = Panels().ArrayView("a", false);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->rowCount(), 100000);
+    EXPECT_EQ(a->CellText(99999, 0), "100000");
+    EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reFinished);
+}

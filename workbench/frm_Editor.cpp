@@ -461,15 +461,18 @@ void TfrmEditor::ToggleStopMark(int line) {
     const QString text = QString::number(line);
     if (!FStopMarks.removeAll(text))
         FStopMarks.append(text);
-    RedrawLineMarks();
+    RedrawLineMark(line);
     emit OnStopMarksChange(this);
 }
 
 void TfrmEditor::SetActiveLine(int line) {
     if (line == FActiveLine)
         return;
+    // Only the two lines change: a step must not redraw every line of a long algorithm.
+    const int previous = FActiveLine;
     FActiveLine = line;
-    RedrawLineMarks();
+    RedrawLineMark(previous);
+    RedrawLineMark(line);
 }
 
 TLineKind TfrmEditor::LineKind(int line) const {
@@ -511,35 +514,52 @@ void TfrmEditor::RedrawLineMarks() {
     for (const QString &line : std::as_const(FStopMarks))
         candidates.insert(line.toInt());
     candidates.insert(FActiveLine);
-    const int lineCount = sedEditor->lines();
-    for (int line : std::as_const(candidates)) {
-        if (line < 1 || line > lineCount)
-            continue;
-        const TLineKind kind = LineKind(line);
-        if (kind == lkNone)
-            continue;
-        sedEditor->markerAdd(line - 1, GlyphOf(kind));
-        int marker = -1, indicator = -1;
-        if (kind == lkActive || kind == lkActiveStop) {
-            marker = ActiveBackMarker;
-            indicator = ActiveTextIndicator;
-        } else if (kind == lkStop) {
-            marker = StopBackMarker;
-            indicator = StopTextIndicator;
-        } else if (kind == lkInvalidStop) {
-            marker = InvalidStopBackMarker;
-            indicator = InvalidStopTextIndicator;
-        }
-        if (marker < 0)
-            continue;
-        sedEditor->markerAdd(line - 1, marker);
-        const long start = static_cast<long>(sedEditor->positionFromLineIndex(line - 1, 0));
-        const long end = static_cast<long>(sedEditor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
-                                                                    static_cast<unsigned long>(line - 1)));
+    for (int line : std::as_const(candidates))
+        DrawLineMark(line);
+}
+
+void TfrmEditor::RedrawLineMark(int line) {
+    if (line < 1 || line > sedEditor->lines())
+        return;
+    sedEditor->markerDelete(line - 1, -1);
+    const long start = static_cast<long>(sedEditor->positionFromLineIndex(line - 1, 0));
+    const long end = static_cast<long>(sedEditor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
+                                                                static_cast<unsigned long>(line - 1)));
+    for (int indicator : {ActiveTextIndicator, StopTextIndicator, InvalidStopTextIndicator}) {
         sedEditor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
-        sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
-                                 end - start);
+        sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE,
+                                 static_cast<unsigned long>(start), end - start);
     }
+    DrawLineMark(line);
+}
+
+void TfrmEditor::DrawLineMark(int line) {
+    if (line < 1 || line > sedEditor->lines())
+        return;
+    const TLineKind kind = LineKind(line);
+    if (kind == lkNone)
+        return;
+    sedEditor->markerAdd(line - 1, GlyphOf(kind));
+    int marker = -1, indicator = -1;
+    if (kind == lkActive || kind == lkActiveStop) {
+        marker = ActiveBackMarker;
+        indicator = ActiveTextIndicator;
+    } else if (kind == lkStop) {
+        marker = StopBackMarker;
+        indicator = StopTextIndicator;
+    } else if (kind == lkInvalidStop) {
+        marker = InvalidStopBackMarker;
+        indicator = InvalidStopTextIndicator;
+    }
+    if (marker < 0)
+        return;
+    sedEditor->markerAdd(line - 1, marker);
+    const long start = static_cast<long>(sedEditor->positionFromLineIndex(line - 1, 0));
+    const long end = static_cast<long>(sedEditor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
+                                                                static_cast<unsigned long>(line - 1)));
+    sedEditor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
+    sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
+                             end - start);
 }
 
 // ---- Completion ----------------------------------------------------------------------

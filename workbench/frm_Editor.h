@@ -151,6 +151,8 @@ private:
     void sedEditorStatusChange(int line, int index);
     void ShiftStopMarks(int firstLine, int delta);
     void RedrawLineMarks();
+    void RedrawLineMark(int line); // one line, after its kind changed
+    void DrawLineMark(int line);
     void UpdateMarginWidths();
     void UpdateCaretColor();
     void WatchSubWindow();

@@ -4,8 +4,8 @@
 
 namespace {
 
-// Above this many rows opened inside the table in one batch, the model is rebuilt once
-// instead of inserting row by row (each insertion moves every later row).
+// Above this many separate places where a batch opens rows (or columns), the model is
+// rebuilt once instead: each insertion moves every later row.
 constexpr size_t MaxInsertionsInPlace = 64;
 
 bool Contains(const std::vector<int> &sorted, int value) {
@@ -21,6 +21,32 @@ std::vector<int> SortedUnique(std::vector<int> values) {
 int IndexIn(const std::vector<int> &sorted, int value) {
     auto it = std::lower_bound(sorted.begin(), sorted.end(), value);
     return it != sorted.end() && *it == value ? int(it - sorted.begin()) : -1;
+}
+
+// New numbers [From, To) of a sorted list that all go before existing[Position].
+struct TInsertion {
+    int Position;
+    size_t From, To;
+};
+
+std::vector<TInsertion> Insertions(const std::vector<int> &existing, const std::vector<int> &added) {
+    std::vector<TInsertion> runs;
+    for (size_t i = 0; i < added.size(); ++i) {
+        const int position =
+            int(std::lower_bound(existing.begin(), existing.end(), added[i]) - existing.begin());
+        if (!runs.empty() && runs.back().Position == position)
+            runs.back().To = i + 1;
+        else
+            runs.push_back({position, i, i + 1});
+    }
+    return runs;
+}
+
+std::vector<int> Merged(const std::vector<int> &existing, const std::vector<int> &added) {
+    std::vector<int> merged;
+    merged.reserve(existing.size() + added.size());
+    std::merge(existing.begin(), existing.end(), added.begin(), added.end(), std::back_inserter(merged));
+    return merged;
 }
 
 } // namespace
@@ -58,50 +84,53 @@ int TArrayModel::SetCells(const std::vector<TArrayCell> &cells) {
 }
 
 void TArrayModel::AddColumns(std::vector<int> numbers) {
-    for (int number : numbers) {
-        const int position = int(std::lower_bound(FColumnNumbers.begin(), FColumnNumbers.end(), number) -
-                                 FColumnNumbers.begin());
-        beginInsertColumns(QModelIndex(), position, position);
-        FColumnNumbers.insert(FColumnNumbers.begin() + position, number);
-        FCells.insert(FCells.begin() + position, std::vector<QString>(FRowIndices.size()));
+    const std::vector<TInsertion> runs = Insertions(FColumnNumbers, numbers);
+    if (runs.size() > MaxInsertionsInPlace) {
+        beginResetModel();
+        const std::vector<int> merged = Merged(FColumnNumbers, numbers);
+        std::vector<std::vector<QString>> cells(merged.size());
+        for (size_t c = 0; c < FColumnNumbers.size(); ++c)
+            cells[IndexIn(merged, FColumnNumbers[c])] = std::move(FCells[c]);
+        for (std::vector<QString> &column : cells)
+            column.resize(FRowIndices.size());
+        FColumnNumbers = merged;
+        FCells = std::move(cells);
+        endResetModel();
+        return;
+    }
+    // Each run of new columns that lands in one place goes in with one insertion.
+    for (const TInsertion &run : runs) {
+        const int at = run.Position + int(run.From), count = int(run.To - run.From);
+        beginInsertColumns(QModelIndex(), at, at + count - 1);
+        FColumnNumbers.insert(FColumnNumbers.begin() + at, numbers.begin() + run.From,
+                              numbers.begin() + run.To);
+        FCells.insert(FCells.begin() + at, count, std::vector<QString>(FRowIndices.size()));
         endInsertColumns();
     }
 }
 
 void TArrayModel::AddRows(std::vector<int> indices) {
-    // The usual case: a loop fills the array upwards, so every new row goes below the others.
-    if (FRowIndices.empty() || indices.front() > FRowIndices.back()) {
-        const int first = int(FRowIndices.size());
-        beginInsertRows(QModelIndex(), first, first + int(indices.size()) - 1);
-        FRowIndices.insert(FRowIndices.end(), indices.begin(), indices.end());
-        for (std::vector<QString> &column : FCells)
-            column.resize(FRowIndices.size());
-        endInsertRows();
-        return;
-    }
-    if (indices.size() > MaxInsertionsInPlace) {
+    const std::vector<TInsertion> runs = Insertions(FRowIndices, indices);
+    if (runs.size() > MaxInsertionsInPlace) {
         beginResetModel();
-        std::vector<int> merged;
-        merged.reserve(FRowIndices.size() + indices.size());
-        std::merge(FRowIndices.begin(), FRowIndices.end(), indices.begin(), indices.end(),
-                   std::back_inserter(merged));
+        const std::vector<int> merged = Merged(FRowIndices, indices);
         for (std::vector<QString> &column : FCells) {
             std::vector<QString> moved(merged.size());
             for (size_t r = 0; r < FRowIndices.size(); ++r)
                 moved[IndexIn(merged, FRowIndices[r])] = std::move(column[r]);
             column = std::move(moved);
         }
-        FRowIndices = std::move(merged);
+        FRowIndices = merged;
         endResetModel();
         return;
     }
-    for (int firstIndex : indices) {
-        const int position =
-            int(std::lower_bound(FRowIndices.begin(), FRowIndices.end(), firstIndex) - FRowIndices.begin());
-        beginInsertRows(QModelIndex(), position, position);
-        FRowIndices.insert(FRowIndices.begin() + position, firstIndex);
+    // The usual case, a loop filling the array upwards, is one run below the other rows.
+    for (const TInsertion &run : runs) {
+        const int at = run.Position + int(run.From), count = int(run.To - run.From);
+        beginInsertRows(QModelIndex(), at, at + count - 1);
+        FRowIndices.insert(FRowIndices.begin() + at, indices.begin() + run.From, indices.begin() + run.To);
         for (std::vector<QString> &column : FCells)
-            column.insert(column.begin() + position, QString());
+            column.insert(column.begin() + at, count, QString());
         endInsertRows();
     }
 }

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -327,4 +330,42 @@ TEST_F(MainThreadHookTest, ACallAlreadyQueuedDoesNotRunAfterAbort) {
     worker.join();
     EXPECT_FALSE(result);
     EXPECT_FALSE(ran);
+}
+
+// Whatever order and batch sizes a run gives, the model holds what a plain map of the cells
+// holds: rows and columns sorted, every cell at its place, the last value winning. The
+// batches open rows and columns at the end, in between (one by one and in runs) and in more
+// places than the model inserts in place.
+TEST(ArrayModel, HoldsWhatAMapOfTheCellsHoldsWhateverTheOrder) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        TArrayModel model;
+        std::map<std::pair<int, int>, QString> expected;
+        const int batches = 1 + round % 5;
+        for (int b = 0; b < batches; ++b) {
+            std::vector<TArrayCell> cells;
+            const int count = 1 + int(random() % (round < 20 ? 20 : 400));
+            for (int i = 0; i < count; ++i) {
+                const int first = int(random() % 500) - 100, second = round % 2 ? int(random() % 30) : 1;
+                const QString text = QString::number(random() % 1000);
+                cells.push_back({first, second, text});
+                expected[{first, second}] = text;
+            }
+            model.SetCells(cells);
+        }
+        std::set<int> rows, columns;
+        for (const auto &[at, text] : expected) {
+            rows.insert(at.first);
+            columns.insert(at.second);
+        }
+        ASSERT_EQ(model.RowIndices(), std::vector<int>(rows.begin(), rows.end())) << "round " << round;
+        ASSERT_EQ(model.ColumnNumbers(), std::vector<int>(columns.begin(), columns.end()))
+            << "round " << round;
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int c = 0; c < model.columnCount(); ++c) {
+                auto it = expected.find({model.RowIndices()[r], model.ColumnNumbers()[c]});
+                ASSERT_EQ(model.CellText(r, c), it == expected.end() ? QString() : it->second)
+                    << "round " << round << " cell " << r << "," << c;
+            }
+    }
 }

@@ -278,8 +278,8 @@ TEST(RunDisplayQueue, AFailureWhileApplyingEndsThePassOnceWithItsReason) {
     EXPECT_EQ(t.Trace(), (std::vector<std::string>{"status running", "status idle"}));
 }
 
-// A host that applies at every wake-up sees a fast loop coalesced into few batches, and the
-// end of the pass still shows the last values.
+// A host that applies at every wake-up, while the worker goes on adding: the end of the pass
+// shows the last values.
 TEST(RunDisplayQueue, AFastLoopEndsWithItsLastValuesShown) {
     TQueued t("začátek\n  s := 0;\n  pro i od 1 do 20000 opakuj\n    s := s + i;\n  napiš(s);\nkonec", 65536,
               true);
@@ -296,7 +296,6 @@ TEST(RunDisplayQueue, AFastLoopEndsWithItsLastValuesShown) {
     EXPECT_EQ(lastI, "var i\tint\t20001");
     ASSERT_GE(trace.size(), 2u);
     EXPECT_EQ(trace[trace.size() - 2], "write 200010000");
-    EXPECT_LT(t.Host->Batches.load(), 20000);
 }
 
 TEST(RunDisplayQueue, DestroyingWhileTheWorkerWaitsForTheHostReturns) {

@@ -111,11 +111,12 @@ void TAlgorithmImpl::Execute() {
         FCommandLineSet.clear();
     }
     SetText(std::move(text));
-    if (!RunPass(true, false)) {
-        std::lock_guard lock(FMutex);
+    const bool checked = RunPass(true, false);
+    std::lock_guard lock(FMutex);
+    if (!checked)
         FCommandLines.clear();
-        FCommandLineSet.clear();
-    }
+    // Only the check needs the set, to keep each line once; a long algorithm's is big.
+    std::unordered_set<int>().swap(FCommandLineSet);
 }
 
 void TAlgorithmImpl::Stop() {

@@ -194,9 +194,9 @@ void TAlgorithmsRun::actRunExecute() {
         if (FProbe)
             FProbe->RunStarted(); // from the key press, the check before the run included
         ClearRunPanels();
-        if (editor->CommandLines().isEmpty())
+        if (!editor->HasCommandLines())
             actCompileExecute();
-        if (ActiveEditor() != editor || editor->CommandLines().isEmpty())
+        if (ActiveEditor() != editor || !editor->HasCommandLines())
             return;
     }
     StartRun(mdRun);
@@ -213,11 +213,11 @@ void TAlgorithmsRun::actStepOverExecute() {
         return;
     }
     ClearRunPanels();
-    if (editor->CommandLines().isEmpty()) {
+    if (!editor->HasCommandLines()) {
         actCompileExecute();
         Alg.SetMode(mdDebug);
     }
-    if (ActiveEditor() == editor && !editor->CommandLines().isEmpty())
+    if (ActiveEditor() == editor && editor->HasCommandLines())
         StartRun(mdDebug);
 }
 

@@ -15,6 +15,8 @@
 #include <Qsci/qsciapis.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+
 #include "unt_GutterGlyphs.h"
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
@@ -445,12 +447,26 @@ void TfrmEditor::GotoLine(int line) {
 // ---- Run marks -----------------------------------------------------------------------
 
 void TfrmEditor::SetCommandLines(const QStringList &lines) {
-    FCommandLines = lines;
-    FCommandLineSet.clear();
-    FCommandLineSet.reserve(lines.size());
+    std::vector<int> numbers;
+    numbers.reserve(lines.size());
     for (const QString &line : lines)
-        FCommandLineSet.insert(line.toInt());
+        numbers.push_back(line.toInt());
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    FCommandLineNumbers = std::move(numbers);
     RedrawLineMarks();
+}
+
+QStringList TfrmEditor::CommandLines() const {
+    QStringList lines;
+    lines.reserve(qsizetype(FCommandLineNumbers.size()));
+    for (int line : FCommandLineNumbers)
+        lines << QString::number(line);
+    return lines;
+}
+
+bool TfrmEditor::IsCommandLine(int line) const {
+    return std::binary_search(FCommandLineNumbers.begin(), FCommandLineNumbers.end(), line);
 }
 
 bool TfrmEditor::HasStopMark(int line) const {
@@ -479,7 +495,7 @@ TLineKind TfrmEditor::LineKind(int line) const {
     const bool stop = HasStopMark(line);
     if (line == FActiveLine)
         return stop ? lkActiveStop : lkActive;
-    const bool command = FCommandLineSet.contains(line);
+    const bool command = IsCommandLine(line);
     if (stop)
         return command ? lkStop : lkInvalidStop;
     return command ? lkCommand : lkNone;
@@ -510,12 +526,15 @@ void TfrmEditor::RedrawLineMarks() {
         sedEditor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
         sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, length);
     }
-    QSet<int> candidates = FCommandLineSet;
-    for (const QString &line : std::as_const(FStopMarks))
-        candidates.insert(line.toInt());
-    candidates.insert(FActiveLine);
-    for (int line : std::as_const(candidates))
+    for (int line : FCommandLineNumbers)
         DrawLineMark(line);
+    QSet<int> others;
+    for (const QString &line : std::as_const(FStopMarks))
+        others.insert(line.toInt());
+    others.insert(FActiveLine);
+    for (int line : std::as_const(others))
+        if (!IsCommandLine(line))
+            DrawLineMark(line);
 }
 
 void TfrmEditor::RedrawLineMark(int line) {
@@ -609,8 +628,7 @@ void TfrmEditor::sedEditorModified(int position, int modificationType, int lines
 
 void TfrmEditor::sedEditorChange() {
     SetModified(true);
-    FCommandLines.clear(); // the last check no longer describes the text
-    FCommandLineSet.clear();
+    FCommandLineNumbers.clear(); // the last check no longer describes the text
     RedrawLineMarks();
 }
 

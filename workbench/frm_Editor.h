@@ -98,7 +98,8 @@ public:
     void GotoLine(int line); // column 1, line in the middle of the view, no selection
 
     // ---- Run marks ----
-    const QStringList &CommandLines() const { return FCommandLines; }
+    QStringList CommandLines() const;
+    bool HasCommandLines() const { return !FCommandLineNumbers.empty(); }
     void SetCommandLines(const QStringList &lines); // from a check; repaints
     const QStringList &StopMarks() const { return FStopMarks; }
     bool HasStopMark(int line) const;
@@ -153,6 +154,7 @@ private:
     void RedrawLineMarks();
     void RedrawLineMark(int line); // one line, after its kind changed
     void DrawLineMark(int line);
+    bool IsCommandLine(int line) const;
     void UpdateMarginWidths();
     void UpdateCaretColor();
     void WatchSubWindow();
@@ -160,8 +162,9 @@ private:
 
     TSyntaxRules *FOwnRules = nullptr; // the designed rules, used until SetHighlighter
     THighlightLexer *FLexer = nullptr;
-    QStringList FCommandLines;
-    QSet<int> FCommandLineSet; // the same lines as numbers: a long algorithm asks for each
+    // Ascending line numbers: an algorithm of 200,000 lines holds 200,000 of them, and each
+    // line's kind asks for its own.
+    std::vector<int> FCommandLineNumbers;
     QStringList FStopMarks;
     int FActiveLine = -1;
     bool FModified = false;

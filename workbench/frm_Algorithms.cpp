@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QStatusBar>
@@ -346,6 +347,15 @@ bool TfrmAlgorithms::eventFilter(QObject *watched, QEvent *event) {
 
 bool TfrmAlgorithms::IsIdle() const {
     return algAlgorithm.Status() == rsIdle;
+}
+
+void TfrmAlgorithms::UpdateWindowSwitching() {
+    const bool idle = AlgorithmsRun ? AlgorithmsRun->EffectiveStatus() == rsIdle : IsIdle();
+    if (tabWindows->isEnabled() != idle)
+        tabWindows->setEnabled(idle);
+    const bool list = idle && !FEditors.isEmpty();
+    if (mnuWindowList->isEnabled() != list)
+        mnuWindowList->setEnabled(list);
 }
 
 void TfrmAlgorithms::UpdateRunStatePanel() {

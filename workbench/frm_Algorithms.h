@@ -145,6 +145,10 @@ public:
     void UpdateModifiedPanel();
     void UpdateKeyboardPanel();
     void UpdateRunStatePanel();
+    // The tab strip and the window list switch documents: only while no check or run is
+    // under way (a run just started counts), the list only when there is a document. The
+    // one place that enables them.
+    void UpdateWindowSwitching();
 
     // ---- Vocabulary and appearance ----
     void RefreshKeyWordLists();

@@ -305,7 +305,7 @@ void TfrmAlgorithms::CreateMenus() {
     mnuWindowList = menu(mnuWindows, "mnuWindowList", "Otevřená okna");
     mnuWindows->addMenu(mnuWindowList);
     connect(mnuWindowList, &QMenu::aboutToShow, this, [this] {
-        mnuWindowList->setEnabled(IsIdle());
+        UpdateWindowSwitching();
         UpdateWindowListChecks();
     });
 
@@ -435,9 +435,7 @@ void TfrmAlgorithms::UpdateActions() {
         mnuReopen->setEnabled(idle && !FReopenList.isEmpty());
         if (FOpenButton)
             FOpenButton->setEnabled(idle);
-        mnuWindowList->setEnabled(idle && windows > 0);
-        if (tabWindows->isEnabled() != idle)
-            tabWindows->setEnabled(idle);
+        UpdateWindowSwitching();
 
         // The run commands, and the text commands (which may overrule the editing rules above
         // when a run panel has the focus).

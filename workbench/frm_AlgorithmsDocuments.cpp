@@ -274,7 +274,7 @@ void TfrmAlgorithms::EditorActivated(TfrmEditor *editor) {
         QSignalBlocker block(tabWindows);
         tabWindows->setCurrentIndex(int(index));
     }
-    tabWindows->setEnabled(IsIdle());
+    UpdateWindowSwitching();
     UpdateWindowListChecks();
 }
 

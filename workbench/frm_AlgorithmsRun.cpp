@@ -176,9 +176,7 @@ void TAlgorithmsRun::StartRun(TMode mode) {
     UpdateStopMarks();
     Alg.SetMode(mode);
     if (Alg.Status() == rsIdle) {
-        FPassIsCheck = false;
-        FPassHadError = false;
-        FUserStopped = false;
+        FPass = TPassState{};
     }
     // Until the worker reports, the run counts as running, so a second key press cannot
     // start or release it twice.
@@ -222,7 +220,7 @@ void TAlgorithmsRun::actStepOverExecute() {
 }
 
 void TAlgorithmsRun::actStopExecute() {
-    FUserStopped = true;
+    FPass.UserStopped = true;
     if (FProbe)
         FProbe->StopAsked();
     Alg.Stop();
@@ -241,7 +239,7 @@ void TAlgorithmsRun::actClearBreakPointsExecute() {
 // ---- Events of the component -------------------------------------------------------------
 
 void TAlgorithmsRun::algAlgorithmCompileError(const std::string &msg, int errorCode, int line, int row) {
-    FPassHadError = true;
+    FPass.HadError = true;
     const QString message = FromCore(msg);
     FPanels->AddErrorLine(
         FormatOrPlain(QStringLiteral("Error"), {errorCode, line, message},
@@ -261,7 +259,7 @@ void TAlgorithmsRun::algAlgorithmReadValue(const std::string &name, Value &value
     if (Prompter().ReadValue(&W, GetMessageText(QStringLiteral("ReadCaption")), FromCore(name), text)) {
         value = NormalizeValue(Value(Utf8ToCp1250(text.toStdString())));
     } else {
-        FUserStopped = true;
+        FPass.UserStopped = true;
         Alg.Stop();
     }
 }
@@ -375,79 +373,91 @@ void TAlgorithmsRun::ApplyDisplaySlice(size_t begin, size_t end) {
 }
 
 void TAlgorithmsRun::algAlgorithmDebug(int line, int) {
+    FPanels->ShowChangeMarks();
     if (TfrmEditor *editor = ActiveEditor()) {
         editor->GotoLine(line);
         editor->SetActiveLine(line);
     }
 }
 
+// A status event is one of three steps of a pass: its start, a change between running and
+// paused (the documents stay locked), and its end (they are unlocked).
 void TAlgorithmsRun::algAlgorithmStatusChange() {
     const TRunStatus status = Alg.Status();
     FStarting = false;
     ++FStatusEvents;
-    if (FLastStatus == rsIdle && status != rsIdle) {
-        // How the previous run ended is old news once the next pass starts.
-        if (!FShutDown && FLastRunEnd != reNone && W.pnlHint->text() == RunEndText(FLastRunEnd))
-            W.pnlHint->clear();
-        FPassIsCheck = Alg.Mode() == mdControl;
-        // Closing the document a pass works on ends the pass.
-        if (TfrmEditor *editor = ActiveEditor())
-            connect(editor, &TfrmEditor::OnDestroyed, this, &TAlgorithmsRun::RunDocumentGone,
-                    Qt::UniqueConnection);
-        if (FPassIsCheck) {
-            FPassHadError = false;
-            FUserStopped = false;
-        }
-    }
-    const bool ended = FLastStatus != rsIdle && status == rsIdle;
+    const TRunStatus previous = FLastStatus;
     FLastStatus = status;
+    if (previous == rsIdle && status != rsIdle)
+        PassStarted();
     if (FShutDown)
         return;
-
     W.UpdateRunStatePanel();
+    LockDocuments(status);
+    if (previous == rsPaused && status == rsRunning)
+        FPanels->ClearChangeMarks(); // the run goes on: what changed is marked again at the next pause
+    if (previous != rsIdle && status == rsIdle)
+        PassEnded();
+}
+
+void TAlgorithmsRun::PassStarted() {
+    // How the previous run ended is old news once the next pass starts.
+    if (!FShutDown && FLastRunEnd != reNone && W.pnlHint->text() == RunEndText(FLastRunEnd))
+        W.pnlHint->clear();
+    // A run's flags were reset when it was started (a stop may come before this event); a
+    // check starts here.
+    const bool check = Alg.Mode() == mdControl;
+    if (check)
+        FPass = TPassState{};
+    FPass.IsCheck = check;
+    // Closing the document a pass works on ends the pass.
+    if (TfrmEditor *editor = ActiveEditor())
+        connect(editor, &TfrmEditor::OnDestroyed, this, &TAlgorithmsRun::RunDocumentGone,
+                Qt::UniqueConnection);
+}
+
+void TAlgorithmsRun::LockDocuments(TRunStatus status) {
     const bool idle = status == rsIdle;
     TfrmEditor *editor = ActiveEditor();
+    W.UpdateWindowSwitching();
     // The end of a pass unlocks every window, also when the document it ran was closed
     // meanwhile and another one (or none) is active now.
-    if (editor || idle) {
-        if (editor)
-            editor->sedEditor->setReadOnly(!idle);
-        W.tabWindows->setEnabled(idle);
-        W.mnuWindowList->setEnabled(idle);
-        for (TfrmEditor *other : W.Editors()) {
-            if (other == editor)
-                continue;
-            if (idle)
-                other->sedEditor->setReadOnly(false);
-            if (QMdiSubWindow *sub = W.SubWindowOf(other))
-                sub->setEnabled(idle);
-        }
-        if (editor && status != rsPaused)
-            editor->SetActiveLine(-1);
-        // The windows were locked when the run's document went, so none took its place.
-        if (!editor && !W.Editors().isEmpty()) {
-            const int tab = W.tabWindows->currentIndex();
-            W.ShowEditor(W.Editors().value(tab, W.Editors().last()));
-        }
+    if (!editor && !idle)
+        return;
+    if (editor)
+        editor->sedEditor->setReadOnly(!idle);
+    for (TfrmEditor *other : W.Editors()) {
+        if (other == editor)
+            continue;
+        if (idle)
+            other->sedEditor->setReadOnly(false);
+        if (QMdiSubWindow *sub = W.SubWindowOf(other))
+            sub->setEnabled(idle);
     }
-    if (ended)
-        RunEnded();
+    if (editor && status != rsPaused)
+        editor->SetActiveLine(-1);
+    // The windows were locked when the run's document went, so none took its place.
+    if (!editor && !W.Editors().isEmpty()) {
+        const int tab = W.tabWindows->currentIndex();
+        W.ShowEditor(W.Editors().value(tab, W.Editors().last()));
+    }
 }
 
 void TAlgorithmsRun::RunDocumentGone() {
     if (!FShutDown && Alg.Status() != rsIdle) {
-        FUserStopped = true;
+        FPass.UserStopped = true;
         Alg.Stop();
     }
 }
 
-void TAlgorithmsRun::RunEnded() {
-    if (FPassIsCheck)
+void TAlgorithmsRun::PassEnded() {
+    FPanels->ClearChangeMarks();
+    if (FPass.IsCheck)
         return;
     const std::string failure = Alg.LastFailure();
-    if (FPassHadError) {
+    if (FPass.HadError) {
         FLastRunEnd = reError;
-    } else if (FUserStopped || Alg.StopRequested()) {
+    } else if (FPass.UserStopped || Alg.StopRequested()) {
         // Stopped by the user, a cancelled prompt, or the window closing.
         FLastRunEnd = reStopped;
     } else if (!failure.empty()) {

@@ -94,8 +94,10 @@ private:
     void ScheduleDisplay(bool urgent);
     void ApplyDisplaySlice(size_t begin, size_t end);
     void UpdateStopMarks();
+    void PassStarted();
+    void LockDocuments(TRunStatus status);
+    void PassEnded();
     void RunDocumentGone();
-    void RunEnded();
     TfrmEditor *ActiveEditor() const;
     // Runs a command; an exception is shown in a message box instead of escaping.
     template <class F> void Guarded(F &&command);
@@ -106,9 +108,13 @@ private:
     TMainThreadHook *FHook = nullptr;
     bool FShutDown = false;
     bool FStarting = false; // a run started or released, the worker has not reported yet
-    bool FPassIsCheck = false;
-    bool FPassHadError = false;
-    bool FUserStopped = false;
+    // What the current pass has met; reset when it starts.
+    struct TPassState {
+        bool IsCheck = false;
+        bool HadError = false;
+        bool UserStopped = false; // Ctrl+F2, a cancelled prompt, its document closed
+    };
+    TPassState FPass;
     TRunStatus FLastStatus = rsIdle;
     int FStatusEvents = 0;
     TRunEnd FLastRunEnd = reNone;

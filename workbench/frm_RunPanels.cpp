@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTabBar>
 
 #include <algorithm>
 #include <map>
@@ -102,7 +103,9 @@ void TArrayTable::SetCells(const std::vector<TArrayCell> &cells) {
     // The narrow columns grow to show the value whole; they never shrink during a run.
     // Measuring a text is slow, so only a text longer than any before in its column is.
     std::map<int, int> widths;
-    const QFontMetrics metrics = fontMetrics();
+    QFont bold = font(); // a value marked at a pause is bold, and must fit then too
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
     for (const TArrayCell &cell : cells) {
         int &longest = FLongestText[cell.Second];
         if (cell.Text.size() <= longest)
@@ -123,6 +126,19 @@ void TArrayTable::SetCells(const std::vector<TArrayCell> &cells) {
 
 void TArrayTable::SetAlignment(Qt::Alignment alignment) {
     FModel->SetAlignment(alignment);
+}
+
+void TArrayTable::ShowChangeMarks() {
+    FModel->ShowChangeMarks();
+    const auto [row, column] = FModel->LastChange();
+    if (row >= 0 && column >= 0)
+        QMetaObject::invokeMethod(
+            this, [this, index = QPersistentModelIndex(FModel->index(row, column))] { scrollTo(index); },
+            Qt::QueuedConnection);
+}
+
+void TArrayTable::ClearChangeMarks() {
+    FModel->ClearChangeMarks();
 }
 
 void TArrayTable::CopySelection() const {
@@ -152,6 +168,12 @@ void TArrayTable::keyPressEvent(QKeyEvent *event) {
     QTableView::keyPressEvent(event);
 }
 
+QSize TArrayTabs::sizeHint() const {
+    // The rows, the table's header, the tab bar and a frame.
+    const int height = (VisibleRows + 1) * RowHeight() + tabBar()->sizeHint().height() + 8;
+    return QSize(QTabWidget::sizeHint().width(), std::max(QTabWidget::sizeHint().height(), height));
+}
+
 // ---------------------------------------------------------------------------------------
 // Panels
 
@@ -175,8 +197,13 @@ TRunPanels::TRunPanels(QObject *parent) : QObject(parent) {
         if (line > 0)
             emit ErrorActivated(line, column);
     };
+    // One click is enough to go to the error's place; a long message wraps.
+    connect(lboErrors, &QListWidget::itemClicked, this, activate);
     connect(lboErrors, &QListWidget::itemDoubleClicked, this, activate);
     connect(lboErrors, &QListWidget::itemActivated, this, activate);
+    lboErrors->setWordWrap(true);
+    lboErrors->setResizeMode(QListView::Adjust);
+    lboErrors->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     grdVariables = new TPanelTable;
     grdVariables->setObjectName(QStringLiteral("grdVariables"));
@@ -189,7 +216,7 @@ TRunPanels::TRunPanels(QObject *parent) : QObject(parent) {
     grdVariables->setTabKeyNavigation(false);
     SetAccessibleElementName(grdVariables);
 
-    grdArray = new QTabWidget;
+    grdArray = new TArrayTabs;
     grdArray->setObjectName(QStringLiteral("grdArray"));
     grdArray->setTabPosition(QTabWidget::North);
     grdArray->setDocumentMode(true);
@@ -242,6 +269,9 @@ void TRunPanels::ClearRunPanels() {
     FErrorsMarked = false;
     grdVariables->setRowCount(0);
     FVariableRows.clear();
+    FChangedRows.clear();
+    FMarkedRows.clear();
+    FLastChangedRow = -1;
 }
 
 void TRunPanels::ClearArrayViews() {
@@ -301,6 +331,8 @@ void TRunPanels::SetVariable(const QString &name, const QString &valueText) {
         valueItem->setTextAlignment(FValueAlignment);
         grdVariables->setItem(row, 1, valueItem);
     }
+    FChangedRows.insert(row);
+    FLastChangedRow = row;
     QTableWidgetItem *valueItem = grdVariables->item(row, 1);
     valueItem->setText(value);
     valueItem->setToolTip(value);
@@ -348,7 +380,7 @@ TArrayTable *TRunPanels::ArrayView(const QString &name, bool create) {
     auto *table = new TArrayTable(name);
     table->setFont(grdVariables->font());
     // One line of text per row, as compact as a grid of numbers wants to be.
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->verticalHeader()->setDefaultSectionSize(grdArray->RowHeight());
     table->SetAlignment(FArrayAlignment);
     QHeaderView *header = table->horizontalHeader();
     // Header clicks select whole columns by our own rules, not the view's.
@@ -366,6 +398,48 @@ QList<TArrayTable *> TRunPanels::ArrayTables() const {
     for (int i = 0; i < grdArray->count(); ++i)
         tables << static_cast<TArrayTable *>(grdArray->widget(i));
     return tables;
+}
+
+void TRunPanels::ShowChangeMarks() {
+    QFont bold = grdVariables->font();
+    bold.setBold(true);
+    for (int row : std::as_const(FChangedRows)) {
+        for (int column = 0; column < 2; ++column)
+            if (QTableWidgetItem *cell = grdVariables->item(row, column)) {
+                cell->setBackground(ChangeMarkColor());
+                cell->setFont(bold);
+            }
+        FMarkedRows.insert(row);
+    }
+    // Scrolled once the grid has laid out the rows of the last batch.
+    if (FLastChangedRow >= 0 && FLastChangedRow < grdVariables->rowCount())
+        QMetaObject::invokeMethod(
+            grdVariables,
+            [grid = grdVariables, row = FLastChangedRow] {
+                if (row < grid->rowCount())
+                    grid->scrollToItem(grid->item(row, 0));
+            },
+            Qt::QueuedConnection);
+    for (TArrayTable *table : ArrayTables())
+        table->ShowChangeMarks();
+}
+
+void TRunPanels::ClearChangeMarks() {
+    for (int row : std::as_const(FMarkedRows))
+        for (int column = 0; column < 2; ++column)
+            if (QTableWidgetItem *cell = grdVariables->item(row, column)) {
+                cell->setBackground(QBrush());
+                cell->setFont(grdVariables->font());
+            }
+    FMarkedRows.clear();
+    FChangedRows.clear();
+    FLastChangedRow = -1;
+    for (TArrayTable *table : ArrayTables())
+        table->ClearChangeMarks();
+}
+
+bool TRunPanels::IsVariableMarked(int row) const {
+    return FMarkedRows.contains(row);
 }
 
 void TRunPanels::SetValueAlignment(Qt::Alignment alignment) {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QListWidget>
 #include <QPointer>
+#include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -51,6 +52,9 @@ public:
     // the selection, and the narrow columns grow to show their values whole.
     void SetCells(const std::vector<TArrayCell> &cells);
     void SetAlignment(Qt::Alignment alignment);
+    // Marks the cells changed since the last clearing and scrolls the last one into view.
+    void ShowChangeMarks();
+    void ClearChangeMarks();
 
     int rowCount() const { return FModel->rowCount(); }
     int columnCount() const { return FModel->columnCount(); }
@@ -70,6 +74,18 @@ private:
     std::map<int, int> FLongestText; // by column number: the longest text measured so far
 };
 
+// The arrays panel: one tab per array. It asks for room for eight rows of a table, so the
+// panel opens tall enough to read one.
+class TArrayTabs : public QTabWidget {
+    Q_OBJECT
+public:
+    using QTabWidget::QTabWidget;
+    static constexpr int VisibleRows = 8;
+    // The height of a table row in the panel's font.
+    int RowHeight() const { return fontMetrics().height() + 6; }
+    QSize sizeHint() const override;
+};
+
 class TRunPanels : public QObject {
     Q_OBJECT
 public:
@@ -85,7 +101,7 @@ public:
     TOutputView *memOutput;
     QListWidget *lboErrors;
     TPanelTable *grdVariables;
-    QTabWidget *grdArray;
+    TArrayTabs *grdArray;
 
     // Empties every panel and gives the error list its normal background.
     void ClearRunPanels();
@@ -112,6 +128,13 @@ public:
     TArrayTable *ArrayView(const QString &name, bool create);
     QList<TArrayTable *> ArrayTables() const;
 
+    // At a pause: the variables and cells changed since the previous pause are marked (a
+    // light colour and bold), and the last changed row of the grid and cell of each table is
+    // scrolled into view. The marks go when the run continues.
+    void ShowChangeMarks();
+    void ClearChangeMarks();
+    bool IsVariableMarked(int row) const;
+
     void SetValueAlignment(Qt::Alignment alignment);
     void SetArrayAlignment(Qt::Alignment alignment);
 
@@ -137,6 +160,9 @@ private:
     Qt::Alignment FValueAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     Qt::Alignment FArrayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     QHash<QString, int> FVariableRows; // upper-case name -> row of grdVariables
+    QSet<int> FChangedRows;            // rows of grdVariables changed since the last pause
+    QSet<int> FMarkedRows;             // rows shown marked now
+    int FLastChangedRow = -1;
     QPointer<TArrayTable> FClickTable; // table of the anchor and of the last clicked column
     int FAnchorColumn = -1;
     int FLastClickedColumn = -1;

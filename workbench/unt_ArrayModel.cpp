@@ -1,5 +1,8 @@
 #include "unt_ArrayModel.h"
 
+#include <QColor>
+#include <QFont>
+
 #include <algorithm>
 
 namespace {
@@ -51,6 +54,10 @@ std::vector<int> Merged(const std::vector<int> &existing, const std::vector<int>
 
 } // namespace
 
+QColor ChangeMarkColor() {
+    return QColor(255, 240, 150);
+}
+
 TArrayModel::TArrayModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 int TArrayModel::SetCells(const std::vector<TArrayCell> &cells) {
@@ -72,11 +79,16 @@ int TArrayModel::SetCells(const std::vector<TArrayCell> &cells) {
     int top = rowCount(), bottom = -1, left = columnCount(), right = -1;
     for (const TArrayCell &cell : cells) {
         const int row = RowOf(cell.First), column = ColumnOf(cell.Second);
-        FCells[column][row] = cell.Text;
+        FCells[column][row] = {cell.Text, FGeneration};
         top = std::min(top, row);
         bottom = std::max(bottom, row);
         left = std::min(left, column);
         right = std::max(right, column);
+    }
+    if (!cells.empty()) {
+        FHasLastChange = true;
+        FLastFirst = cells.back().First;
+        FLastSecond = cells.back().Second;
     }
     if (bottom >= 0)
         emit dataChanged(index(top, left), index(bottom, right), {Qt::DisplayRole});
@@ -88,10 +100,10 @@ void TArrayModel::AddColumns(std::vector<int> numbers) {
     if (runs.size() > MaxInsertionsInPlace) {
         beginResetModel();
         const std::vector<int> merged = Merged(FColumnNumbers, numbers);
-        std::vector<std::vector<QString>> cells(merged.size());
+        std::vector<std::vector<TStoredCell>> cells(merged.size());
         for (size_t c = 0; c < FColumnNumbers.size(); ++c)
             cells[IndexIn(merged, FColumnNumbers[c])] = std::move(FCells[c]);
-        for (std::vector<QString> &column : cells)
+        for (std::vector<TStoredCell> &column : cells)
             column.resize(FRowIndices.size());
         FColumnNumbers = merged;
         FCells = std::move(cells);
@@ -104,7 +116,7 @@ void TArrayModel::AddColumns(std::vector<int> numbers) {
         beginInsertColumns(QModelIndex(), at, at + count - 1);
         FColumnNumbers.insert(FColumnNumbers.begin() + at, numbers.begin() + run.From,
                               numbers.begin() + run.To);
-        FCells.insert(FCells.begin() + at, count, std::vector<QString>(FRowIndices.size()));
+        FCells.insert(FCells.begin() + at, count, std::vector<TStoredCell>(FRowIndices.size()));
         endInsertColumns();
     }
 }
@@ -114,8 +126,8 @@ void TArrayModel::AddRows(std::vector<int> indices) {
     if (runs.size() > MaxInsertionsInPlace) {
         beginResetModel();
         const std::vector<int> merged = Merged(FRowIndices, indices);
-        for (std::vector<QString> &column : FCells) {
-            std::vector<QString> moved(merged.size());
+        for (std::vector<TStoredCell> &column : FCells) {
+            std::vector<TStoredCell> moved(merged.size());
             for (size_t r = 0; r < FRowIndices.size(); ++r)
                 moved[IndexIn(merged, FRowIndices[r])] = std::move(column[r]);
             column = std::move(moved);
@@ -129,8 +141,8 @@ void TArrayModel::AddRows(std::vector<int> indices) {
         const int at = run.Position + int(run.From), count = int(run.To - run.From);
         beginInsertRows(QModelIndex(), at, at + count - 1);
         FRowIndices.insert(FRowIndices.begin() + at, indices.begin() + run.From, indices.begin() + run.To);
-        for (std::vector<QString> &column : FCells)
-            column.insert(column.begin() + at, count, QString());
+        for (std::vector<TStoredCell> &column : FCells)
+            column.insert(column.begin() + at, count, TStoredCell());
         endInsertRows();
     }
 }
@@ -146,7 +158,36 @@ int TArrayModel::ColumnOf(int secondIndex) const {
 QString TArrayModel::CellText(int row, int column) const {
     if (column < 0 || column >= columnCount() || row < 0 || row >= rowCount())
         return {};
-    return FCells[column][row];
+    return FCells[column][row].Text;
+}
+
+void TArrayModel::ShowChangeMarks() {
+    FMarksShown = true;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::BackgroundRole, Qt::FontRole});
+}
+
+void TArrayModel::ClearChangeMarks() {
+    const bool shown = FMarksShown;
+    FMarksShown = false;
+    FHasLastChange = false;
+    ++FGeneration; // every cell's change is older than the next one
+    if (shown && rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::BackgroundRole, Qt::FontRole});
+}
+
+bool TArrayModel::IsMarked(int row, int column) const {
+    if (!FMarksShown || column < 0 || column >= columnCount() || row < 0 || row >= rowCount())
+        return false;
+    return FCells[column][row].Changed == FGeneration;
+}
+
+std::pair<int, int> TArrayModel::LastChange() const {
+    if (!FHasLastChange)
+        return {-1, -1};
+    return {RowOf(FLastFirst), ColumnOf(FLastSecond)};
 }
 
 void TArrayModel::SetAlignment(Qt::Alignment alignment) {
@@ -170,6 +211,13 @@ QVariant TArrayModel::data(const QModelIndex &index, int role) const {
         return CellText(index.row(), index.column());
     if (role == Qt::TextAlignmentRole)
         return int(FAlignment);
+    if ((role == Qt::BackgroundRole || role == Qt::FontRole) && IsMarked(index.row(), index.column())) {
+        if (role == Qt::BackgroundRole)
+            return ChangeMarkColor();
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
     return {};
 }
 

@@ -7,7 +7,13 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <utility>
 #include <vector>
+
+class QColor;
+
+// The background of a value that changed since the last pause (the variables grid uses it too).
+QColor ChangeMarkColor();
 
 struct TArrayCell {
     int First = 0;
@@ -31,6 +37,14 @@ public:
     QString CellText(int row, int column) const;
     void SetAlignment(Qt::Alignment alignment);
 
+    // The cells changed since the marks were last cleared; shown marked (a light colour and
+    // bold, so the mark survives without colour) while ShowChangeMarks holds.
+    void ShowChangeMarks();
+    void ClearChangeMarks();
+    bool IsMarked(int row, int column) const;
+    // Where the last change happened (row, column), or (-1, -1).
+    std::pair<int, int> LastChange() const;
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -41,8 +55,16 @@ private:
     void AddColumns(std::vector<int> numbers);
     void AddRows(std::vector<int> indices);
 
-    std::vector<int> FRowIndices;             // first index of each row, ascending
-    std::vector<int> FColumnNumbers;          // second index of each column, ascending
-    std::vector<std::vector<QString>> FCells; // FCells[column][row]
+    std::vector<int> FRowIndices;    // first index of each row, ascending
+    std::vector<int> FColumnNumbers; // second index of each column, ascending
+    struct TStoredCell {
+        QString Text;
+        quint32 Changed = 0; // the generation of its last change
+    };
+    std::vector<std::vector<TStoredCell>> FCells; // FCells[column][row]
     Qt::Alignment FAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    quint32 FGeneration = 1;
+    bool FMarksShown = false;
+    bool FHasLastChange = false;
+    int FLastFirst = 0, FLastSecond = 0;
 };

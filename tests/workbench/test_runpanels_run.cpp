@@ -374,3 +374,100 @@ TEST_F(RunTest, ARunThatFillsBigArraysEndsWithEveryCellShown) {
     EXPECT_EQ(a->CellText(99999, 0), "100000");
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reFinished);
 }
+
+// At a pause the values changed since the previous pause are marked, the last changed
+// variable is in view, and the marks go when the run goes on.
+TEST_F(RunTest, APauseMarksWhatChangedSinceThePreviousOne) {
+    QStringList lines = {"začátek"};
+    for (int v = 1; v <= 40; ++v)
+        lines << QStringLiteral("  v%1 := %1;").arg(v);
+    lines << "  p[1] := 1;"
+          << "  p[2] := 2;"
+          << "  p[2] := 3;"
+          << "  v1 := 0;"
+          << "konec";
+    Doc->SetLines(lines);
+    Doc->ToggleStopMark(44); // p[2] := 3
+    Doc->ToggleStopMark(45); // v1 := 0
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsPaused);
+    TRunPanels &p = Panels();
+    QTableWidget *grid = p.grdVariables;
+    ASSERT_EQ(grid->rowCount(), 40);
+    for (int row : {0, 20, 39})
+        EXPECT_TRUE(p.IsVariableMarked(row)) << row;
+    EXPECT_TRUE(grid->item(39, 1)->font().bold());
+    EXPECT_EQ(grid->item(39, 1)->background().color(), ChangeMarkColor());
+    // The last changed row is in view.
+    EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualItemRect(grid->item(39, 0))));
+    TArrayTable *table = p.ArrayView("p", false);
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->ArrayModel()->IsMarked(0, 0));
+    EXPECT_TRUE(table->ArrayModel()->IsMarked(1, 0));
+
+    ASSERT_TRUE(Trigger(W->actRun)); // p[2] := 3 runs; the next pause is at v1 := 0
+    WaitFor(rsPaused);
+    EXPECT_FALSE(p.IsVariableMarked(39));
+    EXPECT_FALSE(grid->item(39, 1)->font().bold());
+    EXPECT_FALSE(table->ArrayModel()->IsMarked(0, 0));
+    EXPECT_TRUE(table->ArrayModel()->IsMarked(1, 0));
+    EXPECT_TRUE(table->model()->index(1, 0).data(Qt::FontRole).value<QFont>().bold());
+
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsIdle);
+    EXPECT_FALSE(p.IsVariableMarked(0));
+    EXPECT_FALSE(table->ArrayModel()->IsMarked(1, 0));
+}
+
+TEST_F(RunTest, ArraysPanelOpensTallEnoughForEightRows) {
+    W->showNormal();
+    W->resize(1280, 800);
+    Doc->SetLines({"začátek", "  pro i od 1 do 50 opakuj", "    a[i] := i;", "konec"});
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsIdle);
+    QCoreApplication::processEvents();
+    TArrayTable *table = Panels().ArrayView("a", false);
+    ASSERT_NE(table, nullptr);
+    EXPECT_GE(table->viewport()->height(), TArrayTabs::VisibleRows * Panels().grdArray->RowHeight());
+}
+
+// One click on an error line goes to its place; a long message wraps instead of scrolling.
+TEST_F(RunTest, OneClickOnAnErrorGoesToItsPlaceAndLongErrorsWrap) {
+    Doc->SetLines({"začátek", "  x := 1;",
+                   "  y := nedefinovaná_proměnná_s_velmi_dlouhým_jménem_které_se_nevejde + 1;", "konec"});
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsIdle);
+    QListWidget *list = Panels().lboErrors;
+    ASSERT_EQ(list->count(), 1);
+    Doc->SetCaret(1, 1);
+    emit list->itemClicked(list->item(0));
+    EXPECT_EQ(
+        Doc->sedEditor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                      Doc->sedEditor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)),
+        2);
+    list->resize(160, 200);
+    list->doItemsLayout();
+    EXPECT_GT(list->visualItemRect(list->item(0)).height(), 2 * list->fontMetrics().height());
+}
+
+// The tab strip and the window list follow the run: usable when idle (the list only with a
+// document), locked while a pass runs or pauses.
+TEST_F(RunTest, WindowSwitchingFollowsTheRun) {
+    auto state = [&] { return std::pair(W->tabWindows->isEnabled(), W->mnuWindowList->isEnabled()); };
+    UpdateActions();
+    EXPECT_EQ(state(), std::pair(true, true));
+    Doc->SetLines({"začátek", "  x := 1;", "konec"});
+    ASSERT_TRUE(Trigger(W->actStepOver));
+    UpdateActions();
+    EXPECT_EQ(state(), std::pair(false, false)); // started, the worker not yet there
+    WaitFor(rsPaused);
+    EXPECT_EQ(state(), std::pair(false, false));
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsIdle);
+    EXPECT_EQ(state(), std::pair(true, true));
+    Prompts.Answer = QMessageBox::No;
+    ASSERT_TRUE(W->SubWindowOf(Doc)->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UpdateActions();
+    EXPECT_EQ(state(), std::pair(true, false));
+}

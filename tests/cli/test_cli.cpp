@@ -264,7 +264,8 @@ TEST_F(Cli, UnclosedLiteralStopsFormatAndTranslate) {
 
 TEST_F(Cli, IniShowsWhatTheProgramReads) {
     const std::string ini =
-        Scratch.File("x.lng", "[Sec]\nKey = \"a value\" \nEmpty=\n[Other]\nz=1\n").string();
+        Scratch.File("x.lng", "[Sec]\nKey = \"a value\" \nEmpty=\n= nameless\n[ Other ]\nz=1\n[Open\ny=2\n")
+            .string();
     struct TCase {
         std::vector<std::string> args;
         int status;
@@ -277,6 +278,9 @@ TEST_F(Cli, IniShowsWhatTheProgramReads) {
         {{"Sec", "missing"}, 1, "\n"},
         {{"Sec"}, 0, "Key\nEmpty\n"},
         {{"Nowhere"}, 0, ""},
+        {{"Sec", ""}, 0, "nameless\n"},
+        {{"Other", "z"}, 0, "1\n"},
+        {{"open", "y"}, 0, "2\n"},
         // clang-format on
     };
     for (const TCase &c : cases) {

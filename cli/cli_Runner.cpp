@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "cli_Language.h"
 #include "cli_Trace.h"
 #include "vlm_Algorithm.h"
 #include "vlm_Encoding.h"
@@ -54,10 +55,8 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
     TKeyWords &keyWords = algorithm.KeyWords();
     keyWords.PseudoMode = options.PseudoMode;
     if (!options.LanguageFile.empty()) {
-        if (!keyWords.LoadFromLanguageFile(options.LanguageFile)) {
-            PrintLine(stderr, options.LanguageFile + ": cannot read the language file");
+        if (!LoadLanguageWords(options.LanguageFile, keyWords))
             return ceUsage;
-        }
         algorithm.LoadErrorTexts(options.LanguageFile);
     }
     if (options.Seed)

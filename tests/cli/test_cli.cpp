@@ -74,6 +74,23 @@ TEST_F(Cli, LanguageFileBringsItsWordsAndErrorTexts) {
     EXPECT_EQ(2, r.Status);
 }
 
+TEST_F(Cli, LanguageFileWordsThatWouldBreakAlgorithmsAreLeftOutWithAWarning) {
+    const std::string lng = Scratch.File("bad.lng", "[KeyWords]\nbegin=konec\nend=:=\nif=když\n").string();
+    const std::string file = Algorithm("začátek\n  když 1 > 0 pak napiš(1);\nkonec\n");
+    const std::string warnings =
+        lng + ": warning: [KeyWords] begin=konec is not used (another keyword has the " +
+        "same word); \"begin\" stays \"začátek\"\n" + lng +
+        ": warning: [KeyWords] end=:= is not used (it holds characters that are not " +
+        "word characters); \"end\" stays \"konec\"\n";
+    TCliResult r = RunCli({"run", "--language", lng, file});
+    EXPECT_EQ(0, r.Status);
+    EXPECT_EQ("1\n", r.Out);
+    EXPECT_EQ(warnings, r.Err);
+    r = RunCli({"format", "--language", lng, file});
+    EXPECT_EQ(0, r.Status);
+    EXPECT_EQ(warnings, r.Err);
+}
+
 TEST_F(Cli, ReadsWindows1250Files) {
     const std::string file =
         Scratch.File("cp.vlm", Utf8ToCp1250("začátek\r\n  napiš('žluťoučký kůň');\r\nkonec\r\n")).string();

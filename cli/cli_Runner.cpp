@@ -114,7 +114,9 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
         }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        value = NormalizeValue(Value(Utf8ToCp1250(line)));
+        // The component recognises numbers as it stores the value, and ends the run with a
+        // reason naming the line when a number-looking text does not convert.
+        value = Value(Utf8ToCp1250(line));
     };
     if (trace) {
         algorithm.OnBeforeDoCommand = [&](TAlgorithm &, int line, int column) {

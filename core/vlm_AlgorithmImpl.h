@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "vlm_Algorithm.h"
+#include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
 
 enum TCommandKind : unsigned char {
@@ -126,6 +127,9 @@ public:
     // --- compiler (vlm_Compiler.cpp)
     void PosToLineCol(int position, int &line, int &column) const;
     [[noreturn]] void RaiseError(int index, const TArrayOfString &arguments, int position);
+    // Ends the pass outside the catalogue with the reason of `kind`, naming the line of
+    // `position` (EPassFailure, whose text LastFailure keeps).
+    [[noreturn]] void Fail(TFailureKind kind, const TArrayOfString &arguments, int position);
     std::string NextWord(int &pos);
     std::string ReadExpression(int &pos, int &reference);
     std::string FindClosingBracket(const std::string &text, int base, int &pos, int &endPos);
@@ -180,12 +184,14 @@ public:
     // Nesting of bodies, expressions and coordinates, counted so that an absurdly deep text
     // ends the pass instead of the stack.
     int FDepth = 0;
+    static constexpr int MaxDepth = 2000;
     struct TNesting {
         TAlgorithmImpl &A;
-        explicit TNesting(TAlgorithmImpl &a) : A(a) {
-            if (++A.FDepth > 2000) {
+        // `position` is where the level begins, named in the reason when it is one too many.
+        TNesting(TAlgorithmImpl &a, int position) : A(a) {
+            if (++A.FDepth > MaxDepth) {
                 --A.FDepth;
-                throw EPassFailure("the algorithm is nested too deeply");
+                A.Fail(fkNestedTooDeeply, {std::to_string(MaxDepth)}, position);
             }
         }
         ~TNesting() { --A.FDepth; }

@@ -30,7 +30,7 @@ bool TextAsNumber(const std::string &text, Value &number) {
     return number.IsNumber();
 }
 
-bool TruthOfCondition(const Value &value) {
+bool TruthOfValue(const Value &value) {
     switch (value.Kind()) {
     case vkEmpty:
         return false;
@@ -48,11 +48,19 @@ bool TruthOfCondition(const Value &value) {
             return false;
         Value number;
         if (TextAsNumber(value.AsText(), number))
-            return TruthOfCondition(number);
+            return TruthOfValue(number);
         break;
     }
     }
-    throw EPassFailure("the condition's value '" + Shown(value) + "' is neither a truth value nor a number");
+    throw EConvertError("no truth value");
+}
+
+bool TruthOfCondition(TAlgorithmImpl &a, const Value &value, int position) {
+    try {
+        return TruthOfValue(value);
+    } catch (const EConvertError &) {
+        a.Fail(fkConditionNotTruth, {Shown(value)}, position);
+    }
 }
 
 // Rounds halves to even; false when the value is no number or lies outside 32 bits.
@@ -82,14 +90,14 @@ bool ToInt32(const Value &value, int64_t &result) {
     return result >= std::numeric_limits<int32_t>::min() && result <= std::numeric_limits<int32_t>::max();
 }
 
-int64_t LoopBound(const Value &value) {
+int64_t LoopBound(TAlgorithmImpl &a, const Value &value, int position) {
     int64_t result;
     if (ToInt32(value, result))
         return result;
     Value number;
     if (value.IsNumber() || (value.IsText() && TextAsNumber(value.AsText(), number)))
-        throw EPassFailure("the loop bound " + Shown(value) + " lies outside the 32-bit range");
-    throw EPassFailure("the loop bound '" + Shown(value) + "' is not a number");
+        a.Fail(fkBoundOutOfRange, {Shown(value)}, position);
+    a.Fail(fkBoundNotNumber, {Shown(value)}, position);
 }
 
 // ValueToText, with a shortcut for whole reals below 1E15, whose text is their digits.
@@ -298,7 +306,7 @@ std::string TAlgorithmImpl::IdentifierText(const std::string &text, int referenc
 }
 
 Value TAlgorithmImpl::Evaluate(const std::string &text, int reference) {
-    const TNesting nesting(*this);
+    const TNesting nesting(*this, reference);
     CheckExpression(text, reference);
     const int base = reference - 1;
     std::string out;
@@ -390,9 +398,9 @@ bool TAlgorithmImpl::AnnounceCommand(int position) {
 }
 
 void TAlgorithmImpl::ExecuteRange(int start, int limit) {
-    const TNesting nesting(*this);
+    const TNesting nesting(*this, start);
     if (limit < 1)
-        throw EPassFailure("a body holds no command, so the pass lost its place in the text");
+        Fail(fkNoCommand, {}, start);
     int pos = start;
     for (;;) {
         if (FStopRequested)
@@ -405,14 +413,14 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit) {
 
         switch (c.Kind) {
         case ckIf:
-            if (TruthOfCondition(Evaluate(c.Text1, c.ExprPos)))
+            if (TruthOfCondition(*this, Evaluate(c.Text1, c.ExprPos), c.ExprPos))
                 ExecuteRange(c.BodyStart, c.BodyEnd);
             else if (c.AuxEnd > c.AuxStart)
                 ExecuteRange(c.AuxStart, c.AuxEnd);
             break;
         case ckFor: {
-            int64_t counter = LoopBound(Evaluate(c.Text2, c.AuxStart));
-            const int64_t last = LoopBound(Evaluate(c.Text3, c.AuxEnd));
+            int64_t counter = LoopBound(*this, Evaluate(c.Text2, c.AuxStart), c.AuxStart);
+            const int64_t last = LoopBound(*this, Evaluate(c.Text3, c.AuxEnd), c.AuxEnd);
             SetVariable(c.Text1, Value(counter), c.ExprPos);
             while (counter <= last) {
                 ExecuteRange(c.BodyStart, c.BodyEnd);
@@ -428,7 +436,7 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit) {
             break;
         }
         case ckWhile:
-            while (TruthOfCondition(Evaluate(c.Text1, c.ExprPos))) {
+            while (TruthOfCondition(*this, Evaluate(c.Text1, c.ExprPos), c.ExprPos)) {
                 ExecuteRange(c.BodyStart, c.BodyEnd);
                 if (FStopRequested)
                     return;

@@ -161,23 +161,45 @@ TEST_F(Cli, ReadCommandsTakeLinesOfStdin) {
     }
 }
 
-TEST_F(Cli, FailureOutsideTheCatalogueEndsTheRunWithStatus3) {
+TEST_F(Cli, FailureOutsideTheCatalogueEndsTheRunWithAReasonNamingTheLine) {
+    const std::string english = std::string(VELMORA_SOURCE_DIR) + "/Languages/English.lng";
+    const std::string read = "začátek\n  napiš(1);\n  čti(x);\n  napiš(x);\nkonec\n";
+    std::string deep = "začátek\n  napiš(1);\n";
+    for (int i = 0; i < 2100; ++i)
+        deep += "jestliže 1 pak ";
+    deep += "x := 1;\nkonec\n";
     struct TCase {
-        const char *text;
-        const char *input;
-        const char *out;
+        std::string text;
+        const char *command, *input, *out;
+        const char *czech, *english; // the reason after "FILE: run ended: "
     } cases[] = {
-        {"začátek\n  napiš(1);\n  jestliže 'abc' pak napiš(2);\n  napiš(3);\nkonec\n", "", "1\n"},
-        // A number-looking input that does not convert fails inside the read handler.
-        {"začátek\n  napiš(1);\n  čti(x);\n  napiš(x);\nkonec\n", "1E\n", "1\n"},
+        {"začátek\n  napiš(1);\n  jestliže 'abc' pak napiš(2);\n  napiš(3);\nkonec\n", "run", "", "1\n",
+         "Řádek 3: Hodnota podmínky \"abc\" není logická hodnota ani číslo",
+         "Line 3: The value \"abc\" of the condition is neither a truth value nor a number"},
+        {read, "run", "99999999999999999999\n", "1\n",
+         "Řádek 3: Číslo 99999999999999999999 je příliš velké pro celé číslo",
+         "Line 3: The number 99999999999999999999 is too large for an integer"},
+        {read, "run", "1E\n", "1\n", "Řádek 3: Text \"1E\" vypadá jako číslo, ale číslem není",
+         "Line 3: The text \"1E\" looks like a number but is not one"},
+        {"začátek\n  x := 1;\n  pro i od 1 do x * 3000000000 opakuj napiš(i);\nkonec\n", "run", "", "",
+         "Řádek 3: Mez cyklu 3000000000 leží mimo rozsah celých čísel (32 bitů)",
+         "Line 3: The loop bound 3000000000 lies outside the range of integers (32 bits)"},
+        // The nesting limit is met by the check already.
+        {deep, "check", "", "", "Řádek 3: Algoritmus je vnořen příliš hluboko (nejvýše 2000 úrovní)",
+         "Line 3: The algorithm is nested too deeply (at most 2000 levels)"},
     };
     for (const TCase &c : cases) {
         const std::string file = Algorithm(c.text);
-        const TCliResult r = RunCli({"run", file}, c.input);
-        EXPECT_EQ(3, r.Status) << c.text;
-        EXPECT_EQ(c.out, r.Out) << c.text;
-        EXPECT_EQ(0u, r.Err.rfind(file + ": run ended: ", 0)) << r.Err;
-        EXPECT_EQ(1, std::count(r.Err.begin(), r.Err.end(), '\n')) << r.Err;
+        for (const bool inEnglish : {false, true}) {
+            std::vector<std::string> args{c.command};
+            if (inEnglish)
+                args.insert(args.end(), {"--language", english});
+            args.push_back(file);
+            const TCliResult r = RunCli(args, c.input);
+            EXPECT_EQ(3, r.Status) << c.english;
+            EXPECT_EQ(c.out, r.Out) << c.english;
+            EXPECT_EQ(file + ": run ended: " + (inEnglish ? c.english : c.czech) + "\n", r.Err);
+        }
     }
 }
 

@@ -379,7 +379,9 @@ TEST(CompilerCheck, AbsurdNestingEndsThePassInsteadOfTheStack) {
         for (TMode mode : {mdControl, mdRun}) {
             std::string failure;
             EXPECT_TRUE(Errors(src, mode, false, &failure).empty());
-            EXPECT_EQ(failure, mode == mdControl && src == reads ? "" : "the algorithm is nested too deeply");
+            EXPECT_EQ(failure, mode == mdControl && src == reads
+                                   ? ""
+                                   : W("Řádek 1: Algoritmus je vnořen příliš hluboko (nejvýše 2000 úrovní)"));
         }
     }
 }

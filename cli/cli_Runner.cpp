@@ -5,15 +5,18 @@
 
 #include "cli_Runner.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include <unistd.h>
 
 #include "cli_Language.h"
+#include "cli_Output.h"
 #include "cli_Trace.h"
 #include "vlm_Algorithm.h"
 #include "vlm_Encoding.h"
@@ -36,19 +39,53 @@ struct TTraceFile {
     }
 };
 
+// Line and column of every sleep command, as the before-command event names them: output is
+// flushed there, so what came before a pause is seen during it.
+std::set<std::pair<int, int>> SleepCommandPlaces(const TKeyWords &keyWords, const TArrayOfString &lines) {
+    std::string text;
+    std::vector<int> lineStarts; // 1-based position of each line's first character
+    for (const std::string &line : lines) {
+        if (!lineStarts.empty())
+            text += "\r\n";
+        lineStarts.push_back(static_cast<int>(text.size()) + 1);
+        text += line;
+    }
+    TKeyWords scanner; // without the component's error hook
+    scanner.Assign(keyWords);
+    std::set<std::pair<int, int>> places;
+    try {
+        for (int pos = 1;;) {
+            const std::string word = scanner.ReadWord(text, pos, false);
+            if (word.empty())
+                break;
+            if (scanner.WordKind(word) != wkSleep)
+                continue;
+            const int start = pos - static_cast<int>(word.size());
+            const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), start) - 1;
+            places.emplace(static_cast<int>(line - lineStarts.begin()) + 1, start - *line + 1);
+        }
+    } catch (const EPlainError &) {
+        // An unclosed literal: the check reports it, and nothing runs.
+    }
+    return places;
+}
+
 // `traceOut` is null without --trace.
 int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TArrayOfString &lines,
-               std::FILE *traceOut) {
+               TCliOutput &out, std::FILE *traceOut) {
     // Everything the handlers touch is declared before the component, so it outlives the
     // worker, which the component's destructor ends.
     std::unique_ptr<TCliTrace> trace;
-    if (traceOut)
-        trace = std::make_unique<TCliTrace>(traceOut);
+    if (traceOut) {
+        out.SetTrace(traceOut);
+        trace = std::make_unique<TCliTrace>(out);
+    }
     int errors = 0;
     bool inputEnded = false;
     std::mutex mutex;
     std::condition_variable idle;
     bool finished = false;
+    std::set<std::pair<int, int>> sleeps;
 
     TAlgorithm algorithm;
     algorithm.Algoritmus = lines;
@@ -64,14 +101,16 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
 
     algorithm.OnCompileError = [&](TAlgorithm &, const std::string &msg, int code, int line, int column) {
         ++errors;
-        PrintLine(stderr, fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": error " +
-                              std::to_string(code) + ": " + Cp1250ToUtf8(msg));
+        out.Line(chErr, fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": error " +
+                            std::to_string(code) + ": " + Cp1250ToUtf8(msg));
         if (trace)
             trace->Error(code, line, column, msg);
+        out.Flush();
     };
 
     auto endedEarly = [&](const std::string &reason) {
-        PrintLine(stderr, fileName + ": run ended: " + reason);
+        out.Line(chErr, fileName + ": run ended: " + reason);
+        out.Flush();
         return ceEndedEarly;
     };
 
@@ -92,13 +131,14 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
         return ceOk;
 
     algorithm.OnWrite = [&](TAlgorithm &, const std::string &s) {
-        PrintLine(stdout, Cp1250ToUtf8(s));
+        out.Line(chOut, Cp1250ToUtf8(s));
         if (trace)
             trace->Write(s);
     };
     algorithm.OnReadValue = [&](TAlgorithm &sender, const std::string &name, Value &value) {
         if (trace)
             trace->Read(name);
+        out.Flush();
         // A person at a terminal sees which variable is asked for; pipes and files get no prompt.
         if (isatty(STDIN_FILENO)) {
             const std::string prompt = Cp1250ToUtf8(name) + " = ";
@@ -118,10 +158,16 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
         // reason naming the line when a number-looking text does not convert.
         value = Value(Utf8ToCp1250(line));
     };
-    if (trace) {
+    sleeps = SleepCommandPlaces(keyWords, lines);
+    if (trace || !sleeps.empty()) {
         algorithm.OnBeforeDoCommand = [&](TAlgorithm &, int line, int column) {
-            trace->Before(line, column);
+            if (trace)
+                trace->Before(line, column);
+            if (sleeps.count({line, column}))
+                out.Flush();
         };
+    }
+    if (trace) {
         algorithm.OnVarValueChange = [&](TAlgorithm &, const std::string &name, const Value &value) {
             trace->Var(name, value);
         };
@@ -169,7 +215,9 @@ int CheckOrRunAlgorithm(const TCliOptions &options, const std::string &fileName,
             return ceUsage;
         }
     }
-    int status = CheckOrRun(options, fileName, lines, traceFile.File);
+    TCliOutput out;
+    int status = CheckOrRun(options, fileName, lines, out, traceFile.File);
+    out.Flush();
     // A trace that could not be written in full (a full disk) must not pass for a good one.
     if (traceFile.File && traceFile.File != stderr) {
         const bool writeFailed = std::ferror(traceFile.File) != 0;

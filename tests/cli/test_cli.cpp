@@ -236,6 +236,32 @@ TEST_F(Cli, TraceWritesOneEscapedLinePerEvent) {
     EXPECT_EQ("before\t2\t3\nerror\t3\t2\t9\tProměnná \"y\" není v tuto chvíli definována\n", ReadFile(out));
 }
 
+TEST_F(Cli, OutputAndTraceKeepTheirOrderInOneFile) {
+    // Under 2>&1 every write line comes before its trace line, and an error after both.
+    const std::string file =
+        Algorithm("začátek\n  napiš('a');\n  x := 1;\n  napiš(x);\n  napiš(y);\nkonec\n");
+    const TCliResult r = RunCli({"run", "--trace", file}, "", stStdout);
+    EXPECT_EQ(1, r.Status);
+    EXPECT_EQ("before\t2\t3\na\nwrite\ta\nbefore\t3\t3\nvar\tx\treal\t1\nbefore\t4\t3\n1\nwrite\t1\n"
+              "before\t5\t3\n" +
+                  file + ":5:9: error 3: Proměnná \"y\" není v tuto chvíli definována\n" +
+                  "error\t3\t5\t9\tProměnná \"y\" není v tuto chvíli definována\n",
+              r.Out);
+}
+
+TEST_F(Cli, OutputIsFlushedBeforeAReadAndASleep) {
+    // The child never gets input and would sleep for a day: what it wrote before must show.
+    const std::string read = Algorithm("začátek\n  napiš('first');\n  čti(x);\nkonec\n", "read.vlm");
+    const std::string sleep =
+        Algorithm("začátek\n  napiš('first');\n  čekej(86400000);\nkonec\n", "sleep.vlm");
+    for (const std::string &file : {read, sleep}) {
+        EXPECT_EQ("first\n", OutputWhileWaiting({"run", file}, "first\n")) << file;
+        const std::string traced =
+            "before\t2\t3\nfirst\nwrite\tfirst\nbefore\t3\t3\n"s + (file == read ? "read\tx\n" : "");
+        EXPECT_EQ(traced, OutputWhileWaiting({"run", "--trace=/dev/stdout", file}, traced)) << file;
+    }
+}
+
 TEST_F(Cli, SeedMakesRandomRepeatable) {
     const std::string file = Algorithm("začátek\n  napiš(random);\n  napiš(random);\nkonec\n");
     const TCliResult a = RunCli({"run", "--seed", "7", file});

@@ -15,88 +15,50 @@
 namespace {
 
 // --- Conversions used by conditions, bounds, functions and sleep ----------------------------
+// Texts and truth values count as numbers and truth values by the operators' rules
+// (NumberOfValue, TruthOfValue), so a value that works in "s * 2" works as a bound too.
 
 std::string Shown(const Value &value) {
     return ValueToText(value);
 }
 
-// A text as a number, or nothing.
-bool TextAsNumber(const std::string &text, Value &number) {
-    try {
-        number = NormalizeValue(Value(text));
-    } catch (const EConvertError &) {
-        return false;
-    }
-    return number.IsNumber();
-}
-
-bool TruthOfValue(const Value &value) {
-    switch (value.Kind()) {
-    case vkEmpty:
-        return false;
-    case vkBoolean:
-        return value.AsBoolean();
-    case vkInteger:
-        return value.AsInteger() != 0;
-    case vkReal:
-        return value.AsReal() != 0.0;
-    case vkText: {
-        const std::string lower = LowerCase1250(value.AsText());
-        if (lower == "true")
-            return true;
-        if (lower == "false")
-            return false;
-        Value number;
-        if (TextAsNumber(value.AsText(), number))
-            return TruthOfValue(number);
-        break;
-    }
-    }
-    throw EConvertError("no truth value");
-}
-
 bool TruthOfCondition(TAlgorithmImpl &a, const Value &value, int position) {
-    try {
-        return TruthOfValue(value);
-    } catch (const EConvertError &) {
+    bool truth;
+    if (!TruthOfValue(value, truth))
         a.Fail(fkConditionNotTruth, {Shown(value)}, position);
-    }
+    return truth;
 }
 
-// Rounds halves to even; false when the value is no number or lies outside 32 bits.
-bool ToInt32(const Value &value, int64_t &result) {
-    switch (value.Kind()) {
-    case vkEmpty:
-        result = 0;
-        return true;
-    case vkBoolean:
-        result = value.AsBoolean() ? -1 : 0;
-        return true;
-    case vkInteger:
-        result = value.AsInteger();
-        break;
-    case vkReal: {
-        const double r = std::nearbyint(value.AsReal());
+enum TIntegerOutcome { ioOk, ioNotNumber, ioOutOfRange };
+
+// A number rounded half to even, within 32 bits.
+TIntegerOutcome ToInt32(const Value &value, int64_t &result) {
+    Value number;
+    if (!NumberOfValue(value, number))
+        return ioNotNumber;
+    if (number.IsInteger()) {
+        result = number.AsInteger();
+    } else {
+        const double r = std::nearbyint(number.AsReal());
         if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0)
-            return false;
+            return ioOutOfRange;
         result = static_cast<int64_t>(r);
-        break;
     }
-    case vkText: {
-        Value number;
-        return TextAsNumber(value.AsText(), number) && ToInt32(number, result);
-    }
-    }
-    return result >= std::numeric_limits<int32_t>::min() && result <= std::numeric_limits<int32_t>::max();
+    if (result < std::numeric_limits<int32_t>::min() || result > std::numeric_limits<int32_t>::max())
+        return ioOutOfRange;
+    return ioOk;
 }
 
 int64_t LoopBound(TAlgorithmImpl &a, const Value &value, int position) {
     int64_t result;
-    if (ToInt32(value, result))
+    switch (ToInt32(value, result)) {
+    case ioOk:
         return result;
-    Value number;
-    if (value.IsNumber() || (value.IsText() && TextAsNumber(value.AsText(), number)))
+    case ioOutOfRange:
         a.Fail(fkBoundOutOfRange, {Shown(value)}, position);
+    case ioNotNumber:
+        break;
+    }
     a.Fail(fkBoundNotNumber, {Shown(value)}, position);
 }
 
@@ -117,14 +79,10 @@ struct EFunctionFailure : std::runtime_error {
 };
 
 double RealArgument(const Value &value) {
-    if (value.IsInteger())
-        return static_cast<double>(value.AsInteger());
-    if (value.IsReal())
-        return value.AsReal();
     Value number;
-    if (value.IsText() && TextAsNumber(value.AsText(), number))
-        return RealArgument(number);
-    throw EFunctionFailure("not a number");
+    if (!NumberOfValue(value, number))
+        throw EFunctionFailure("not a number");
+    return number.IsInteger() ? static_cast<double>(number.AsInteger()) : number.AsReal();
 }
 
 std::string RealResult(double r) {
@@ -191,7 +149,8 @@ namespace {
             std::vector<Value> values;
             for (const TArgumentPart &part : a.SplitArguments(argument, argRef))
                 values.push_back(a.Evaluate(part.Text, part.Position));
-            if (values.size() != 2 || !values[0].IsNumber() || !values[1].IsNumber())
+            Value number;
+            if (values.size() != 2 || !NumberOfValue(values[0], number) || !NumberOfValue(values[1], number))
                 a.RaiseError(21, {"2"}, namePos);
             const double base = RealArgument(values[0]);
             const double x = RealArgument(values[1]);
@@ -210,7 +169,7 @@ namespace {
         }
         if (lower == "chr") {
             int64_t code;
-            if (!ToInt32(value, code))
+            if (ToInt32(value, code) != ioOk)
                 throw EFunctionFailure("no character code");
             return "'" + std::string(1, static_cast<char>(((code % 256) + 256) % 256)) + "'";
         }

@@ -10,7 +10,6 @@
 #include <limits>
 #include <vector>
 
-#include "vlm_Encoding.h"
 #include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
 #include "vlm_Utils.h"
@@ -77,47 +76,26 @@ Number RealNumber(double v) {
     return {false, 0, v};
 }
 
+// The language's rules for a value used as a number or a truth value (vlm_Utils); numbers,
+// the common case, take the short way.
 Number ToNumber(const Value &v) {
-    switch (v.Kind()) {
-    case vkInteger:
+    if (v.IsInteger())
         return IntNumber(v.AsInteger());
-    case vkReal:
+    if (v.IsReal())
         return RealNumber(v.AsReal());
-    case vkBoolean:
-        return IntNumber(v.AsBoolean() ? -1 : 0);
-    case vkText: {
-        double r;
-        if (TextToReal(v.AsText(), r))
-            return RealNumber(r);
+    Value n;
+    if (!NumberOfValue(v, n))
         Fail();
-    }
-    default:
-        Fail();
-    }
+    return n.IsInteger() ? IntNumber(n.AsInteger()) : RealNumber(n.AsReal());
 }
 
 bool ToBoolean(const Value &v) {
-    switch (v.Kind()) {
-    case vkBoolean:
+    if (v.IsBoolean())
         return v.AsBoolean();
-    case vkInteger:
-        return v.AsInteger() != 0;
-    case vkReal:
-        return v.AsReal() != 0.0;
-    case vkText: {
-        const std::string lower = LowerCase1250(v.AsText());
-        if (lower == "true")
-            return true;
-        if (lower == "false")
-            return false;
-        double r;
-        if (TextToReal(v.AsText(), r))
-            return r != 0.0;
+    bool truth;
+    if (!TruthOfValue(v, truth))
         Fail();
-    }
-    default:
-        Fail();
-    }
+    return truth;
 }
 
 Value FromNumber(const Number &n) {

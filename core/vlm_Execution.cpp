@@ -171,7 +171,7 @@ namespace {
             int64_t code;
             if (ToInt32(value, code) != ioOk)
                 throw EFunctionFailure("no character code");
-            return "'" + std::string(1, static_cast<char>(((code % 256) + 256) % 256)) + "'";
+            return QuotedText(std::string(1, static_cast<char>(((code % 256) + 256) % 256)));
         }
         const double r = RealArgument(value);
         if (lower == "sin")

@@ -59,6 +59,31 @@ void SkipControls(std::string_view &text) {
     text.remove_prefix(i);
 }
 
+// The length of the literal at the front of `text` (which starts with its quote), closing
+// quote included; npos when it is not closed.
+size_t LiteralLength(std::string_view text) {
+    const char quote = text[0];
+    for (size_t i = 1; i < text.size(); ++i) {
+        if (text[i] != quote)
+            continue;
+        if (quote == '\'' && i + 1 < text.size() && text[i + 1] == '\'') {
+            ++i; // a doubled apostrophe
+            continue;
+        }
+        return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+// The text a literal of the internal form stands for.
+std::string LiteralText(std::string_view literal) {
+    std::string text(literal.substr(1, literal.size() - 2));
+    if (literal[0] == '\'')
+        for (size_t i = text.find('\''); i != std::string::npos; i = text.find('\'', i + 1))
+            text.erase(i, 1);
+    return text;
+}
+
 // ---- Operand conversions -------------------------------------------------------------------
 
 // A number as the rules see it: an integer or a real.
@@ -352,6 +377,17 @@ Value Pop(std::vector<Value> &stack, char op) {
 
 } // namespace
 
+std::string QuotedText(const std::string &text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c;
+        if (c == '\'')
+            quoted += c;
+    }
+    quoted += '\'';
+    return quoted;
+}
+
 // ---- Infix ---------------------------------------------------------------------------------
 
 bool NextInfixToken(std::string_view &text, bool signAllowed, std::string &token, char &op) {
@@ -401,11 +437,11 @@ bool NextInfixToken(std::string_view &text, bool signAllowed, std::string &token
         return true;
     }
     if (c == '\'' || c == '"') {
-        const size_t close = text.find(c, 1);
-        if (close == std::string_view::npos)
+        const size_t length = LiteralLength(text);
+        if (length == std::string_view::npos)
             throw EPlainError("Malformed expression: unclosed string literal");
-        token.assign(text.substr(0, close + 1));
-        text.remove_prefix(close + 1);
+        token.assign(text.substr(0, length));
+        text.remove_prefix(length);
         return true;
     }
     op = c;
@@ -482,11 +518,11 @@ bool NextPostfixToken(std::string_view &text, Value &operand, char &op) {
         return true;
     }
     if (c == '\'' || c == '"') {
-        const size_t close = text.find(c, 1);
-        if (close == std::string_view::npos)
+        const size_t length = LiteralLength(text);
+        if (length == std::string_view::npos)
             throw EPlainError("Malformed expression: unclosed string literal");
-        operand = Value(std::string(text.substr(1, close - 1)));
-        text.remove_prefix(std::min(close + 2, text.size()));
+        operand = Value(LiteralText(text.substr(0, length)));
+        text.remove_prefix(std::min(length + 1, text.size()));
         return true;
     }
     if (c == 'T' || c == 'F') {

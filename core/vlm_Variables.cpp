@@ -7,6 +7,7 @@
 
 #include "vlm_AlgorithmImpl.h"
 #include "vlm_Encoding.h"
+#include "vlm_Expressions.h"
 #include "vlm_Utils.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::string JoinCoords(const TArrayOfInteger &coords, const char *separator) {
 
 Value Quoted(const Value &value, bool quoted) {
     if (quoted && value.IsText())
-        return Value("'" + value.AsText() + "'");
+        return Value(QuotedText(value.AsText()));
     return value;
 }
 

@@ -169,8 +169,6 @@ const TErrorCase RunCases[] = {
     {"CotangentOfZero", "začátek x := @cot(0); konec", 9},
     {"LogOfNegativeNumber", "začátek x := @log(2, -8); konec", 9},
     {"SineOfText", "začátek x := @sin('a'); konec", 9},
-    {"ChrOfApostrophe", "začátek x := @chr(39) + 'a'; konec", 9},
-    {"TextHoldingApostrophe", "začátek x := \"it's\"; y := @x + 1; konec", 9},
     {"ModuloByZero", "začátek x := @7 mod 0; konec", 9},
     {"EmptyFunctionArgument", "začátek x := sin(@ ); konec", 15},
     {"FunctionNameAtTheEnd", "začátek napiš(1 + sin@); konec", 6},

@@ -87,4 +87,21 @@ TEST(OneRuleForNumbersAndTruth, LogTakesNumberTextsAndWantsTwoNumbers) {
         EXPECT_EQ(RunCommand(c.command), c.expected) << c.command;
 }
 
+TEST(TextsHoldingApostrophes, WorkInEveryExpression) {
+    struct {
+        const char *command, *expected;
+    } cases[] = {
+        {"napiš(chr(39) + 'a');", "'a"},
+        {"x := chr(39); napiš(x + x + x, length(x + x));", "'''2"},
+        {"x := \"it's\"; napiš(x + '!', x = \"it's\", x < 'j');", "it's!TrueTrue"},
+        {"x := \"it's\"; napiš(x[3] + x[3], ord(x[3]));", "''39"},
+        {"x := \"''\"; a[1] := x; napiš(a[1] + a[1], length(a[1]));", "''''2"},
+        {"x := \"a'\"; jestliže x = \"a'\" pak napiš(sin(length(x)) = sin(2));", "True"},
+        {"x := \"'\"; y := x + 1; napiš(y);", "'1"},
+        {"x := \"'\"; y := x * 1;", "!9"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RunCommand(c.command), c.expected) << c.command;
+}
+
 } // namespace

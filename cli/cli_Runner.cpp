@@ -20,6 +20,7 @@
 #include "cli_Trace.h"
 #include "vlm_Algorithm.h"
 #include "vlm_Encoding.h"
+#include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
 #include "vlm_Utils.h"
 
@@ -39,9 +40,10 @@ struct TTraceFile {
     }
 };
 
-// Line and column of every sleep command, as the before-command event names them: output is
-// flushed there, so what came before a pause is seen during it.
-std::set<std::pair<int, int>> SleepCommandPlaces(const TKeyWords &keyWords, const TArrayOfString &lines) {
+// Line and column of every command that starts with the keyword of `kind`, as the
+// before-command event names them.
+std::set<std::pair<int, int>> CommandPlaces(const TKeyWords &keyWords, const TArrayOfString &lines,
+                                            TWordKind kind) {
     std::string text;
     std::vector<int> lineStarts; // 1-based position of each line's first character
     for (const std::string &line : lines) {
@@ -58,7 +60,7 @@ std::set<std::pair<int, int>> SleepCommandPlaces(const TKeyWords &keyWords, cons
             const std::string word = scanner.ReadWord(text, pos, false);
             if (word.empty())
                 break;
-            if (scanner.WordKind(word) != wkSleep)
+            if (scanner.WordKind(word) != kind)
                 continue;
             const int start = pos - static_cast<int>(word.size());
             const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), start) - 1;
@@ -85,7 +87,8 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
     std::mutex mutex;
     std::condition_variable idle;
     bool finished = false;
-    std::set<std::pair<int, int>> sleeps;
+    std::set<std::pair<int, int>> sleeps, reads;
+    int readLine = 0; // the line of the read command that runs
 
     TAlgorithm algorithm;
     algorithm.Algoritmus = lines;
@@ -158,13 +161,18 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
         // reason naming the line when a number-looking text does not convert.
         value = Value(Utf8ToCp1250(line));
     };
-    sleeps = SleepCommandPlaces(keyWords, lines);
-    if (trace || !sleeps.empty()) {
+    // Output is flushed before a sleep, so what came before a pause is seen during it; the
+    // line of a read names where the input ended.
+    sleeps = CommandPlaces(keyWords, lines, wkSleep);
+    reads = CommandPlaces(keyWords, lines, wkRead);
+    if (trace || !sleeps.empty() || !reads.empty()) {
         algorithm.OnBeforeDoCommand = [&](TAlgorithm &, int line, int column) {
             if (trace)
                 trace->Before(line, column);
             if (sleeps.count({line, column}))
                 out.Flush();
+            if (reads.count({line, column}))
+                readLine = line;
         };
     }
     if (trace) {
@@ -197,7 +205,8 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
     if (errors > 0)
         return ceError;
     if (inputEnded)
-        return endedEarly("input ended");
+        return endedEarly(Cp1250ToUtf8(FormatFailureMessage(
+            fkAtLine, {std::to_string(readLine), FormatFailureMessage(fkInputEnded, {})})));
     if (!algorithm.LastFailure().empty())
         return endedEarly(Cp1250ToUtf8(algorithm.LastFailure()));
     return ceOk;

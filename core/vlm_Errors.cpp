@@ -64,6 +64,7 @@ const char *const BuiltInFailureMessages[FailureMessageCount] = {
     "Mez cyklu %s leží mimo rozsah celých čísel (32 bitů)",       // 6
     "Text chyby %s z jazykového souboru neodpovídá jejím údajům", // 7
     "Tělo příkazu neobsahuje žádný příkaz",                       // 8
+    "Na vstupu už není žádná hodnota ke čtení",                   // 9
 };
 
 template <size_t N> std::array<std::string, N> BuiltIn(const char *const (&texts)[N]) {

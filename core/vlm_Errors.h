@@ -22,9 +22,10 @@ enum TFailureKind {
     fkBoundNotNumber,       // the loop bound's value
     fkBoundOutOfRange,      // the loop bound's value
     fkMessageUnfit,         // the error code whose text does not fit
-    fkNoCommand             // none
+    fkNoCommand,            // none
+    fkInputEnded            // none: a host's input had no more values for a read
 };
-constexpr int FailureMessageCount = 9;
+constexpr int FailureMessageCount = 10;
 
 extern std::array<std::string, ErrorMessageCount> ErrorMessages;
 extern std::array<std::string, ExpressionErrorMessageCount> ExpressionErrorMessages;

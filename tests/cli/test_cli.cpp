@@ -151,7 +151,7 @@ TEST_F(Cli, ReadCommandsTakeLinesOfStdin) {
         {"41\r\n-1.5\r\n\r\n", 0, "42\n-0.5\n\n", ""},
         {"41\n4,2\nx", 0, "42\n4,21\nx\n", ""},
         // End of input cancels the read, as the workbench's Cancel does.
-        {"41\n", 3, "42\n", "run ended: input ended\n"},
+        {"41\n", 3, "42\n", "run ended: Řádek 4: Na vstupu už není žádná hodnota ke čtení\n"},
     };
     for (const TCase &c : cases) {
         const TCliResult r = RunCli({"run", file}, c.input);
@@ -179,6 +179,8 @@ TEST_F(Cli, FailureOutsideTheCatalogueEndsTheRunWithAReasonNamingTheLine) {
         {read, "run", "99999999999999999999\n", "1\n",
          "Řádek 3: Číslo 99999999999999999999 je příliš velké pro celé číslo",
          "Line 3: The number 99999999999999999999 is too large for an integer"},
+        {read, "run", "", "1\n", "Řádek 3: Na vstupu už není žádná hodnota ke čtení",
+         "Line 3: The input has no more values to read"},
         {read, "run", "1E\n", "1\n", "Řádek 3: Text \"1E\" vypadá jako číslo, ale číslem není",
          "Line 3: The text \"1E\" looks like a number but is not one"},
         {"začátek\n  x := 1;\n  pro i od 1 do x * 3000000000 opakuj napiš(i);\nkonec\n", "run", "", "",

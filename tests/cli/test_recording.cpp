@@ -86,11 +86,20 @@ TEST(Recording, ReducedBenchmarks) {
     CheckCases("bench.rec", cases);
 }
 
+// A sanitizer build starts each run many times slower, so it checks every tenth program
+// (the recording itself is always taken whole).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
 TEST(Recording, GeneratedPrograms) {
-    constexpr int Count = 5000;
+    const char *rebase = std::getenv("VELMORA_REBASELINE");
+    const int step = Sanitized && !(rebase && std::string(rebase) == "1") ? 10 : 1;
     std::vector<TCase> cases;
     int code = 0;
-    for (int n = 1; n <= Count; ++n) {
+    for (int n = 1; n <= 5000; n += step) {
         const TGeneratedProgram p = TProgramGenerator(static_cast<uint64_t>(n)).Generate();
         code += p.Code;
         cases.push_back({"generated/" + std::to_string(n), p.Source, Options(p.Code), p.Input});
@@ -101,6 +110,7 @@ TEST(Recording, GeneratedPrograms) {
     // The programs must reach every way a run ends, in both vocabularies, or the recording
     // would guard little: runs that finish, errors of the check and of the run, and runs
     // that end early.
+    const int Count = static_cast<int>(cases.size());
     int finished = 0, errors = 0, ended = 0, checkErrors = 0;
     for (const TOutcome &o : outcomes) {
         finished += o.Status == 0;

@@ -293,27 +293,22 @@ TEST(HostRecording, ALanguageFileWithOtherKeywordsAndWordCharacters) {
     fs::remove(file);
 }
 
-// 1998 nested ifs inside the block reach the limit of 2000 levels exactly: the run goes
-// through (also in the sanitizer build, whose frames are larger); one more level ends the
-// check with the reason.
-TEST(HostRecording, AnAlgorithmNestedToTheLimitRuns) {
-    for (const int ifs : {1998, 1999}) {
-        std::string source = "začátek\n  ";
-        for (int i = 0; i < ifs; ++i)
-            source += "jestliže 1 pak ";
-        source += "napiš('deep');\nkonec\n";
-        for (const TMode mode : {mdControl, mdRun}) {
-            const std::string trace =
-                RunUnderHost({"nested", source, false, {}}, {"run", mode, nullptr, "step"});
-            if (ifs == 1998) {
-                EXPECT_EQ(trace.find("failure"), std::string::npos) << mode;
-                if (mode == mdRun)
-                    EXPECT_NE(trace.find("write deep"), std::string::npos);
-            } else {
-                EXPECT_NE(trace.find("failure " + Escaped(W("Řádek 2: Algoritmus je vnořen příliš hluboko"))),
-                          std::string::npos)
-                    << mode;
-            }
+// An assignment whose value nests 1998 function calls reaches the limit of 2000 levels
+// exactly (the block and the expression are the other two): the run goes through, also in
+// the sanitizer build, whose frames are larger; one call more ends the run with the reason.
+TEST(HostRecording, AnAlgorithmNestedToTheLimitGoesThrough) {
+    for (const int calls : {1998, 1999}) {
+        const std::string source = "začátek\n  x := " + RepeatText("sin(", calls) + "0" +
+                                   std::string(calls, ')') + ";\n  napiš('deep ', x);\nkonec\n";
+        const std::string trace =
+            RunUnderHost({"nested", source, false, {}}, {"run", mdRun, nullptr, "step"});
+        if (calls == 1998) {
+            EXPECT_NE(trace.find("write deep 0\nstatus idle\n"), std::string::npos) << trace;
+            EXPECT_EQ(trace.find("failure"), std::string::npos);
+        } else {
+            EXPECT_NE(trace.find("failure " + Escaped(W("Řádek 2: Algoritmus je vnořen příliš hluboko"))),
+                      std::string::npos)
+                << trace;
         }
     }
 }

@@ -41,4 +41,6 @@ void TCliOutput::Flush() {
         std::fwrite(FBuffer.data(), 1, FBuffer.size(), FCurrent);
     std::fflush(FCurrent);
     FBuffer.clear();
+    // Nothing is pending for any stream now, and a trace file may be closed after this.
+    FCurrent = nullptr;
 }

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "vlm_Algorithm.h"
-#include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
 
 enum TCommandKind : unsigned char {
@@ -47,6 +46,9 @@ struct TCommand {
     int AuxStart = -1;
     int AuxEnd = -1;
 };
+
+// Why a pass ends outside the catalogue (vlm_Errors.h).
+enum TFailureKind : int;
 
 // A pass that ends for a reason outside the error catalogue: no error event, but the reason
 // is kept for LastFailure.
@@ -130,6 +132,7 @@ public:
     // Ends the pass outside the catalogue with the reason of `kind`, naming the line of
     // `position` (EPassFailure, whose text LastFailure keeps).
     [[noreturn]] void Fail(TFailureKind kind, const TArrayOfString &arguments, int position);
+    [[noreturn]] void NestedTooDeeply(int position);
     std::string NextWord(int &pos);
     std::string ReadExpression(int &pos, int &reference);
     std::string FindClosingBracket(const std::string &text, int base, int &pos, int &endPos);
@@ -191,7 +194,7 @@ public:
         TNesting(TAlgorithmImpl &a, int position) : A(a) {
             if (++A.FDepth > MaxDepth) {
                 --A.FDepth;
-                A.Fail(fkNestedTooDeeply, {std::to_string(MaxDepth)}, position);
+                A.NestedTooDeeply(position);
             }
         }
         ~TNesting() { --A.FDepth; }

@@ -101,6 +101,10 @@ void TAlgorithmImpl::RaiseError(int index, const TArrayOfString &arguments, int 
     ReportError(message, index, position);
 }
 
+void TAlgorithmImpl::NestedTooDeeply(int position) {
+    Fail(fkNestedTooDeeply, {std::to_string(MaxDepth)}, position);
+}
+
 void TAlgorithmImpl::Fail(TFailureKind kind, const TArrayOfString &arguments, int position) {
     int line, column;
     PosToLineCol(position, line, column);

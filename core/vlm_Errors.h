@@ -13,7 +13,7 @@ constexpr int ExpressionErrorMessageCount = 12;
 
 // Why a check or run ended outside the catalogue: no error event and no code, only a reason
 // the host shows. The index of the third list; fkAtLine puts the line before a reason.
-enum TFailureKind {
+enum TFailureKind : int {
     fkAtLine,               // line, reason
     fkNumberTooLarge,       // the integer text
     fkNumberDoesNotConvert, // the text

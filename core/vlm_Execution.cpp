@@ -8,6 +8,7 @@
 
 #include "vlm_AlgorithmImpl.h"
 #include "vlm_Encoding.h"
+#include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
 #include "vlm_Expressions.h"
 #include "vlm_Utils.h"

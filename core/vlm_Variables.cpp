@@ -7,6 +7,7 @@
 
 #include "vlm_AlgorithmImpl.h"
 #include "vlm_Encoding.h"
+#include "vlm_Errors.h"
 #include "vlm_Expressions.h"
 #include "vlm_Utils.h"
 

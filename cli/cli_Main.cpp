@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "cli_Language.h"
 #include "cli_Options.h"
 #include "cli_Runner.h"
 #include "vlm_Encoding.h"
@@ -96,10 +97,8 @@ int Transform(const TCliOptions &options, const std::string &fileName) {
     TKeyWords keyWords;
     keyWords.PseudoMode = options.PseudoMode;
     if (!options.LanguageFile.empty()) {
-        if (!keyWords.LoadFromLanguageFile(options.LanguageFile)) {
-            PrintLine(stderr, options.LanguageFile + ": cannot read the language file");
+        if (!LoadLanguageWords(options.LanguageFile, keyWords))
             return ceUsage;
-        }
         LoadErrorMessages(options.LanguageFile, "algAlgorithm");
     }
     keyWords.OnError = [](int code, const TArrayOfString &args, int position) {

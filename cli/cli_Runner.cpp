@@ -5,17 +5,22 @@
 
 #include "cli_Runner.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include <unistd.h>
 
+#include "cli_Language.h"
+#include "cli_Output.h"
 #include "cli_Trace.h"
 #include "vlm_Algorithm.h"
 #include "vlm_Encoding.h"
+#include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
 #include "vlm_Utils.h"
 
@@ -35,29 +40,63 @@ struct TTraceFile {
     }
 };
 
+// Line and column of every command that starts with the keyword of `kind`, as the
+// before-command event names them.
+std::set<std::pair<int, int>> CommandPlaces(const TKeyWords &keyWords, const TArrayOfString &lines,
+                                            TWordKind kind) {
+    std::string text;
+    std::vector<int> lineStarts; // 1-based position of each line's first character
+    for (const std::string &line : lines) {
+        if (!lineStarts.empty())
+            text += "\r\n";
+        lineStarts.push_back(static_cast<int>(text.size()) + 1);
+        text += line;
+    }
+    TKeyWords scanner; // without the component's error hook
+    scanner.Assign(keyWords);
+    std::set<std::pair<int, int>> places;
+    try {
+        for (int pos = 1;;) {
+            const std::string word = scanner.ReadWord(text, pos, false);
+            if (word.empty())
+                break;
+            if (scanner.WordKind(word) != kind)
+                continue;
+            const int start = pos - static_cast<int>(word.size());
+            const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), start) - 1;
+            places.emplace(static_cast<int>(line - lineStarts.begin()) + 1, start - *line + 1);
+        }
+    } catch (const EPlainError &) {
+        // An unclosed literal: the check reports it, and nothing runs.
+    }
+    return places;
+}
+
 // `traceOut` is null without --trace.
 int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TArrayOfString &lines,
-               std::FILE *traceOut) {
+               TCliOutput &out, std::FILE *traceOut) {
     // Everything the handlers touch is declared before the component, so it outlives the
     // worker, which the component's destructor ends.
     std::unique_ptr<TCliTrace> trace;
-    if (traceOut)
-        trace = std::make_unique<TCliTrace>(traceOut);
+    if (traceOut) {
+        out.SetTrace(traceOut);
+        trace = std::make_unique<TCliTrace>(out);
+    }
     int errors = 0;
     bool inputEnded = false;
     std::mutex mutex;
     std::condition_variable idle;
     bool finished = false;
+    std::set<std::pair<int, int>> sleeps, reads;
+    int readLine = 0; // the line of the read command that runs
 
     TAlgorithm algorithm;
     algorithm.Algoritmus = lines;
     TKeyWords &keyWords = algorithm.KeyWords();
     keyWords.PseudoMode = options.PseudoMode;
     if (!options.LanguageFile.empty()) {
-        if (!keyWords.LoadFromLanguageFile(options.LanguageFile)) {
-            PrintLine(stderr, options.LanguageFile + ": cannot read the language file");
+        if (!LoadLanguageWords(options.LanguageFile, keyWords))
             return ceUsage;
-        }
         algorithm.LoadErrorTexts(options.LanguageFile);
     }
     if (options.Seed)
@@ -65,14 +104,16 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
 
     algorithm.OnCompileError = [&](TAlgorithm &, const std::string &msg, int code, int line, int column) {
         ++errors;
-        PrintLine(stderr, fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": error " +
-                              std::to_string(code) + ": " + Cp1250ToUtf8(msg));
+        out.Line(chErr, fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": error " +
+                            std::to_string(code) + ": " + Cp1250ToUtf8(msg));
         if (trace)
             trace->Error(code, line, column, msg);
+        out.Flush();
     };
 
     auto endedEarly = [&](const std::string &reason) {
-        PrintLine(stderr, fileName + ": run ended: " + reason);
+        out.Line(chErr, fileName + ": run ended: " + reason);
+        out.Flush();
         return ceEndedEarly;
     };
 
@@ -93,13 +134,14 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
         return ceOk;
 
     algorithm.OnWrite = [&](TAlgorithm &, const std::string &s) {
-        PrintLine(stdout, Cp1250ToUtf8(s));
+        out.Line(chOut, Cp1250ToUtf8(s));
         if (trace)
             trace->Write(s);
     };
     algorithm.OnReadValue = [&](TAlgorithm &sender, const std::string &name, Value &value) {
         if (trace)
             trace->Read(name);
+        out.Flush();
         // A person at a terminal sees which variable is asked for; pipes and files get no prompt.
         if (isatty(STDIN_FILENO)) {
             const std::string prompt = Cp1250ToUtf8(name) + " = ";
@@ -115,12 +157,25 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
         }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        value = NormalizeValue(Value(Utf8ToCp1250(line)));
+        // The component recognises numbers as it stores the value, and ends the run with a
+        // reason naming the line when a number-looking text does not convert.
+        value = Value(Utf8ToCp1250(line));
     };
-    if (trace) {
+    // Output is flushed before a sleep, so what came before a pause is seen during it; the
+    // line of a read names where the input ended.
+    sleeps = CommandPlaces(keyWords, lines, wkSleep);
+    reads = CommandPlaces(keyWords, lines, wkRead);
+    if (trace || !sleeps.empty() || !reads.empty()) {
         algorithm.OnBeforeDoCommand = [&](TAlgorithm &, int line, int column) {
-            trace->Before(line, column);
+            if (trace)
+                trace->Before(line, column);
+            if (sleeps.count({line, column}))
+                out.Flush();
+            if (reads.count({line, column}))
+                readLine = line;
         };
+    }
+    if (trace) {
         algorithm.OnVarValueChange = [&](TAlgorithm &, const std::string &name, const Value &value) {
             trace->Var(name, value);
         };
@@ -150,7 +205,8 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
     if (errors > 0)
         return ceError;
     if (inputEnded)
-        return endedEarly("input ended");
+        return endedEarly(Cp1250ToUtf8(FormatFailureMessage(
+            fkAtLine, {std::to_string(readLine), FormatFailureMessage(fkInputEnded, {})})));
     if (!algorithm.LastFailure().empty())
         return endedEarly(Cp1250ToUtf8(algorithm.LastFailure()));
     return ceOk;
@@ -168,7 +224,9 @@ int CheckOrRunAlgorithm(const TCliOptions &options, const std::string &fileName,
             return ceUsage;
         }
     }
-    int status = CheckOrRun(options, fileName, lines, traceFile.File);
+    TCliOutput out;
+    int status = CheckOrRun(options, fileName, lines, out, traceFile.File);
+    out.Flush();
     // A trace that could not be written in full (a full disk) must not pass for a good one.
     if (traceFile.File && traceFile.File != stderr) {
         const bool writeFailed = std::ferror(traceFile.File) != 0;

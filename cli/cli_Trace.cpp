@@ -45,10 +45,7 @@ const char *TCliTrace::KindName(const Value &value) {
 }
 
 void TCliTrace::Line(const std::string &line) {
-    // Written by length: a text may hold a NUL byte (chr(0)), which must not cut the line.
-    std::fwrite(line.data(), 1, line.size(), FOut);
-    std::fputc('\n', FOut);
-    std::fflush(FOut);
+    FOut.Line(chTrace, line);
 }
 
 void TCliTrace::Before(int line, int column) {

@@ -2,14 +2,14 @@
 // The --trace output: one line per event of a check or run, fields separated by tabs, texts
 // converted to UTF-8 with tab, line feed, carriage return and backslash escaped.
 
-#include <cstdio>
 #include <string>
 
+#include "cli_Output.h"
 #include "vlm_Value.h"
 
 class TCliTrace {
 public:
-    explicit TCliTrace(std::FILE *out) : FOut(out) {}
+    explicit TCliTrace(TCliOutput &out) : FOut(out) {}
 
     void Before(int line, int column);
     void Var(const std::string &name, const Value &value);
@@ -24,5 +24,5 @@ public:
 
 private:
     void Line(const std::string &line);
-    std::FILE *FOut;
+    TCliOutput &FOut;
 };

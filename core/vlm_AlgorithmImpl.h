@@ -48,6 +48,9 @@ struct TCommand {
     int AuxEnd = -1;
 };
 
+// Why a pass ends outside the catalogue (vlm_Errors.h).
+enum TFailureKind : int;
+
 // A pass that ends for a reason outside the error catalogue: no error event, but the reason
 // is kept for LastFailure.
 struct EPassFailure : std::runtime_error {
@@ -127,6 +130,10 @@ public:
     // --- compiler (vlm_Compiler.cpp)
     void PosToLineCol(int position, int &line, int &column) const;
     [[noreturn]] void RaiseError(int index, const TArrayOfString &arguments, int position);
+    // Ends the pass outside the catalogue with the reason of `kind`, naming the line of
+    // `position` (EPassFailure, whose text LastFailure keeps).
+    [[noreturn]] void Fail(TFailureKind kind, const TArrayOfString &arguments, int position);
+    [[noreturn]] void NestedTooDeeply(int position);
     std::string NextWord(int &pos);
     std::string ReadExpression(int &pos, int &reference);
     std::string FindClosingBracket(const std::string &text, int base, int &pos, int &endPos);
@@ -186,12 +193,14 @@ public:
     // Nesting of bodies, expressions and coordinates, counted so that an absurdly deep text
     // ends the pass instead of the stack.
     int FDepth = 0;
+    static constexpr int MaxDepth = 2000;
     struct TNesting {
         TAlgorithmImpl &A;
-        explicit TNesting(TAlgorithmImpl &a) : A(a) {
-            if (++A.FDepth > 2000) {
+        // `position` is where the level begins, named in the reason when it is one too many.
+        TNesting(TAlgorithmImpl &a, int position) : A(a) {
+            if (++A.FDepth > MaxDepth) {
                 --A.FDepth;
-                throw EPassFailure("the algorithm is nested too deeply");
+                A.NestedTooDeeply(position);
             }
         }
         ~TNesting() { --A.FDepth; }

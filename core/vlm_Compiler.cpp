@@ -95,18 +95,28 @@ void TAlgorithmImpl::RaiseError(int index, const TArrayOfString &arguments, int 
     std::string message;
     try {
         message = FormatErrorMessage(index, arguments);
-    } catch (const std::exception &e) {
-        throw EPassFailure("the message of error " + std::to_string(index) +
-                           " cannot be formatted: " + e.what());
+    } catch (const std::exception &) {
+        Fail(fkMessageUnfit, {std::to_string(index)}, position);
     }
     ReportError(message, index, position);
+}
+
+void TAlgorithmImpl::NestedTooDeeply(int position) {
+    Fail(fkNestedTooDeeply, {std::to_string(MaxDepth)}, position);
+}
+
+void TAlgorithmImpl::Fail(TFailureKind kind, const TArrayOfString &arguments, int position) {
+    int line, column;
+    PosToLineCol(position, line, column);
+    throw EPassFailure(
+        FormatFailureMessage(fkAtLine, {std::to_string(line), FormatFailureMessage(kind, arguments)}));
 }
 
 // --- Words and expressions ------------------------------------------------------------------
 
 std::string ReadWordAt(const TKeyWords &keyWords, const std::string &text, int &pos, int base) {
     if (pos < 1)
-        throw EPassFailure("a body holds no command, so the pass lost its place in the text");
+        throw EPassFailure(FormatFailureMessage(fkNoCommand, {}));
     THookBase guard(base);
     return keyWords.ReadWord(text, pos, false);
 }
@@ -368,7 +378,7 @@ void ReadLoop(TAlgorithmImpl &a, TCommand &c, int p, int limit, bool isFor) {
 } // namespace
 
 TCommand TAlgorithmImpl::ParseCommand(int pos, int limit) {
-    const TNesting nesting(*this);
+    const TNesting nesting(*this, pos);
     TCommand c;
     const int length = static_cast<int>(FText.size());
     int p = pos;
@@ -531,9 +541,9 @@ void TAlgorithmImpl::AddCommandLine(int position) {
 }
 
 void TAlgorithmImpl::CheckRange(int start, int limit) {
-    const TNesting nesting(*this);
+    const TNesting nesting(*this, start);
     if (limit < 1)
-        throw EPassFailure("a body holds no command, so the pass lost its place in the text");
+        Fail(fkNoCommand, {}, start);
     if (Owner.ProcessMessages)
         Owner.ProcessMessages();
     int pos = start;

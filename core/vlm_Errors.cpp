@@ -53,6 +53,20 @@ const char *const BuiltInExpressionErrorMessages[ExpressionErrorMessageCount] = 
     "Hodnota je mimo rozsah \"%s\"",              // 11
 };
 
+// Index = TFailureKind.
+const char *const BuiltInFailureMessages[FailureMessageCount] = {
+    "Řádek %s: %s",                                               // 0
+    "Číslo %s je příliš velké pro celé číslo",                    // 1
+    "Text \"%s\" vypadá jako číslo, ale číslem není",             // 2
+    "Algoritmus je vnořen příliš hluboko (nejvýše %s úrovní)",    // 3
+    "Hodnota podmínky \"%s\" není logická hodnota ani číslo",     // 4
+    "Mez cyklu \"%s\" není číslo",                                // 5
+    "Mez cyklu %s leží mimo rozsah celých čísel (32 bitů)",       // 6
+    "Text chyby %s z jazykového souboru neodpovídá jejím údajům", // 7
+    "Tělo příkazu neobsahuje žádný příkaz",                       // 8
+    "Na vstupu už není žádná hodnota ke čtení",                   // 9
+};
+
 template <size_t N> std::array<std::string, N> BuiltIn(const char *const (&texts)[N]) {
     std::array<std::string, N> result;
     for (size_t i = 0; i < N; ++i)
@@ -83,10 +97,12 @@ std::string Format(const std::string &templ, const TArrayOfString &args) {
 std::array<std::string, ErrorMessageCount> ErrorMessages = BuiltIn(BuiltInErrorMessages);
 std::array<std::string, ExpressionErrorMessageCount> ExpressionErrorMessages =
     BuiltIn(BuiltInExpressionErrorMessages);
+std::array<std::string, FailureMessageCount> FailureMessages = BuiltIn(BuiltInFailureMessages);
 
 void ResetErrorMessages() {
     ErrorMessages = BuiltIn(BuiltInErrorMessages);
     ExpressionErrorMessages = BuiltIn(BuiltInExpressionErrorMessages);
+    FailureMessages = BuiltIn(BuiltInFailureMessages);
 }
 
 void LoadErrorMessages(const std::string &fileName, const std::string &section) {
@@ -95,6 +111,7 @@ void LoadErrorMessages(const std::string &fileName, const std::string &section) 
         return;
     LoadTexts(ini, section, "Error.", ErrorMessages);
     LoadTexts(ini, section, "ExpressionError.", ExpressionErrorMessages);
+    LoadTexts(ini, section, "Failure.", FailureMessages);
 }
 
 std::string FormatErrorMessage(int code, const TArrayOfString &args) {
@@ -107,4 +124,12 @@ std::string FormatExpressionMessage(int index, const TArrayOfString &args) {
     if (index < 0 || index >= ExpressionErrorMessageCount)
         throw EPlainError("Unknown expression message " + std::to_string(index));
     return Format(ExpressionErrorMessages[index], args);
+}
+
+std::string FormatFailureMessage(TFailureKind kind, const TArrayOfString &args) {
+    try {
+        return Format(FailureMessages[kind], args);
+    } catch (const EPlainError &) {
+        return Format(Utf8ToCp1250(BuiltInFailureMessages[kind]), args);
+    }
 }

@@ -11,11 +11,29 @@
 constexpr int ErrorMessageCount = 23;
 constexpr int ExpressionErrorMessageCount = 12;
 
+// Why a check or run ended outside the catalogue: no error event and no code, only a reason
+// the host shows. The index of the third list; fkAtLine puts the line before a reason.
+enum TFailureKind : int {
+    fkAtLine,               // line, reason
+    fkNumberTooLarge,       // the integer text
+    fkNumberDoesNotConvert, // the text
+    fkNestedTooDeeply,      // the number of levels allowed
+    fkConditionNotTruth,    // the condition's value
+    fkBoundNotNumber,       // the loop bound's value
+    fkBoundOutOfRange,      // the loop bound's value
+    fkMessageUnfit,         // the error code whose text does not fit
+    fkNoCommand,            // none
+    fkInputEnded            // none: a host's input had no more values for a read
+};
+constexpr int FailureMessageCount = 10;
+
 extern std::array<std::string, ErrorMessageCount> ErrorMessages;
 extern std::array<std::string, ExpressionErrorMessageCount> ExpressionErrorMessages;
+extern std::array<std::string, FailureMessageCount> FailureMessages;
 
 void ResetErrorMessages();
-// Overrides texts from section `section` of a language file; missing or empty keys keep the
+// Overrides texts ("Error.N", "ExpressionError.N", "Failure.N") from section `section` of a
+// language file; missing or empty keys keep the
 // current text. Values are converted to Windows-1250.
 void LoadErrorMessages(const std::string &fileName, const std::string &section);
 
@@ -23,3 +41,6 @@ void LoadErrorMessages(const std::string &fileName, const std::string &section);
 // asks for more arguments than given.
 std::string FormatErrorMessage(int code, const TArrayOfString &args);
 std::string FormatExpressionMessage(int index, const TArrayOfString &args);
+// A failure's reason never fails to format: a replaced text that asks for more arguments than
+// given falls back to the built-in text.
+std::string FormatFailureMessage(TFailureKind kind, const TArrayOfString &args);

@@ -8,6 +8,7 @@
 
 #include "vlm_AlgorithmImpl.h"
 #include "vlm_Encoding.h"
+#include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
 #include "vlm_Expressions.h"
 #include "vlm_Utils.h"
@@ -15,81 +16,51 @@
 namespace {
 
 // --- Conversions used by conditions, bounds, functions and sleep ----------------------------
+// Texts and truth values count as numbers and truth values by the operators' rules
+// (NumberOfValue, TruthOfValue), so a value that works in "s * 2" works as a bound too.
 
 std::string Shown(const Value &value) {
     return ValueToText(value);
 }
 
-// A text as a number, or nothing.
-bool TextAsNumber(const std::string &text, Value &number) {
-    try {
-        number = NormalizeValue(Value(text));
-    } catch (const EConvertError &) {
-        return false;
-    }
-    return number.IsNumber();
+bool TruthOfCondition(TAlgorithmImpl &a, const Value &value, int position) {
+    bool truth;
+    if (!TruthOfValue(value, truth))
+        a.Fail(fkConditionNotTruth, {Shown(value)}, position);
+    return truth;
 }
 
-bool TruthOfCondition(const Value &value) {
-    switch (value.Kind()) {
-    case vkEmpty:
-        return false;
-    case vkBoolean:
-        return value.AsBoolean();
-    case vkInteger:
-        return value.AsInteger() != 0;
-    case vkReal:
-        return value.AsReal() != 0.0;
-    case vkText: {
-        const std::string lower = LowerCase1250(value.AsText());
-        if (lower == "true")
-            return true;
-        if (lower == "false")
-            return false;
-        Value number;
-        if (TextAsNumber(value.AsText(), number))
-            return TruthOfCondition(number);
-        break;
-    }
-    }
-    throw EPassFailure("the condition's value '" + Shown(value) + "' is neither a truth value nor a number");
-}
+enum TIntegerOutcome { ioOk, ioNotNumber, ioOutOfRange };
 
-// Rounds halves to even; false when the value is no number or lies outside 32 bits.
-bool ToInt32(const Value &value, int64_t &result) {
-    switch (value.Kind()) {
-    case vkEmpty:
-        result = 0;
-        return true;
-    case vkBoolean:
-        result = value.AsBoolean() ? -1 : 0;
-        return true;
-    case vkInteger:
-        result = value.AsInteger();
-        break;
-    case vkReal: {
-        const double r = std::nearbyint(value.AsReal());
-        if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0)
-            return false;
-        result = static_cast<int64_t>(r);
-        break;
-    }
-    case vkText: {
-        Value number;
-        return TextAsNumber(value.AsText(), number) && ToInt32(number, result);
-    }
-    }
-    return result >= std::numeric_limits<int32_t>::min() && result <= std::numeric_limits<int32_t>::max();
-}
-
-int64_t LoopBound(const Value &value) {
-    int64_t result;
-    if (ToInt32(value, result))
-        return result;
+// A number rounded half to even, within 32 bits.
+TIntegerOutcome ToInt32(const Value &value, int64_t &result) {
     Value number;
-    if (value.IsNumber() || (value.IsText() && TextAsNumber(value.AsText(), number)))
-        throw EPassFailure("the loop bound " + Shown(value) + " lies outside the 32-bit range");
-    throw EPassFailure("the loop bound '" + Shown(value) + "' is not a number");
+    if (!NumberOfValue(value, number))
+        return ioNotNumber;
+    if (number.IsInteger()) {
+        result = number.AsInteger();
+    } else {
+        const double r = std::nearbyint(number.AsReal());
+        if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0)
+            return ioOutOfRange;
+        result = static_cast<int64_t>(r);
+    }
+    if (result < std::numeric_limits<int32_t>::min() || result > std::numeric_limits<int32_t>::max())
+        return ioOutOfRange;
+    return ioOk;
+}
+
+int64_t LoopBound(TAlgorithmImpl &a, const Value &value, int position) {
+    int64_t result;
+    switch (ToInt32(value, result)) {
+    case ioOk:
+        return result;
+    case ioOutOfRange:
+        a.Fail(fkBoundOutOfRange, {Shown(value)}, position);
+    case ioNotNumber:
+        break;
+    }
+    a.Fail(fkBoundNotNumber, {Shown(value)}, position);
 }
 
 // ValueToText, with a shortcut for whole reals below 1E15, whose text is their digits.
@@ -109,14 +80,10 @@ struct EFunctionFailure : std::runtime_error {
 };
 
 double RealArgument(const Value &value) {
-    if (value.IsInteger())
-        return static_cast<double>(value.AsInteger());
-    if (value.IsReal())
-        return value.AsReal();
     Value number;
-    if (value.IsText() && TextAsNumber(value.AsText(), number))
-        return RealArgument(number);
-    throw EFunctionFailure("not a number");
+    if (!NumberOfValue(value, number))
+        throw EFunctionFailure("not a number");
+    return number.IsInteger() ? static_cast<double>(number.AsInteger()) : number.AsReal();
 }
 
 std::string RealResult(double r) {
@@ -183,7 +150,8 @@ namespace {
             std::vector<Value> values;
             for (const TArgumentPart &part : a.SplitArguments(argument, argRef))
                 values.push_back(a.Evaluate(part.Text, part.Position));
-            if (values.size() != 2 || !values[0].IsNumber() || !values[1].IsNumber())
+            Value number;
+            if (values.size() != 2 || !NumberOfValue(values[0], number) || !NumberOfValue(values[1], number))
                 a.RaiseError(21, {"2"}, namePos);
             const double base = RealArgument(values[0]);
             const double x = RealArgument(values[1]);
@@ -202,9 +170,9 @@ namespace {
         }
         if (lower == "chr") {
             int64_t code;
-            if (!ToInt32(value, code))
+            if (ToInt32(value, code) != ioOk)
                 throw EFunctionFailure("no character code");
-            return "'" + std::string(1, static_cast<char>(((code % 256) + 256) % 256)) + "'";
+            return QuotedText(std::string(1, static_cast<char>(((code % 256) + 256) % 256)));
         }
         const double r = RealArgument(value);
         if (lower == "sin")
@@ -298,7 +266,7 @@ std::string TAlgorithmImpl::IdentifierText(const std::string &text, int referenc
 }
 
 Value TAlgorithmImpl::Evaluate(const std::string &text, int reference) {
-    const TNesting nesting(*this);
+    const TNesting nesting(*this, reference);
     CheckExpression(text, reference);
     const int base = reference - 1;
     std::string out;
@@ -393,9 +361,9 @@ bool TAlgorithmImpl::AnnounceCommand(int position) {
 }
 
 void TAlgorithmImpl::ExecuteRange(int start, int limit) {
-    const TNesting nesting(*this);
+    const TNesting nesting(*this, start);
     if (limit < 1)
-        throw EPassFailure("a body holds no command, so the pass lost its place in the text");
+        Fail(fkNoCommand, {}, start);
     int pos = start;
     for (;;) {
         if (FStopRequested)
@@ -408,14 +376,14 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit) {
 
         switch (c.Kind) {
         case ckIf:
-            if (TruthOfCondition(Evaluate(c.Text1, c.ExprPos)))
+            if (TruthOfCondition(*this, Evaluate(c.Text1, c.ExprPos), c.ExprPos))
                 ExecuteRange(c.BodyStart, c.BodyEnd);
             else if (c.AuxEnd > c.AuxStart)
                 ExecuteRange(c.AuxStart, c.AuxEnd);
             break;
         case ckFor: {
-            int64_t counter = LoopBound(Evaluate(c.Text2, c.AuxStart));
-            const int64_t last = LoopBound(Evaluate(c.Text3, c.AuxEnd));
+            int64_t counter = LoopBound(*this, Evaluate(c.Text2, c.AuxStart), c.AuxStart);
+            const int64_t last = LoopBound(*this, Evaluate(c.Text3, c.AuxEnd), c.AuxEnd);
             SetVariable(c.Text1, Value(counter), c.ExprPos);
             while (counter <= last) {
                 ExecuteRange(c.BodyStart, c.BodyEnd);
@@ -431,7 +399,7 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit) {
             break;
         }
         case ckWhile:
-            while (TruthOfCondition(Evaluate(c.Text1, c.ExprPos))) {
+            while (TruthOfCondition(*this, Evaluate(c.Text1, c.ExprPos), c.ExprPos)) {
                 ExecuteRange(c.BodyStart, c.BodyEnd);
                 if (FStopRequested)
                     return;

@@ -10,7 +10,6 @@
 #include <limits>
 #include <vector>
 
-#include "vlm_Encoding.h"
 #include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
 #include "vlm_Utils.h"
@@ -60,6 +59,31 @@ void SkipControls(std::string_view &text) {
     text.remove_prefix(i);
 }
 
+// The length of the literal at the front of `text` (which starts with its quote), closing
+// quote included; npos when it is not closed.
+size_t LiteralLength(std::string_view text) {
+    const char quote = text[0];
+    for (size_t i = 1; i < text.size(); ++i) {
+        if (text[i] != quote)
+            continue;
+        if (quote == '\'' && i + 1 < text.size() && text[i + 1] == '\'') {
+            ++i; // a doubled apostrophe
+            continue;
+        }
+        return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+// The text a literal of the internal form stands for.
+std::string LiteralText(std::string_view literal) {
+    std::string text(literal.substr(1, literal.size() - 2));
+    if (literal[0] == '\'')
+        for (size_t i = text.find('\''); i != std::string::npos; i = text.find('\'', i + 1))
+            text.erase(i, 1);
+    return text;
+}
+
 // ---- Operand conversions -------------------------------------------------------------------
 
 // A number as the rules see it: an integer or a real.
@@ -77,47 +101,26 @@ Number RealNumber(double v) {
     return {false, 0, v};
 }
 
+// The language's rules for a value used as a number or a truth value (vlm_Utils); numbers,
+// the common case, take the short way.
 Number ToNumber(const Value &v) {
-    switch (v.Kind()) {
-    case vkInteger:
+    if (v.IsInteger())
         return IntNumber(v.AsInteger());
-    case vkReal:
+    if (v.IsReal())
         return RealNumber(v.AsReal());
-    case vkBoolean:
-        return IntNumber(v.AsBoolean() ? -1 : 0);
-    case vkText: {
-        double r;
-        if (TextToReal(v.AsText(), r))
-            return RealNumber(r);
+    Value n;
+    if (!NumberOfValue(v, n))
         Fail();
-    }
-    default:
-        Fail();
-    }
+    return n.IsInteger() ? IntNumber(n.AsInteger()) : RealNumber(n.AsReal());
 }
 
 bool ToBoolean(const Value &v) {
-    switch (v.Kind()) {
-    case vkBoolean:
+    if (v.IsBoolean())
         return v.AsBoolean();
-    case vkInteger:
-        return v.AsInteger() != 0;
-    case vkReal:
-        return v.AsReal() != 0.0;
-    case vkText: {
-        const std::string lower = LowerCase1250(v.AsText());
-        if (lower == "true")
-            return true;
-        if (lower == "false")
-            return false;
-        double r;
-        if (TextToReal(v.AsText(), r))
-            return r != 0.0;
+    bool truth;
+    if (!TruthOfValue(v, truth))
         Fail();
-    }
-    default:
-        Fail();
-    }
+    return truth;
 }
 
 Value FromNumber(const Number &n) {
@@ -374,6 +377,17 @@ Value Pop(std::vector<Value> &stack, char op) {
 
 } // namespace
 
+std::string QuotedText(const std::string &text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c;
+        if (c == '\'')
+            quoted += c;
+    }
+    quoted += '\'';
+    return quoted;
+}
+
 // ---- Infix ---------------------------------------------------------------------------------
 
 bool NextInfixToken(std::string_view &text, bool signAllowed, std::string &token, char &op) {
@@ -423,11 +437,11 @@ bool NextInfixToken(std::string_view &text, bool signAllowed, std::string &token
         return true;
     }
     if (c == '\'' || c == '"') {
-        const size_t close = text.find(c, 1);
-        if (close == std::string_view::npos)
+        const size_t length = LiteralLength(text);
+        if (length == std::string_view::npos)
             throw EPlainError("Malformed expression: unclosed string literal");
-        token.assign(text.substr(0, close + 1));
-        text.remove_prefix(close + 1);
+        token.assign(text.substr(0, length));
+        text.remove_prefix(length);
         return true;
     }
     op = c;
@@ -504,11 +518,11 @@ bool NextPostfixToken(std::string_view &text, Value &operand, char &op) {
         return true;
     }
     if (c == '\'' || c == '"') {
-        const size_t close = text.find(c, 1);
-        if (close == std::string_view::npos)
+        const size_t length = LiteralLength(text);
+        if (length == std::string_view::npos)
             throw EPlainError("Malformed expression: unclosed string literal");
-        operand = Value(std::string(text.substr(1, close - 1)));
-        text.remove_prefix(std::min(close + 2, text.size()));
+        operand = Value(LiteralText(text.substr(0, length)));
+        text.remove_prefix(std::min(length + 1, text.size()));
         return true;
     }
     if (c == 'T' || c == 'F') {

@@ -13,6 +13,12 @@
 constexpr char OperatorCodes[] = "!^*/\\#-+\xAB\xBB\x87<>=&|";
 constexpr char OperatorPriorities[] = "1233334455555567";
 
+// A text value in the internal form: in apostrophes, each apostrophe inside doubled. Inside
+// an apostrophe literal of the internal form two apostrophes stand for one; source literals
+// never hold their own quote, and the words of an expression are joined with blanks, so this
+// changes nothing the source can write.
+std::string QuotedText(const std::string &text);
+
 // Read from the front of `text` (which loses what was read). True when an operand was read
 // (in `token`); otherwise `op` is the operator character (a blank when nothing was read).
 bool NextInfixToken(std::string_view &text, bool signAllowed, std::string &token, char &op);

@@ -2,12 +2,13 @@
 // private-profile rules (quotes, the 2047-character cut, the key-list buffer) are applied
 // when a value or a key list is read, as the original functions apply them.
 //
-// Line rules: blanks around a line are ignored; "[name]" opens a section (the name is what
-// stands between "[" and the first "]"; a line with no "]" is an ordinary line); a line whose
-// first character is ";" is a comment; any other line is a key, with the value after its
-// first "=" (a line without "=" is a key without a value, which reads as missing). Lines
-// before the first section belong to no section. When a section name occurs twice, only its
-// first occurrence is searched.
+// Line rules, as Windows reads them: blanks around a line are ignored; a line whose first
+// character is "[" opens a section, named by what follows up to the first "]" (the rest of the
+// line when there is none), blanks and tabs around the name dropped; a line whose first
+// character is ";" is a comment; any other line is a key, with the value after its first "="
+// (a line without "=" is a key without a value, which reads as missing; a line "=value" is a
+// key with the empty name). Lines before the first section belong to no section. When a
+// section name occurs twice, only its first occurrence is searched.
 
 #include "vlm_Ini.h"
 
@@ -139,12 +140,10 @@ TIniFile::TIniFile(const std::string &fileName) : FFileName(fileName) {
         if (line.empty() || line[0] == ';')
             continue;
         if (line[0] == '[') {
-            size_t close = line.find(']');
-            if (close != std::string::npos) {
-                FSections.push_back({line.substr(1, close - 1), {}});
-                current = &FSections.back();
-                continue;
-            }
+            const size_t close = line.find(']');
+            FSections.push_back({Trim(line.substr(1, close == std::string::npos ? close : close - 1)), {}});
+            current = &FSections.back();
+            continue;
         }
         if (!current)
             continue;
@@ -171,7 +170,7 @@ const TIniFile::TSection *TIniFile::FindSection(const std::string &section) cons
 std::string TIniFile::ReadString(const std::string &section, const std::string &key,
                                  const std::string &def) const {
     const TSection *s = FindSection(section);
-    if (!s || key.empty())
+    if (!s)
         return def;
     for (const TEntry &e : s->Entries) {
         if (!SameName(e.Key, key))
@@ -200,7 +199,8 @@ std::vector<std::string> TIniFile::ReadSection(const std::string &section) const
     for (const TEntry &e : s->Entries) {
         if (left <= 2)
             break;
-        // A nameless key would end the zero-separated list early; it cannot be read anyway.
+        // A nameless key is left out: in the zero-separated buffer its name would read as the
+        // end of the list and hide every key after it.
         if (!e.HasValue || e.Key.empty())
             continue;
         size_t chars = CharCount(e.Key);

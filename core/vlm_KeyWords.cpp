@@ -250,7 +250,21 @@ std::string TKeyWords::LanguageFileKey(TWordKind kind) {
     return kind == wkOd ? "od" : CodeVocabulary[kind];
 }
 
-bool TKeyWords::LoadFromLanguageFile(const std::string &fileName) {
+TKeyWordCheck TKeyWords::CheckPseudoWord(const std::string &word) const {
+    if (word.empty())
+        return kcEmpty;
+    if (IsDigit(word[0]))
+        return kcFirstIsDigit;
+    // The scanner must read the word back as one word, and a word of operator characters
+    // (":=", "<=") that it would read whole still takes the operator's place: so every
+    // character must be a word character.
+    for (char c : word)
+        if (CharClass(c) != ccWordChar)
+            return word.size() == 1 ? kcNotAWord : kcBadChars;
+    return kcOk;
+}
+
+bool TKeyWords::LoadFromLanguageFile(const std::string &fileName, std::vector<TRejectedWord> *rejected) {
     const TIniFile ini(fileName);
     if (!ini.Exists())
         return false;
@@ -259,8 +273,45 @@ bool TKeyWords::LoadFromLanguageFile(const std::string &fileName) {
     std::string value;
     if (ReadLngString(ini, Section, "WordChars", value))
         SetcsWordChars(Utf8ToCp1250(value));
-    for (int k = wkIf; k <= wkNot; ++k)
-        if (ReadLngString(ini, Section, LanguageFileKey(TWordKind(k)), value))
-            Setskw(TWordKind(k), Utf8ToCp1250(value));
+
+    // The words the file gives, checked one by one; a word that fails keeps its slot's word.
+    std::array<bool, wkNot + 1> given{};
+    TWords words = PseudoWords;
+    TWords written{};
+    std::array<TKeyWordCheck, wkNot + 1> checks{};
+    for (int k = wkIf; k <= wkNot; ++k) {
+        if (!ReadLngString(ini, Section, LanguageFileKey(TWordKind(k)), value))
+            continue;
+        written[k] = Utf8ToCp1250(value);
+        checks[k] = CheckPseudoWord(written[k]);
+        given[k] = checks[k] == kcOk;
+        if (given[k])
+            words[k] = LowerCase1250(written[k]);
+    }
+    // Given words equal to another slot's word go back to their previous words, all of a round
+    // at once, so neither of two equal words wins; a word put back may equal another given
+    // word, so repeat until nothing changes.
+    for (;;) {
+        std::array<bool, wkNot + 1> repeated{};
+        bool any = false;
+        for (int k = wkIf; k <= wkNot; ++k)
+            for (int other = wkIf; given[k] && other <= wkNot; ++other)
+                if (other != k && words[other] == words[k])
+                    repeated[k] = any = true;
+        if (!any)
+            break;
+        for (int k = wkIf; k <= wkNot; ++k) {
+            if (repeated[k]) {
+                given[k] = false;
+                checks[k] = kcDuplicate;
+                words[k] = PseudoWords[k];
+            }
+        }
+    }
+    PseudoWords = words;
+    if (rejected)
+        for (int k = wkIf; k <= wkNot; ++k)
+            if (checks[k] != kcOk)
+                rejected->push_back({TWordKind(k), written[k], checks[k]});
     return true;
 }

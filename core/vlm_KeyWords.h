@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "vlm_Value.h"
 
@@ -43,6 +44,24 @@ enum TCharClass { ccBlank, ccDelimiter, ccWordChar, ccOther };
 
 using TWords = std::array<std::string, WordKindCount>;
 
+// The outcome of checking a word for a pseudocode slot: the checks the settings dialog makes
+// before it takes a word, in the order it makes them, then the uniqueness of the whole set.
+enum TKeyWordCheck {
+    kcOk,
+    kcEmpty,        // no word at all
+    kcFirstIsDigit, // starts with a digit 0 to 9
+    kcBadChars,     // does not scan as one word made of word characters (":=", "a b", "x;")
+    kcNotAWord,     // one character that is no word character ("+")
+    kcDuplicate     // equal to the word of another slot (letter case aside)
+};
+
+// A pseudocode word of a language file that was not taken: the slot keeps its previous word.
+struct TRejectedWord {
+    TWordKind Kind;   // the slot; its language-file key is LanguageFileKey(Kind)
+    std::string Word; // the value as the file gives it (Windows-1250)
+    TKeyWordCheck Check;
+};
+
 // Reports an error (code, arguments, position) and does not return: it throws.
 using TKeyWordsErrorHook = std::function<void(int code, const TArrayOfString &args, int position)>;
 
@@ -78,7 +97,13 @@ public:
     bool IsIdentifier(const std::string &word) const;
     void GetKeyWordList(TArrayOfString &list) const;
     bool SamePseudoWords(const TKeyWords *other) const;
-    bool LoadFromLanguageFile(const std::string &fileName);
+    // The checks of one word, without uniqueness (kcOk or one of kcEmpty to kcNotAWord).
+    TKeyWordCheck CheckPseudoWord(const std::string &word) const;
+    // Reads the "KeyWords" section of a language file; false when the file does not exist.
+    // A word that fails CheckPseudoWord or would repeat another slot's word is not taken (its
+    // slot keeps the previous word), so a faulty file cannot break every algorithm; such
+    // words are listed in `rejected` when it is given.
+    bool LoadFromLanguageFile(const std::string &fileName, std::vector<TRejectedWord> *rejected = nullptr);
 
     // The language-file key of a keyword slot ("od" for the slot whose code word is ":=").
     static std::string LanguageFileKey(TWordKind kind);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <system_error>
 
+#include "vlm_Encoding.h"
 #include "vlm_Exceptions.h"
 #include "vlm_Ini.h"
 
@@ -252,6 +253,47 @@ Value NormalizeValue(const Value &value) {
         return Value(d);
     }
     return value;
+}
+
+bool NumberOfValue(const Value &value, Value &number) {
+    switch (value.Kind()) {
+    case vkInteger:
+    case vkReal:
+        number = value;
+        return true;
+    case vkBoolean:
+        number = Value(int64_t(value.AsBoolean() ? -1 : 0));
+        return true;
+    case vkText: {
+        double r;
+        if (!TextToReal(value.AsText(), r))
+            return false;
+        number = Value(r);
+        return true;
+    }
+    case vkEmpty:
+        break;
+    }
+    return false;
+}
+
+bool TruthOfValue(const Value &value, bool &truth) {
+    if (value.IsBoolean()) {
+        truth = value.AsBoolean();
+        return true;
+    }
+    if (value.IsText()) {
+        const std::string lower = LowerCase1250(value.AsText());
+        if (lower == "true" || lower == "false") {
+            truth = lower == "true";
+            return true;
+        }
+    }
+    Value number;
+    if (!NumberOfValue(value, number))
+        return false;
+    truth = number.IsInteger() ? number.AsInteger() != 0 : number.AsReal() != 0.0;
+    return true;
 }
 
 bool SameCoords(const TArrayOfInteger &a, const TArrayOfInteger &b) {

@@ -26,6 +26,16 @@ std::string RealToText(double value);
 // returned unchanged. A numeric-looking text that does not convert throws EConvertError.
 Value NormalizeValue(const Value &value);
 
+// The language's one rule for a value used as a number, shared by the operators, conditions,
+// loop bounds, function arguments and chr: an integer or a real as it is, a truth value as
+// -1 or 0, a text that TextToReal takes (blanks around it allowed) as that real. False for
+// any other value (another text, the empty value); `number` is then left alone.
+bool NumberOfValue(const Value &value, Value &number);
+// The one rule for a value used as a truth value: a truth value as it is, a number as "not
+// zero", a text "true" or "false" in any letter case, else a text that is a number by
+// NumberOfValue as "not zero". False for any other value; `truth` is then left alone.
+bool TruthOfValue(const Value &value, bool &truth);
+
 // Exact, locale-free conversions ("." is the decimal separator). False when the whole text
 // is not a number of that kind or it is out of range; `result` is then left alone.
 // TextToInt64 takes the integer-text shape only (an optional "-", then digits).

@@ -7,6 +7,8 @@
 
 #include "vlm_AlgorithmImpl.h"
 #include "vlm_Encoding.h"
+#include "vlm_Errors.h"
+#include "vlm_Expressions.h"
 #include "vlm_Utils.h"
 
 namespace {
@@ -34,24 +36,25 @@ std::string JoinCoords(const TArrayOfInteger &coords, const char *separator) {
 
 Value Quoted(const Value &value, bool quoted) {
     if (quoted && value.IsText())
-        return Value("'" + value.AsText() + "'");
+        return Value(QuotedText(value.AsText()));
     return value;
 }
 
 // Texts that look like numbers become numbers; one that looks like a number but does not
-// convert ends the pass outside the catalogue.
-Value Recognise(const Value &value) {
+// convert (an integer beyond 64 bits, "1E") ends the pass outside the catalogue.
+Value Recognise(TAlgorithmImpl &a, const Value &value, int position) {
     try {
         return NormalizeValue(value);
     } catch (const EConvertError &) {
-        throw EPassFailure("the text '" + value.AsText() + "' looks like a number but does not convert");
+        const std::string &text = value.AsText();
+        a.Fail(IsIntegerText(text) ? fkNumberTooLarge : fkNumberDoesNotConvert, {text}, position);
     }
 }
 
 } // namespace
 
 void TAlgorithmImpl::SetVariable(const std::string &name, const Value &value, int position) {
-    const Value stored = Recognise(value);
+    const Value stored = Recognise(*this, value, position);
     std::string key = UpperCase1250(name);
     auto it = FVariables.find(key);
     if (it != FVariables.end()) {
@@ -102,7 +105,7 @@ namespace {
 
 void TAlgorithmImpl::SetElement(const std::string &name, const std::string &coordinateText,
                                 const Value &value, int coordinatePosition, int expressionPosition) {
-    const Value stored = Recognise(value);
+    const Value stored = Recognise(*this, value, expressionPosition);
     const TArrayOfInteger coords = EvaluateCoordinates(coordinateText, coordinatePosition);
     std::string upper = UpperCase1250(name);
 

@@ -3,9 +3,12 @@
 // stderr and exit status; plus a scratch folder for the files the tests hand it.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,8 +57,12 @@ private:
     fs::path FDir;
 };
 
+// Where the child's stderr goes: a file of its own, or into stdout as under 2>&1.
+enum TStderrTarget { stOwnFile, stStdout };
+
 // stdin, stdout and stderr go through files, so no pipe can fill up and block either side.
-inline TCliResult RunCli(const std::vector<std::string> &args, const std::string &input = "") {
+inline TCliResult RunCli(const std::vector<std::string> &args, const std::string &input = "",
+                         TStderrTarget stderrTarget = stOwnFile) {
     static int counter = 0;
     const fs::path base = fs::temp_directory_path() /
                           ("velmora-cli-io-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
@@ -79,7 +86,7 @@ inline TCliResult RunCli(const std::vector<std::string> &args, const std::string
             _exit(127);
         dup2(fin, 0);
         dup2(fout, 1);
-        dup2(ferr, 2);
+        dup2(stderrTarget == stStdout ? fout : ferr, 2);
         execv(cargv[0], cargv.data());
         _exit(127);
     }
@@ -93,6 +100,55 @@ inline TCliResult RunCli(const std::vector<std::string> &args, const std::string
     fs::remove(out, ec);
     fs::remove(err, ec);
     return result;
+}
+
+// Starts velmora-cli with pipes on stdin and stdout, writes nothing to its stdin, and collects
+// its stdout until `expected` has arrived, the output ends, or 10 s pass; then ends the child.
+// What it returns is what a person at the other end of the pipes sees while the program
+// waits for input or sleeps.
+inline std::string OutputWhileWaiting(const std::vector<std::string> &args, const std::string &expected) {
+    std::vector<std::string> argv{VELMORA_CLI};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char *> cargv;
+    for (std::string &a : argv)
+        cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0)
+        return "<no pipe>";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        close(in[1]);
+        close(out[0]);
+        execv(cargv[0], cargv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    std::string seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (seen.find(expected) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{out[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char buffer[256];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        seen.append(buffer, static_cast<size_t>(n));
+    }
+    kill(pid, SIGKILL);
+    close(in[1]);
+    close(out[0]);
+    waitpid(pid, nullptr, 0);
+    return seen;
 }
 
 } // namespace clitest

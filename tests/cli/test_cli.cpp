@@ -74,6 +74,23 @@ TEST_F(Cli, LanguageFileBringsItsWordsAndErrorTexts) {
     EXPECT_EQ(2, r.Status);
 }
 
+TEST_F(Cli, LanguageFileWordsThatWouldBreakAlgorithmsAreLeftOutWithAWarning) {
+    const std::string lng = Scratch.File("bad.lng", "[KeyWords]\nbegin=konec\nend=:=\nif=když\n").string();
+    const std::string file = Algorithm("začátek\n  když 1 > 0 pak napiš(1);\nkonec\n");
+    const std::string warnings =
+        lng + ": warning: [KeyWords] begin=konec is not used (another keyword has the " +
+        "same word); \"begin\" stays \"začátek\"\n" + lng +
+        ": warning: [KeyWords] end=:= is not used (it holds characters that are not " +
+        "word characters); \"end\" stays \"konec\"\n";
+    TCliResult r = RunCli({"run", "--language", lng, file});
+    EXPECT_EQ(0, r.Status);
+    EXPECT_EQ("1\n", r.Out);
+    EXPECT_EQ(warnings, r.Err);
+    r = RunCli({"format", "--language", lng, file});
+    EXPECT_EQ(0, r.Status);
+    EXPECT_EQ(warnings, r.Err);
+}
+
 TEST_F(Cli, ReadsWindows1250Files) {
     const std::string file =
         Scratch.File("cp.vlm", Utf8ToCp1250("začátek\r\n  napiš('žluťoučký kůň');\r\nkonec\r\n")).string();
@@ -134,7 +151,7 @@ TEST_F(Cli, ReadCommandsTakeLinesOfStdin) {
         {"41\r\n-1.5\r\n\r\n", 0, "42\n-0.5\n\n", ""},
         {"41\n4,2\nx", 0, "42\n4,21\nx\n", ""},
         // End of input cancels the read, as the workbench's Cancel does.
-        {"41\n", 3, "42\n", "run ended: input ended\n"},
+        {"41\n", 3, "42\n", "run ended: Řádek 4: Na vstupu už není žádná hodnota ke čtení\n"},
     };
     for (const TCase &c : cases) {
         const TCliResult r = RunCli({"run", file}, c.input);
@@ -144,23 +161,47 @@ TEST_F(Cli, ReadCommandsTakeLinesOfStdin) {
     }
 }
 
-TEST_F(Cli, FailureOutsideTheCatalogueEndsTheRunWithStatus3) {
+TEST_F(Cli, FailureOutsideTheCatalogueEndsTheRunWithAReasonNamingTheLine) {
+    const std::string english = std::string(VELMORA_SOURCE_DIR) + "/Languages/English.lng";
+    const std::string read = "začátek\n  napiš(1);\n  čti(x);\n  napiš(x);\nkonec\n";
+    std::string deep = "začátek\n  napiš(1);\n";
+    for (int i = 0; i < 2100; ++i)
+        deep += "jestliže 1 pak ";
+    deep += "x := 1;\nkonec\n";
     struct TCase {
-        const char *text;
-        const char *input;
-        const char *out;
+        std::string text;
+        const char *command, *input, *out;
+        const char *czech, *english; // the reason after "FILE: run ended: "
     } cases[] = {
-        {"začátek\n  napiš(1);\n  jestliže 'abc' pak napiš(2);\n  napiš(3);\nkonec\n", "", "1\n"},
-        // A number-looking input that does not convert fails inside the read handler.
-        {"začátek\n  napiš(1);\n  čti(x);\n  napiš(x);\nkonec\n", "1E\n", "1\n"},
+        {"začátek\n  napiš(1);\n  jestliže 'abc' pak napiš(2);\n  napiš(3);\nkonec\n", "run", "", "1\n",
+         "Řádek 3: Hodnota podmínky \"abc\" není logická hodnota ani číslo",
+         "Line 3: The value \"abc\" of the condition is neither a truth value nor a number"},
+        {read, "run", "99999999999999999999\n", "1\n",
+         "Řádek 3: Číslo 99999999999999999999 je příliš velké pro celé číslo",
+         "Line 3: The number 99999999999999999999 is too large for an integer"},
+        {read, "run", "", "1\n", "Řádek 3: Na vstupu už není žádná hodnota ke čtení",
+         "Line 3: The input has no more values to read"},
+        {read, "run", "1E\n", "1\n", "Řádek 3: Text \"1E\" vypadá jako číslo, ale číslem není",
+         "Line 3: The text \"1E\" looks like a number but is not one"},
+        {"začátek\n  x := 1;\n  pro i od 1 do x * 3000000000 opakuj napiš(i);\nkonec\n", "run", "", "",
+         "Řádek 3: Mez cyklu 3000000000 leží mimo rozsah celých čísel (32 bitů)",
+         "Line 3: The loop bound 3000000000 lies outside the range of integers (32 bits)"},
+        // The nesting limit is met by the check already.
+        {deep, "check", "", "", "Řádek 3: Algoritmus je vnořen příliš hluboko (nejvýše 2000 úrovní)",
+         "Line 3: The algorithm is nested too deeply (at most 2000 levels)"},
     };
     for (const TCase &c : cases) {
         const std::string file = Algorithm(c.text);
-        const TCliResult r = RunCli({"run", file}, c.input);
-        EXPECT_EQ(3, r.Status) << c.text;
-        EXPECT_EQ(c.out, r.Out) << c.text;
-        EXPECT_EQ(0u, r.Err.rfind(file + ": run ended: ", 0)) << r.Err;
-        EXPECT_EQ(1, std::count(r.Err.begin(), r.Err.end(), '\n')) << r.Err;
+        for (const bool inEnglish : {false, true}) {
+            std::vector<std::string> args{c.command};
+            if (inEnglish)
+                args.insert(args.end(), {"--language", english});
+            args.push_back(file);
+            const TCliResult r = RunCli(args, c.input);
+            EXPECT_EQ(3, r.Status) << c.english;
+            EXPECT_EQ(c.out, r.Out) << c.english;
+            EXPECT_EQ(file + ": run ended: " + (inEnglish ? c.english : c.czech) + "\n", r.Err);
+        }
     }
 }
 
@@ -195,6 +236,32 @@ TEST_F(Cli, TraceWritesOneEscapedLinePerEvent) {
     r = RunCli({"run", "--trace=" + out, failing});
     EXPECT_EQ(1, r.Status);
     EXPECT_EQ("before\t2\t3\nerror\t3\t2\t9\tProměnná \"y\" není v tuto chvíli definována\n", ReadFile(out));
+}
+
+TEST_F(Cli, OutputAndTraceKeepTheirOrderInOneFile) {
+    // Under 2>&1 every write line comes before its trace line, and an error after both.
+    const std::string file =
+        Algorithm("začátek\n  napiš('a');\n  x := 1;\n  napiš(x);\n  napiš(y);\nkonec\n");
+    const TCliResult r = RunCli({"run", "--trace", file}, "", stStdout);
+    EXPECT_EQ(1, r.Status);
+    EXPECT_EQ("before\t2\t3\na\nwrite\ta\nbefore\t3\t3\nvar\tx\treal\t1\nbefore\t4\t3\n1\nwrite\t1\n"
+              "before\t5\t3\n" +
+                  file + ":5:9: error 3: Proměnná \"y\" není v tuto chvíli definována\n" +
+                  "error\t3\t5\t9\tProměnná \"y\" není v tuto chvíli definována\n",
+              r.Out);
+}
+
+TEST_F(Cli, OutputIsFlushedBeforeAReadAndASleep) {
+    // The child never gets input and would sleep for a day: what it wrote before must show.
+    const std::string read = Algorithm("začátek\n  napiš('first');\n  čti(x);\nkonec\n", "read.vlm");
+    const std::string sleep =
+        Algorithm("začátek\n  napiš('first');\n  čekej(86400000);\nkonec\n", "sleep.vlm");
+    for (const std::string &file : {read, sleep}) {
+        EXPECT_EQ("first\n", OutputWhileWaiting({"run", file}, "first\n")) << file;
+        const std::string traced =
+            "before\t2\t3\nfirst\nwrite\tfirst\nbefore\t3\t3\n"s + (file == read ? "read\tx\n" : "");
+        EXPECT_EQ(traced, OutputWhileWaiting({"run", "--trace=/dev/stdout", file}, traced)) << file;
+    }
 }
 
 TEST_F(Cli, SeedMakesRandomRepeatable) {
@@ -264,7 +331,8 @@ TEST_F(Cli, UnclosedLiteralStopsFormatAndTranslate) {
 
 TEST_F(Cli, IniShowsWhatTheProgramReads) {
     const std::string ini =
-        Scratch.File("x.lng", "[Sec]\nKey = \"a value\" \nEmpty=\n[Other]\nz=1\n").string();
+        Scratch.File("x.lng", "[Sec]\nKey = \"a value\" \nEmpty=\n= nameless\n[ Other ]\nz=1\n[Open\ny=2\n")
+            .string();
     struct TCase {
         std::vector<std::string> args;
         int status;
@@ -277,6 +345,9 @@ TEST_F(Cli, IniShowsWhatTheProgramReads) {
         {{"Sec", "missing"}, 1, "\n"},
         {{"Sec"}, 0, "Key\nEmpty\n"},
         {{"Nowhere"}, 0, ""},
+        {{"Sec", ""}, 0, "nameless\n"},
+        {{"Other", "z"}, 0, "1\n"},
+        {{"open", "y"}, 0, "2\n"},
         // clang-format on
     };
     for (const TCase &c : cases) {

@@ -169,8 +169,6 @@ const TErrorCase RunCases[] = {
     {"CotangentOfZero", "začátek x := @cot(0); konec", 9},
     {"LogOfNegativeNumber", "začátek x := @log(2, -8); konec", 9},
     {"SineOfText", "začátek x := @sin('a'); konec", 9},
-    {"ChrOfApostrophe", "začátek x := @chr(39) + 'a'; konec", 9},
-    {"TextHoldingApostrophe", "začátek x := \"it's\"; y := @x + 1; konec", 9},
     {"ModuloByZero", "začátek x := @7 mod 0; konec", 9},
     {"EmptyFunctionArgument", "začátek x := sin(@ ); konec", 15},
     {"FunctionNameAtTheEnd", "začátek napiš(1 + sin@); konec", 6},
@@ -379,7 +377,9 @@ TEST(CompilerCheck, AbsurdNestingEndsThePassInsteadOfTheStack) {
         for (TMode mode : {mdControl, mdRun}) {
             std::string failure;
             EXPECT_TRUE(Errors(src, mode, false, &failure).empty());
-            EXPECT_EQ(failure, mode == mdControl && src == reads ? "" : "the algorithm is nested too deeply");
+            EXPECT_EQ(failure, mode == mdControl && src == reads
+                                   ? ""
+                                   : W("Řádek 1: Algoritmus je vnořen příliš hluboko (nejvýše 2000 úrovní)"));
         }
     }
 }

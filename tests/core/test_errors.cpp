@@ -175,4 +175,16 @@ TEST_F(ErrorCatalogueFiles, ATranslatedTemplateWithTooManyPlaceholdersFailsClean
     EXPECT_THROW(FormatErrorMessage(0, {}), EPlainError);
 }
 
+TEST_F(ErrorCatalogueFiles, FailureReasonsAreReplacedButNeverFailToFormat) {
+    LoadErrorMessages(Write("f.lng", "[algAlgorithm]\nFailure.0=Line %s: %s\nFailure.1=Too big: %s\n"
+                                     "Failure.5=%s %s\n"),
+                      "algAlgorithm");
+    EXPECT_EQ(FormatFailureMessage(fkAtLine, {"3", FormatFailureMessage(fkNumberTooLarge, {"1E99"})}),
+              "Line 3: Too big: 1E99");
+    // A text asking for more than it is given falls back to the built-in text.
+    EXPECT_EQ(FormatFailureMessage(fkBoundNotNumber, {"abc"}), W("Mez cyklu \"abc\" není číslo"));
+    ResetErrorMessages();
+    EXPECT_EQ(FormatFailureMessage(fkNumberTooLarge, {"9"}), W("Číslo 9 je příliš velké pro celé číslo"));
+}
+
 } // namespace

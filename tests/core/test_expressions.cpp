@@ -53,6 +53,10 @@ TEST(NextInfixToken, ReadsOneTokenFromTheFront) {
         {"12ab", false, true, "12", "ab"},
         {"'a b'c", true, true, "'a b'", "c"},
         {"\"it's\" x", true, true, "\"it's\"", " x"},
+        {"'it''s' x", true, true, "'it''s'", " x"},   // a doubled apostrophe stays inside
+        {"'''' 'x'", true, true, "''''", " 'x'"},
+        {"'' 'x'", true, true, "''", " 'x'"},
+        {"\"a\"\" x", true, true, "\"a\"", "\" x"}, // double quotes are never doubled
         {"Tx", false, true, "T", "x"},
         {"\xAB 2", true, false, "\xAB", " 2"},
         {"( 1", true, false, "(", " 1"},
@@ -217,6 +221,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"T & 1", vkBoolean, "True"}, ValueCase{"0 | 'tRuE'", vkBoolean, "True"},
                       ValueCase{"T & F | T", vkBoolean, "True"},
                       ValueCase{"1 < 2 & 2 < 3", vkBoolean, "True"}));
+
+TEST(EvaluateExpression, QuotedTextCarriesAnyTextThroughTheInternalForm) {
+    for (const std::string text : {"it's", "'", "''", "a'b'c", "say \"hi\"", "'\"'", ""}) {
+        EXPECT_EQ(EvaluateExpression(QuotedText(text)), Value(text)) << text;
+        EXPECT_EQ(EvaluateExpression(QuotedText(text) + " + " + QuotedText(text)), Value(text + text))
+            << text;
+        EXPECT_EQ(EvaluateExpression(QuotedText(text) + " = " + QuotedText(text)), Value(true)) << text;
+    }
+    EXPECT_EQ(QuotedText("it's"), "'it''s'");
+}
 
 TEST(EvaluateExpression, CzechTextsPassThroughUnchanged) {
     const Value v = EvaluateExpression(W("'Žluťoučký ' + \"kůň\""));

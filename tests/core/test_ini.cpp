@@ -92,11 +92,7 @@ TEST_F(IniFile, OddLinesAndRepeatedSections) {
                        "x=2\n"
                        "[a]\n"
                        "x=3\n"
-                       "y=4\n"
-                       "[ Spaced ]\n"
-                       "z=5\n"
-                       "[Open\n"
-                       "w=6\n"));
+                       "y=4\n"));
     EXPECT_EQ(ini.ReadString("A", "x"), "1");
     EXPECT_EQ(ini.ReadString("B", "x"), "2");
     // Only the first section of a name is searched.
@@ -105,10 +101,48 @@ TEST_F(IniFile, OddLinesAndRepeatedSections) {
     EXPECT_EQ(ini.ReadString("A", "; comment", "<def>"), "<def>");
     EXPECT_EQ(ini.ReadString("A", "NoEquals", "<def>"), "<def>");
     EXPECT_EQ(ini.ReadString("", "Orphan", "<def>"), "<def>");
-    EXPECT_EQ(ini.ReadString(" Spaced ", "z"), "5");
-    // "[Open" is no header: its lines stay in the section before it.
-    EXPECT_EQ(ini.ReadString(" Spaced ", "w"), "6");
-    EXPECT_EQ(ini.ReadSection(" spaced "), (std::vector<std::string>{"z", "w"}));
+}
+
+TEST_F(IniFile, SectionHeadersAreNamedAsWindowsNamesThem) {
+    // Each header opens a section holding one key "k" whose value tells the headers apart.
+    struct Case {
+        const char *header, *name;
+    } cases[] = {
+        // A table, one case a line: it reads by its columns.
+        // clang-format off
+        {"[ section1 ]", "section1"},
+        {"[\tTabbed\t]", "Tabbed"},
+        {"[ two  words ]", "two  words"},
+        {"[First]Second]", "First"},
+        {"[Tail] trailing text", "Tail"},
+        {"[Open", "Open"},
+        {"[ Open spaced \t", "Open spaced"},
+        {"[Inner[bracket]", "Inner[bracket"},
+        // clang-format on
+    };
+    std::string text;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        text += std::string(cases[i].header) + "\nk=" + std::to_string(i) + "\n";
+    TIniFile ini(Write(text));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(ini.ReadString(cases[i].name, "k", "<def>"), std::to_string(i)) << cases[i].header;
+        EXPECT_EQ(ini.ReadSection(cases[i].name), (std::vector<std::string>{"k"})) << cases[i].header;
+    }
+    // The name as written, blanks included, no longer finds the section.
+    EXPECT_EQ(ini.ReadString(" section1 ", "k", "<def>"), "<def>");
+}
+
+TEST_F(IniFile, ALineStartingWithEqualsIsTheKeyWithTheEmptyName) {
+    TIniFile ini(Write("[S]\nbefore=1\n=nameless\n  = second \nafter=2\n[T]\nk=v\n"));
+    // The first key of a name wins, also for the empty name.
+    EXPECT_EQ(ini.ReadString("S", "", "<def>"), "nameless");
+    EXPECT_EQ(ini.ReadString("S", "after"), "2");
+    EXPECT_EQ(ini.ReadString("T", "", "<def>"), "<def>");
+    std::string value;
+    EXPECT_TRUE(ReadLngString(ini, "S", "", value));
+    EXPECT_EQ(value, "nameless");
+    // The key list skips it rather than ending at it.
+    EXPECT_EQ(ini.ReadSection("S"), (std::vector<std::string>{"before", "after"}));
 }
 
 TEST_F(IniFile, LineBreaksAndEncodings) {

@@ -403,6 +403,47 @@ TEST_F(KeyWordsLanguageFile, WordCharsReplaceTheCharacterTable) {
     EXPECT_EQ(kw.CharClass('z'), ccOther);
 }
 
+TEST_F(KeyWordsLanguageFile, FaultyWordsKeepTheirPreviousWords) {
+    // Each case is one file over a set whose "else" word was changed before: the listed slots
+    // end with the listed words, and the rejected keys come back with the reason.
+    struct Case {
+        const char *section;
+        std::vector<std::pair<TWordKind, const char *>> words;
+        std::vector<std::pair<std::string, TKeyWordCheck>> rejected;
+    } cases[] = {
+        {"begin=konec", {{wkBegin, "začátek"}, {wkEnd, "konec"}}, {{"begin", kcDuplicate}}},
+        {"begin=KONEC\nend=ZAČÁTEK", {{wkBegin, "konec"}, {wkEnd, "začátek"}}, {}}, // a swap is fine
+        {"begin=:=", {{wkBegin, "začátek"}}, {{"begin", kcBadChars}}},
+        {"if=<=\nthen=//", {{wkIf, "jestliže"}, {wkThen, "pak"}}, {{"if", kcBadChars}, {"then", kcBadChars}}},
+        {"if=1x", {{wkIf, "jestliže"}}, {{"if", kcFirstIsDigit}}},
+        {"if=a b", {{wkIf, "jestliže"}}, {{"if", kcBadChars}}},
+        {"if=x;", {{wkIf, "jestliže"}}, {{"if", kcBadChars}}},
+        {"if='x", {{wkIf, "jestliže"}}, {{"if", kcBadChars}}},
+        {"if=+", {{wkIf, "jestliže"}}, {{"if", kcNotAWord}}},
+        {"if=x\nthen=X", {{wkIf, "jestliže"}, {wkThen, "pak"}}, {{"if", kcDuplicate}, {"then", kcDuplicate}}},
+        // "for" goes back to "pro", which "while" then repeats: both keep their words.
+        {"for=k\nto=k\nwhile=pro",
+         {{wkFor, "pro"}, {wkTo, "do"}, {wkWhile, "dokud"}},
+         {{"for", kcDuplicate}, {"to", kcDuplicate}, {"while", kcDuplicate}}},
+        {"else=jinak", {{wkElse, "jinak"}}, {}},
+        {"then=jinak2", {{wkThen, "pak"}, {wkElse, "jinak2"}}, {{"then", kcDuplicate}}},
+        {"if=když\nthen=", {{wkIf, "když"}, {wkThen, "pak"}}, {}}, // an empty value is no word
+    };
+    for (const Case &c : cases) {
+        TKeyWords kw;
+        kw.Setskw(wkElse, "jinak2");
+        std::vector<TRejectedWord> rejected;
+        ASSERT_TRUE(kw.LoadFromLanguageFile(Write("k.lng", std::string("[KeyWords]\n") + c.section + "\n"),
+                                            &rejected));
+        for (const auto &[kind, word] : c.words)
+            EXPECT_EQ(kw.skw(kind), W(word)) << c.section << " / " << kind;
+        std::vector<std::pair<std::string, TKeyWordCheck>> got;
+        for (const TRejectedWord &r : rejected)
+            got.emplace_back(TKeyWords::LanguageFileKey(r.Kind), r.Check);
+        EXPECT_EQ(got, c.rejected) << c.section;
+    }
+}
+
 TEST_F(KeyWordsLanguageFile, MissingFileChangesNothing) {
     TKeyWords kw, untouched;
     EXPECT_FALSE(kw.LoadFromLanguageFile((dir / "none.lng").string()));

@@ -293,6 +293,46 @@ TEST(Utils, NormalizeValue) {
         EXPECT_THROW(NormalizeValue(Value(bad)), EConvertError) << bad;
 }
 
+TEST(Utils, ValuesAsNumbersAndTruthValues) {
+    struct Case {
+        Value value;
+        const char *number; // ValueToText of the number, "-" for none
+        const char *truth;  // "T", "F", or "-" for none
+    } cases[] = {
+        // clang-format off
+        // A table, one case a line: it reads by its columns.
+        {Value(int64_t(7)),  "7",    "T"},
+        {Value(0.0),         "0",    "F"},
+        {Value(-0.5),        "-0.5", "T"},
+        {Value(true),        "-1",   "T"},
+        {Value(false),       "0",    "F"},
+        {Value(" 1"),        "1",    "T"},
+        {Value("\t2.5e1 "),  "25",   "T"},
+        {Value("+3"),        "3",    "T"},
+        {Value("-0"),        "0",    "F"},
+        {Value("TRUE"),      "-",    "T"},
+        {Value("fAlSe"),     "-",    "F"},
+        {Value(" true"),     "-",    "-"},
+        {Value("1,5"),       "-",    "-"},
+        {Value("1E"),        "-",    "-"},
+        {Value(""),          "-",    "-"},
+        {Value(),            "-",    "-"},
+        // clang-format on
+    };
+    for (const Case &c : cases) {
+        Value number("untouched");
+        const bool isNumber = NumberOfValue(c.value, number);
+        EXPECT_EQ(isNumber ? ValueToText(number) : "-", c.number) << ValueToText(c.value);
+        if (!isNumber)
+            EXPECT_EQ(number, Value("untouched"));
+        else
+            EXPECT_TRUE(number.IsNumber());
+        bool truth = false;
+        const bool isTruth = TruthOfValue(c.value, truth);
+        EXPECT_EQ(!isTruth ? "-" : truth ? "T" : "F", std::string(c.truth)) << ValueToText(c.value);
+    }
+}
+
 TEST(Utils, SplitByChars) {
     struct Case {
         const char *text, *chars;

@@ -71,8 +71,9 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
         for (const QString &line : MessageTable())
             k["Messages"].append(line.section('=', 0, 0));
         k["Menu"] = ToolkitTextKeys();
-        k["algAlgorithm"] =
-            Numbered("Error.", ErrorMessageCount) + Numbered("ExpressionError.", ExpressionErrorMessageCount);
+        k["algAlgorithm"] = Numbered("Error.", ErrorMessageCount) +
+                            Numbered("ExpressionError.", ExpressionErrorMessageCount) +
+                            Numbered("Failure.", FailureMessageCount);
 
         k["frmAlgorithms"] =
             Keys({"frmAlgorithms",    "mnuFile",       "mnuReopen", "mnuEdit",   "mnuView",
@@ -184,8 +185,10 @@ QString BuiltInMessage(const QString &key) {
 QString BuiltInCatalogueText(const QString &key) {
     ResetErrorMessages();
     const int n = key.section('.', 1).toInt();
-    return QString::fromStdString(
-        Cp1250ToUtf8(key.startsWith("Error.") ? ErrorMessages[n] : ExpressionErrorMessages[n]));
+    const std::string &text = key.startsWith("Error.")             ? ErrorMessages[n]
+                              : key.startsWith("ExpressionError.") ? ExpressionErrorMessages[n]
+                                                                   : FailureMessages[n];
+    return QString::fromStdString(Cp1250ToUtf8(text));
 }
 
 class ShippedLanguage : public ::testing::TestWithParam<const char *> {

@@ -1,0 +1,46 @@
+#include "cli_Output.h"
+
+#include <unistd.h>
+
+namespace {
+
+bool IsTerminal(std::FILE *file) {
+    return isatty(fileno(file)) != 0;
+}
+
+} // namespace
+
+TCliOutput::TCliOutput() : FFiles{stdout, stderr, stderr} {
+    FTerminal[chOut] = IsTerminal(stdout);
+    FTerminal[chErr] = FTerminal[chTrace] = IsTerminal(stderr);
+    FBuffer.reserve(Capacity);
+}
+
+void TCliOutput::SetTrace(std::FILE *file) {
+    Flush();
+    FFiles[chTrace] = file;
+    FTerminal[chTrace] = IsTerminal(file);
+}
+
+void TCliOutput::Line(TCliChannel channel, std::string_view text) {
+    std::FILE *file = FFiles[channel];
+    if (file != FCurrent || FBuffer.size() + text.size() + 1 > Capacity) {
+        Flush();
+        FCurrent = file;
+    }
+    FBuffer.append(text);
+    FBuffer += '\n';
+    if (FTerminal[channel])
+        Flush();
+}
+
+void TCliOutput::Flush() {
+    if (!FCurrent)
+        return;
+    if (!FBuffer.empty())
+        std::fwrite(FBuffer.data(), 1, FBuffer.size(), FCurrent);
+    std::fflush(FCurrent);
+    FBuffer.clear();
+    // Nothing is pending for any stream now, and a trace file may be closed after this.
+    FCurrent = nullptr;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The lines velmora-cli writes to stdout, stderr and the trace, kept in the order they were
+// written. One buffer collects the lines of one stream at a time; it goes out when a line for
+// another stream comes, when it is full, and at every Flush. So two streams that end in one
+// file (2>&1, or a trace file that is also stdout) interleave exactly as the events came,
+// while a long run of trace lines costs one system call per buffer instead of one per line.
+// A stream that is a terminal is flushed after every line, for the person watching.
+// Not thread-safe: the component's worker and the main thread never write at the same time.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+enum TCliChannel { chOut, chErr, chTrace };
+
+class TCliOutput {
+public:
+    TCliOutput();
+    ~TCliOutput() { Flush(); }
+    TCliOutput(const TCliOutput &) = delete;
+    TCliOutput &operator=(const TCliOutput &) = delete;
+
+    // Where trace lines go: stderr or an opened file (flushed before it changes).
+    void SetTrace(std::FILE *file);
+    // Writes the text and a line feed (by length: a text may hold NUL bytes).
+    void Line(TCliChannel channel, std::string_view text);
+    // Writes out what the buffer holds; before a read, a sleep, an error and the exit.
+    void Flush();
+
+private:
+    static constexpr size_t Capacity = 64 * 1024;
+    std::FILE *FFiles[3];
+    bool FTerminal[3];
+    std::FILE *FCurrent = nullptr;
+    std::string FBuffer;
+};

@@ -186,7 +186,9 @@ void TfrmAlgorithms::CreateStatusBar() {
         panel->setObjectName(QString::fromLatin1(name));
         panel->setMinimumWidth(minimumWidth);
         panel->setAlignment(alignment | Qt::AlignVCenter);
-        SetAccessibleElementName(panel);
+        // A screen reader hears a panel's text (the caret position, the hint...); the element
+        // name, as its description, still lets a check find it.
+        panel->setAccessibleDescription(panel->objectName());
         return panel;
     };
     pnlRunState = makePanel("pnlRunState", 20, Qt::AlignHCenter);
@@ -378,10 +380,10 @@ void TfrmAlgorithms::UpdateRunStatePanel() {
         state = QStringLiteral("paused");
         break;
     }
-    if (pnlRunState->accessibleDescription() == state && !pnlRunState->pixmap().isNull())
+    if (pnlRunState->accessibleName() == state && !pnlRunState->pixmap().isNull())
         return;
     pnlRunState->setPixmap(RunStateLight(color));
-    pnlRunState->setAccessibleDescription(state);
+    pnlRunState->setAccessibleName(state); // the light has no text to be heard
     pnlRunState->setToolTip(state);
 }
 

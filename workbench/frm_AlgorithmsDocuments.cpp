@@ -20,7 +20,8 @@
 
 namespace {
 
-// A file name shown as a menu entry: "&" would otherwise mark a mnemonic.
+// A caption or a file name as the text of a tab or a menu item, which would take an "&"
+// for the mark of an Alt key.
 QString MenuText(const QString &text) {
     QString escaped = text;
     return escaped.replace(u'&', QLatin1String("&&"));
@@ -75,11 +76,11 @@ TfrmEditor *TfrmAlgorithms::NewEditor() {
     FWindowListItems.append(item);
     {
         QSignalBlocker block(tabWindows);
-        tabWindows->addTab(editor->Caption());
+        tabWindows->addTab(MenuText(editor->Caption()));
     }
     // Set directly: a new document's number is no caption change to report.
     editor->setWindowTitle(NextAlgorithmCaption());
-    tabWindows->setTabText(FEditors.size() - 1, editor->Caption());
+    tabWindows->setTabText(FEditors.size() - 1, MenuText(editor->Caption()));
     item->setText(MenuText(editor->Caption()));
 
     ApplyEditorSettings(editor);
@@ -230,7 +231,7 @@ void TfrmAlgorithms::EditorCaptionChange(TfrmEditor *editor) {
     const qsizetype index = FEditors.indexOf(editor);
     if (index < 0)
         return;
-    tabWindows->setTabText(int(index), editor->Caption());
+    tabWindows->setTabText(int(index), MenuText(editor->Caption()));
     FWindowListItems[index]->setText(MenuText(editor->Caption()));
 }
 

@@ -177,9 +177,10 @@ void TAlgorithmsEdit::actCodeFormatExecute() {
     TfrmEditor *editor = W.ActiveEditor();
     if (!editor || !PrepareAlgorithmText(editor))
         return;
-    const auto answer = Prompter().Question(&W, GetMessageText(QStringLiteral("AutoFormatCaption")),
-                                            GetMessageText(QStringLiteral("AutoFormatMessage")),
-                                            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    const auto answer =
+        Prompter().Question(&W, GetMessageText(QStringLiteral("AutoFormatCaption")),
+                            GetMessageText(QStringLiteral("AutoFormatMessage")),
+                            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Information);
     if (answer != QMessageBox::Ok || W.ActiveEditor() != editor)
         return;
     std::vector<char32_t> placeholders;

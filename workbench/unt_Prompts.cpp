@@ -6,8 +6,11 @@
 
 QMessageBox::StandardButton TPrompter::Question(QWidget *parent, const QString &caption, const QString &text,
                                                 QMessageBox::StandardButtons buttons,
-                                                QMessageBox::StandardButton defaultButton) {
-    return QMessageBox::question(parent, caption, text, buttons, defaultButton);
+                                                QMessageBox::StandardButton defaultButton,
+                                                QMessageBox::Icon icon) {
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
 }
 
 void TPrompter::Information(QWidget *parent, const QString &caption, const QString &text) {

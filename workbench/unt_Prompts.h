@@ -13,9 +13,11 @@ class TPrompter {
 public:
     virtual ~TPrompter() = default;
 
+    // A question with its buttons; `icon` is the box's icon (a confirmation may be information).
     virtual QMessageBox::StandardButton Question(QWidget *parent, const QString &caption, const QString &text,
                                                  QMessageBox::StandardButtons buttons,
-                                                 QMessageBox::StandardButton defaultButton);
+                                                 QMessageBox::StandardButton defaultButton,
+                                                 QMessageBox::Icon icon = QMessageBox::Question);
     virtual void Information(QWidget *parent, const QString &caption, const QString &text);
     virtual void Error(QWidget *parent, const QString &caption, const QString &text);
     // The one-line prompt of a read command: true with `value` changed on OK, false on Cancel.

@@ -33,8 +33,8 @@ public:
     int Dialogs = 0;
 
     QMessageBox::StandardButton Question(QWidget *, const QString &caption, const QString &text,
-                                         QMessageBox::StandardButtons buttons,
-                                         QMessageBox::StandardButton) override {
+                                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton,
+                                         QMessageBox::Icon) override {
         EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         Asked << caption + QLatin1Char('|') + text;
         if (Answers.empty()) {

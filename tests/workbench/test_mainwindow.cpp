@@ -3,6 +3,7 @@
 // the vocabulary switch, and closing with the save question answered by a test prompter.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -44,7 +45,8 @@ public:
     QStringList Errors, ErrorCaptions;
 
     QMessageBox::StandardButton Question(QWidget *, const QString &, const QString &text,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton,
+                                         QMessageBox::Icon) override {
         Questions << text;
         if (Answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
@@ -112,15 +114,18 @@ protected:
             captions << editor->Caption();
         return captions;
     }
-    // The tab strip and the window list hold the documents' captions, in the same order.
+    // The tab strip and the window list hold the documents' captions, in the same order, an
+    // "&" doubled so that it shows as itself instead of marking an Alt key.
     void ExpectListsInStep() {
-        QStringList tabs, items;
+        QStringList tabs, items, shown;
         for (int i = 0; i < Window->tabWindows->count(); ++i)
             tabs << Window->tabWindows->tabText(i);
         for (QAction *item : Window->mnuWindowList->actions())
             items << item->text();
-        EXPECT_EQ(tabs, Captions());
-        EXPECT_EQ(items, Captions());
+        for (QString caption : Captions())
+            shown << caption.replace("&", "&&");
+        EXPECT_EQ(tabs, shown);
+        EXPECT_EQ(items, shown);
     }
 
     // A drag entering `target` and dropped there, as the platform delivers it.
@@ -155,11 +160,21 @@ TEST_F(MainWindow, StartsAsDesigned) {
     EXPECT_EQ(Window->dockWidgetArea(Window->dcpErrors), Qt::BottomDockWidgetArea);
     EXPECT_EQ(Window->dockWidgetArea(Window->dcpVariables), Qt::RightDockWidgetArea);
     EXPECT_EQ(Window->dockWidgetArea(Window->dcpArrays), Qt::RightDockWidgetArea);
-    // Widgets without a caption of their own carry their element name for screen readers.
-    for (QWidget *widget :
-         std::initializer_list<QWidget *>{Window->tabWindows, Window->pnlRunState, Window->pnlCaret,
-                                          Window->pnlModified, Window->pnlHint, Window->pnlKeyboard})
-        EXPECT_EQ(widget->accessibleName(), widget->objectName());
+    // Widgets without a caption of their own carry their element name for screen readers;
+    // the status bar panels are heard by their text and keep the element name as description.
+    EXPECT_EQ(Window->tabWindows->accessibleName(), "tabWindows");
+    Window->pnlHint->setText("Spustit algoritmus");
+    for (QLabel *panel :
+         {Window->pnlRunState, Window->pnlCaret, Window->pnlModified, Window->pnlHint, Window->pnlKeyboard}) {
+        EXPECT_EQ(panel->accessibleDescription(), panel->objectName());
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(panel);
+        ASSERT_NE(heard, nullptr);
+        if (panel != Window->pnlRunState) {
+            EXPECT_EQ(heard->text(QAccessible::Name), panel->text()) << panel->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Window->pnlCaret)->text(QAccessible::Name), "1 : 1");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Window->pnlRunState)->text(QAccessible::Name), "off");
 }
 
 TEST_F(MainWindow, NewDocumentsAreNumberedWithTheLowestFreeNumber) {
@@ -359,6 +374,23 @@ TEST_F(MainWindow, AFileThatCannotBeReadIsReportedAndKeepsItsNewWindow) {
     EXPECT_EQ(Prompts.Errors.size(), 1);
     EXPECT_EQ(Prompts.ErrorCaptions.value(0), QGuiApplication::applicationDisplayName());
     EXPECT_EQ(Window->Editors().size(), 2);
+}
+
+// An "&" in a file name is no Alt key: the tab, the window list and the reopen list show it
+// as it is, while the caption itself (a message box's title) keeps a single one.
+TEST_F(MainWindow, AnAmpersandInAFileNameShowsAsItself) {
+    const QString file = Dir.filePath("R&D.vlm");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("začátek\r\nkonec\r\n");
+    out.close();
+    ASSERT_TRUE(Window->OpenAlgorithm(file));
+    EXPECT_EQ(Window->ActiveEditor()->Caption(), "R&D.vlm");
+    EXPECT_EQ(Window->tabWindows->tabText(0), "R&&D.vlm");
+    ExpectListsInStep();
+    Trigger(Window->actClose);
+    ASSERT_FALSE(Window->mnuReopen->actions().isEmpty());
+    EXPECT_TRUE(Window->mnuReopen->actions().first()->text().endsWith("R&&D.vlm"));
 }
 
 TEST_F(MainWindow, ReopenListKeepsTheNineNewestNewestFirst) {

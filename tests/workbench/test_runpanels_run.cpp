@@ -145,7 +145,7 @@ TEST_F(RunTest, StopMarkInALoopStepAndStop) {
     WaitFor(rsPaused);
     EXPECT_EQ(Doc->ActiveLine(), 4);
     EXPECT_TRUE(Doc->sedEditor->isReadOnly());
-    EXPECT_EQ(W->pnlRunState->accessibleDescription(), "paused");
+    EXPECT_EQ(W->pnlRunState->accessibleName(), "paused");
     EXPECT_EQ(Variable("s"), "0");
 
     ASSERT_TRUE(Trigger(W->actRun)); // on to the next pass, which stops at the mark again

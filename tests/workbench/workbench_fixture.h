@@ -26,10 +26,13 @@ public:
     std::function<bool(const QString &caption, const QString &label, QString &value)> OnRead;
     QMessageBox::StandardButton Answer = QMessageBox::No;
     QStringList Questions, Errors, ErrorCaptions, ReadLabels;
+    QList<QMessageBox::Icon> QuestionIcons;
 
     QMessageBox::StandardButton Question(QWidget *, const QString &caption, const QString &,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton,
+                                         QMessageBox::Icon icon) override {
         Questions << caption;
+        QuestionIcons << icon;
         return Answer;
     }
     void Information(QWidget *, const QString &, const QString &) override {}

@@ -63,9 +63,9 @@ void SkipControls(std::string_view &text) {
 // quote included; npos when it is not closed.
 size_t LiteralLength(std::string_view text) {
     const char quote = text[0];
-    for (size_t i = 1; i < text.size(); ++i) {
-        if (text[i] != quote)
-            continue;
+    // Long texts are common (a text built in a loop), so the quotes are looked for, not
+    // every character.
+    for (size_t i = text.find(quote, 1); i != std::string_view::npos; i = text.find(quote, i + 1)) {
         if (quote == '\'' && i + 1 < text.size() && text[i + 1] == '\'') {
             ++i; // a doubled apostrophe
             continue;
@@ -378,12 +378,16 @@ Value Pop(std::vector<Value> &stack, char op) {
 } // namespace
 
 std::string QuotedText(const std::string &text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c;
-        if (c == '\'')
-            quoted += c;
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    size_t from = 0;
+    for (size_t i = text.find('\''); i != std::string::npos; i = text.find('\'', i + 1)) {
+        quoted.append(text, from, i + 1 - from);
+        quoted += '\''; // doubled
+        from = i + 1;
     }
+    quoted.append(text, from, std::string::npos);
     quoted += '\'';
     return quoted;
 }

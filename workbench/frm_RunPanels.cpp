@@ -119,9 +119,14 @@ void TArrayTable::SetCells(const std::vector<TArrayCell> &cells) {
         if (column >= 0 && needed > columnWidth(column))
             setColumnWidth(column, needed);
     }
-    // A new row takes the focus in its first cell, without touching the selection.
-    if (newRow >= 0 && FModel->columnCount() > 0)
+    // A new row takes the focus in its first cell, without touching the selection and
+    // without scrolling: the student keeps the first rows in view while an array fills.
+    if (newRow >= 0 && FModel->columnCount() > 0) {
+        const bool autoScroll = hasAutoScroll();
+        setAutoScroll(false);
         selectionModel()->setCurrentIndex(FModel->index(newRow, 0), QItemSelectionModel::NoUpdate);
+        setAutoScroll(autoScroll);
+    }
 }
 
 void TArrayTable::SetAlignment(Qt::Alignment alignment) {

@@ -429,6 +429,10 @@ TEST_F(RunTest, ArraysPanelOpensTallEnoughForEightRows) {
     TArrayTable *table = Panels().ArrayView("a", false);
     ASSERT_NE(table, nullptr);
     EXPECT_GE(table->viewport()->height(), TArrayTabs::VisibleRows * Panels().grdArray->RowHeight());
+    // The newest row has the focus, and the first rows stay in view, the top one whole.
+    EXPECT_EQ(table->currentIndex().row(), 49);
+    EXPECT_EQ(table->rowAt(0), 0);
+    EXPECT_EQ(table->rowViewportPosition(0), 0);
 }
 
 // One click on an error line goes to its place; a long message wraps instead of scrolling.

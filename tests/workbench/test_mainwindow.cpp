@@ -20,6 +20,7 @@
 
 #include <deque>
 #include <memory>
+#include <stdexcept>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -42,10 +43,13 @@ public:
     std::deque<QStringList> Files;
     QStringList Questions;
     QStringList Errors, ErrorCaptions;
+    bool QuestionsFail = false; // as when the question cannot be shown
 
     QMessageBox::StandardButton Question(QWidget *, const QString &, const QString &text,
                                          QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
         Questions << text;
+        if (QuestionsFail)
+            throw std::runtime_error("the question cannot be shown");
         if (Answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
             return QMessageBox::Cancel;
@@ -121,6 +125,18 @@ protected:
             items << item->text();
         EXPECT_EQ(tabs, Captions());
         EXPECT_EQ(items, Captions());
+    }
+
+    // Languages/<name>.lng in the test's folder, which the window then uses.
+    QString WriteLanguage(const QString &name, const QByteArray &bytes) {
+        QDir(Dir.path()).mkpath("Languages");
+        return WriteFile("Languages/" + name + ".lng", bytes);
+    }
+    void UseLanguage(const QByteArray &bytes) {
+        WriteLanguage("Test", bytes);
+        Window->ProgramDir = Dir.path();
+        Window->Language = "Test";
+        Window->ApplyLanguage();
     }
 
     // A drag entering `target` and dropped there, as the platform delivers it.
@@ -408,6 +424,46 @@ TEST_F(MainWindow, ClosingAsksForEveryModifiedDocumentAndStopsAtCancel) {
     EXPECT_TRUE(Window->Editors().isEmpty());
     // A new document is written as UTF-8 with CR LF; the edit was made at the caret.
     EXPECT_EQ(ReadFile(path), QByteArray("y{ }\r\nza\xC4\x8D\xC3\xA1tek\r\n\r\nkonec"));
+}
+
+TEST_F(MainWindow, AModifiedDocumentIsNeverDiscardedWithoutItsQuestion) {
+    // A language file whose question asks for a value too many.
+    UseLanguage("[Messages]\nClose=Zavřít\nSaveAlgorithmBeforeExit=Uložit \"%s\" do %s?\n"
+                "AlgorithmCaption=Algoritmus %d\n");
+    TfrmEditor *editor = New();
+    editor->sedEditor->insert("x");
+    // Every way of closing, twice over: the built-in question is asked each time, and Cancel
+    // keeps the document.
+    auto closeEveryWay = [this] {
+        Prompts.Answers = {QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Cancel};
+        EXPECT_FALSE(Window->close());
+        Trigger(Window->actClose);
+        EXPECT_FALSE(Window->CloseAllEditors());
+    };
+    closeEveryWay();
+    closeEveryWay();
+    EXPECT_EQ(Prompts.Questions,
+              QStringList(6, QString::fromUtf8("Přejete si algoritmus \"Algoritmus 1\" před jeho uzavřením "
+                                               "nejprve uložit?")));
+    EXPECT_TRUE(Prompts.Errors.isEmpty());
+    ASSERT_EQ(Window->Editors(), QList<TfrmEditor *>({editor}));
+    EXPECT_TRUE(editor->Modified());
+
+    // A failure while asking keeps it too, every time, and is told each time.
+    Prompts.QuestionsFail = true;
+    closeEveryWay();
+    closeEveryWay();
+    Prompts.Answers.clear();
+    EXPECT_EQ(Prompts.Errors.size(), 6);
+    ASSERT_EQ(Window->Editors(), QList<TfrmEditor *>({editor}));
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(Window->tabWindows->count(), 1);
+
+    // Asking works again: No discards the edit and the window closes.
+    Prompts.QuestionsFail = false;
+    Prompts.Answers = {QMessageBox::No};
+    EXPECT_TRUE(Window->close());
+    EXPECT_TRUE(Window->Editors().isEmpty());
 }
 
 TEST_F(MainWindow, StatusBarFollowsTheActiveDocument) {

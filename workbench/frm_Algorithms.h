@@ -123,7 +123,8 @@ public:
     // A new document window, wired, translated as new, numbered, listed, set up; not shown.
     TfrmEditor *NewEditor();
     // False when no file of that name exists. A file already open brings its window to the
-    // front. A file that cannot be read throws EFileError after its window was created.
+    // front. A file that cannot be read throws EFileError after its window was created and
+    // shown with the starting text.
     bool OpenAlgorithm(const QString &fileName);
     void AddToReopenList(const QString &fileName);
     const QStringList &ReopenList() const { return FReopenList; }

@@ -114,7 +114,14 @@ bool TfrmAlgorithms::OpenAlgorithm(const QString &fileName) {
         }
     }
     TfrmEditor *editor = NewEditor();
-    editor->LoadFromFile(info.absoluteFilePath());
+    try {
+        editor->LoadFromFile(info.absoluteFilePath());
+    } catch (...) {
+        // The window stays with its starting text, shown before the failure is: it is the
+        // active document the commands act on.
+        ShowEditor(editor);
+        throw;
+    }
     AddToReopenList(editor->FileName);
     ShowEditor(editor);
     return true;

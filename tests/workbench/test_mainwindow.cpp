@@ -365,16 +365,32 @@ TEST_F(MainWindow, AFileThatCannotBeReadIsReportedAndKeepsItsNewWindow) {
     const QString unreadable = "/proc/self/mem";
     EXPECT_THROW(Window->OpenAlgorithm(unreadable), EFileError);
     ASSERT_EQ(Window->Editors().size(), 1);
-    EXPECT_EQ(Window->Editors()[0]->Caption(), "Algoritmus 1");
-    EXPECT_EQ(Window->Editors()[0]->Lines(), TfrmEditor::StartingLines());
+    TfrmEditor *editor = Window->Editors()[0];
+    EXPECT_EQ(editor->Caption(), "Algoritmus 1");
+    EXPECT_EQ(editor->Lines(), TfrmEditor::StartingLines());
     EXPECT_TRUE(Window->ReopenList().isEmpty());
+    // The window is on screen as the active document: it is the one Check and Run act on.
+    EXPECT_FALSE(Window->SubWindowOf(editor)->isHidden());
+    EXPECT_EQ(Window->ActiveEditor(), editor);
 
     // From a command, the message reaches the user instead of the event loop.
     Prompts.Files.push_back({unreadable});
     Trigger(Window->actOpen);
     EXPECT_EQ(Prompts.Errors.size(), 1);
     EXPECT_EQ(Prompts.ErrorCaptions.value(0), QGuiApplication::applicationDisplayName());
-    EXPECT_EQ(Window->Editors().size(), 2);
+    ASSERT_EQ(Window->Editors().size(), 2);
+    EXPECT_FALSE(Window->SubWindowOf(Window->Editors()[1])->isHidden());
+    EXPECT_EQ(Window->ActiveEditor(), Window->Editors()[1]);
+
+    // From the command line, at start-up: one message, one usable document.
+    auto other = std::make_unique<TfrmAlgorithms>();
+    other->CommandLineArguments = {unreadable};
+    other->show();
+    EXPECT_EQ(Prompts.Errors.size(), 2);
+    ASSERT_EQ(other->Editors().size(), 1);
+    EXPECT_EQ(other->ActiveEditor(), other->Editors()[0]);
+    EXPECT_TRUE(other->SubWindowOf(other->Editors()[0])->isVisible());
+    EXPECT_EQ(other->Editors()[0]->Lines(), TfrmEditor::StartingLines());
 }
 
 TEST_F(MainWindow, ReopenListKeepsTheNineNewestNewestFirst) {

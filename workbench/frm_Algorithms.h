@@ -121,6 +121,7 @@ public:
 
     // ---- Documents (frm_AlgorithmsDocuments.cpp) ----
     // A new document window, wired, translated as new, numbered, listed, set up; not shown.
+    // A failure on the way leaves no trace of the window and is passed on.
     TfrmEditor *NewEditor();
     // False when no file of that name exists. A file already open brings its window to the
     // front. A file that cannot be read throws EFileError after its window was created and
@@ -187,6 +188,11 @@ private:
     void ShowShortcutsInHints();
     // Start-up after the window is first shown: the command-line file or a new document.
     void FormShow();
+
+    // NewEditor's steps after the window exists; a failure in them discards the window
+    // from every list it reached (tab strip, window list, document area).
+    void SetUpNewEditor(TfrmEditor *editor);
+    void DiscardNewEditor(TfrmEditor *editor, TfrmEditor *previous);
 
     // Handlers (frm_AlgorithmsDocuments.cpp and frm_AlgorithmsActions.cpp).
     void actNewExecute();

@@ -157,6 +157,29 @@ protected:
     std::unique_ptr<TfrmAlgorithms> Window;
 };
 
+// Fails whatever sets a document window's numbered caption, as a failure anywhere inside the
+// creation of a window would; or the main window's caption from a language file.
+class TFailingCaption : public QObject {
+public:
+    explicit TFailingCaption(QString prefix) : FPrefix(std::move(prefix)) { qApp->installEventFilter(this); }
+    ~TFailingCaption() override { qApp->removeEventFilter(this); }
+    bool Armed = true;
+    int Failures = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (Armed && event->type() == QEvent::WindowTitleChange && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->windowTitle().startsWith(FPrefix)) {
+            ++Failures;
+            throw std::runtime_error("the caption cannot be set");
+        }
+        return false;
+    }
+
+private:
+    QString FPrefix;
+};
+
 TEST_F(MainWindow, StartsAsDesigned) {
     EXPECT_EQ(Window->objectName(), "frmAlgorithms");
     EXPECT_EQ(Window->windowTitle(), "Velmora");
@@ -391,6 +414,61 @@ TEST_F(MainWindow, AFileThatCannotBeReadIsReportedAndKeepsItsNewWindow) {
     EXPECT_EQ(other->ActiveEditor(), other->Editors()[0]);
     EXPECT_TRUE(other->SubWindowOf(other->Editors()[0])->isVisible());
     EXPECT_EQ(other->Editors()[0]->Lines(), TfrmEditor::StartingLines());
+}
+
+TEST_F(MainWindow, ABadCaptionTextNeitherHidesWindowsNorStopsTheCommandLineFile) {
+    UseLanguage("[Messages]\nAlgorithmCaption=Alg %d %d\n");
+    const QString path = WriteFile("a.vlm", "konec");
+    Window->CommandLineArguments = {path};
+    Window->show();
+    ASSERT_EQ(Window->Editors().size(), 1);
+    EXPECT_EQ(Window->ActiveEditor()->FileName, path);
+    // New documents take the built-in caption.
+    EXPECT_EQ(New()->Caption(), "Algoritmus 1");
+    EXPECT_TRUE(Prompts.Errors.isEmpty());
+    EXPECT_EQ(Window->mdiDocuments->subWindowList().size(), 2);
+    ExpectListsInStep();
+}
+
+TEST_F(MainWindow, AFailureWhileCreatingADocumentWindowLeavesNoTraceAndIsToldOnce) {
+    TFailingCaption failing("Algoritmus ");
+    // At start-up, for the file of the command line and for a new document alike.
+    const QString file = WriteFile("a.vlm", "konec");
+    for (const QStringList &arguments : {QStringList{file}, QStringList{}}) {
+        auto window = std::make_unique<TfrmAlgorithms>();
+        window->CommandLineArguments = arguments;
+        const qsizetype errors = Prompts.Errors.size();
+        window->show();
+        EXPECT_EQ(Prompts.Errors.size(), errors + 1);
+        EXPECT_TRUE(window->Editors().isEmpty());
+        EXPECT_TRUE(window->mdiDocuments->subWindowList().isEmpty());
+        EXPECT_EQ(window->tabWindows->count(), 0);
+        EXPECT_TRUE(window->mnuWindowList->actions().isEmpty());
+    }
+
+    // Beside open documents: the others stay as they were, and the active one stays active.
+    failing.Armed = false;
+    TfrmEditor *first = New();
+    const QString path = WriteFile("b.vlm", "konec");
+    ASSERT_TRUE(Window->OpenAlgorithm(path));
+    TfrmEditor *second = Window->ActiveEditor();
+    failing.Armed = true;
+    Prompts.Errors.clear();
+    const int failures = failing.Failures;
+    Trigger(Window->actNew);
+    Prompts.Files.push_back({file});
+    Trigger(Window->actOpen);
+    EXPECT_EQ(failing.Failures, failures + 2);
+    EXPECT_EQ(Prompts.Errors.size(), 2); // one for each
+    EXPECT_EQ(Window->Editors(), QList<TfrmEditor *>({first, second}));
+    EXPECT_EQ(Window->mdiDocuments->subWindowList().size(), 2);
+    EXPECT_EQ(Window->ActiveEditor(), second);
+    EXPECT_EQ(Window->tabWindows->currentIndex(), 1);
+    ExpectListsInStep();
+
+    failing.Armed = false;
+    EXPECT_EQ(New()->Caption(), "Algoritmus 2");
+    ExpectListsInStep();
 }
 
 TEST_F(MainWindow, ReopenListKeepsTheNineNewestNewestFirst) {

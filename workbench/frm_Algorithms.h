@@ -60,7 +60,8 @@ public:
     static constexpr int ReopenListLimit = 9;
 
     // Creates the window and applies the language (start-up steps up to the first show).
-    explicit TfrmAlgorithms(QWidget *parent = nullptr);
+    // `programDir` is where "Languages/" is looked for (see ProgramDir).
+    explicit TfrmAlgorithms(QWidget *parent = nullptr, const QString &programDir = QString());
     ~TfrmAlgorithms() override;
 
     // ---- State ----

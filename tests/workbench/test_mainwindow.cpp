@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -25,9 +26,12 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "frm_Algorithms.h"
+#include "frm_AlgorithmsRun.h"
+#include "frm_RunPanels.h"
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
+#include "vlm_Encoding.h"
 
 // Readable failures.
 inline void PrintTo(const QString &text, std::ostream *os) {
@@ -558,6 +562,40 @@ TEST_F(MainWindow, AModifiedDocumentIsNeverDiscardedWithoutItsQuestion) {
     Prompts.Answers = {QMessageBox::No};
     EXPECT_TRUE(Window->close());
     EXPECT_TRUE(Window->Editors().isEmpty());
+}
+
+TEST_F(MainWindow, ABrokenLanguageFileAtStartUpIsSilentAndLeavesTheBuiltInTexts) {
+    // Words that would break algorithms, texts that do not fit their values, and applying the
+    // window's texts fails on the way.
+    WriteLanguage("English", "[frmAlgorithms]\nfrmAlgorithms.Caption=Broken\n"
+                             "[KeyWords]\nbegin=konec\nend=:=\nif=\n"
+                             "[algAlgorithm]\nError.6=%d %d\n"
+                             "[Messages]\nError=%s%s%d\nAlgorithmCaption=Alg %d %d\n");
+    TFailingCaption failing("Broken");
+    auto window = std::make_unique<TfrmAlgorithms>(nullptr, Dir.path());
+    EXPECT_EQ(failing.Failures, 1);
+    failing.Armed = false;
+    window->show();
+    EXPECT_TRUE(Prompts.Errors.isEmpty());
+    ASSERT_EQ(window->Editors().size(), 1);
+    TfrmEditor *editor = window->ActiveEditor();
+    EXPECT_EQ(editor->Caption(), "Algoritmus 1");
+    const TKeyWords &words = window->algAlgorithm.KeyWords();
+    EXPECT_EQ(words.skw(wkBegin), Utf8ToCp1250("začátek"));
+    EXPECT_EQ(words.skw(wkEnd), "konec");
+    EXPECT_EQ(words.skw(wkIf), Utf8ToCp1250("jestliže"));
+
+    // An error of a check keeps its code and line, in the built-in texts.
+    editor->SetLines(
+        {QString::fromUtf8("začátek"), QString::fromUtf8("  jestliže x > 0 napiš(x);"), "konec"});
+    window->UpdateActions();
+    window->actCompile->trigger();
+    QListWidget *errors = window->AlgorithmsRun->Panels()->lboErrors;
+    ASSERT_EQ(errors->count(), 1);
+    EXPECT_EQ(errors->item(0)->text(),
+              QString::fromUtf8("[Chyba 6] (řádek 2): Bylo očekáváno \"pak\" ale bylo nalezeno \"napiš\""));
+    EXPECT_TRUE(Prompts.Errors.isEmpty());
+    editor->SetModified(false);
 }
 
 TEST_F(MainWindow, StatusBarFollowsTheActiveDocument) {

@@ -2,12 +2,12 @@
 // fills the message table, applies the language and, once shown, opens the file named on the
 // command line or a new document), and the message loop.
 #include <QApplication>
-#include <QMessageBox>
 
 #include <exception>
 
 #include "dtm_Images.h"
 #include "frm_Algorithms.h"
+#include "unt_Prompts.h"
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -22,7 +22,7 @@ int main(int argc, char **argv) {
         frmAlgorithms.show();
         return app.exec();
     } catch (const std::exception &e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Velmora"), QString::fromUtf8(e.what()));
+        Prompter().Error(nullptr, QStringLiteral("Velmora"), QString::fromUtf8(e.what()));
         return 1;
     }
 }

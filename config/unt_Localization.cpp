@@ -34,6 +34,7 @@
 
 #include <memory>
 
+#include "vlm_Exceptions.h"
 #include "vlm_Format.h"
 #include "vlm_Ini.h"
 #include "vlm_Utils.h"
@@ -177,21 +178,31 @@ QString FormatMessage(const QString &key, const QVariantList &args) {
             coreArgs.emplace_back(arg.toString().toStdString());
         }
     }
-    return QString::fromUtf8(FormatMessageText(GetMessageText(key).toStdString(), coreArgs));
+    try {
+        return QString::fromUtf8(FormatMessageText(GetMessageText(key).toStdString(), coreArgs));
+    } catch (const EPlainError &) {
+        // A language file's text that does not fit must not cost the user the question or
+        // the caption it belongs to: the built-in text of the key takes its place.
+        for (const TBuiltInMessage &message : BuiltInMessages)
+            if (key.compare(QLatin1String(message.Key), Qt::CaseInsensitive) == 0)
+                return QString::fromUtf8(FormatMessageText(message.Text, coreArgs));
+        throw;
+    }
 }
 
 void LoadMessages(const QString &fileName) {
     const TIniFile ini(LocalPath(fileName));
     if (!ini.Exists())
         return;
-    QStringList &table = MessageTable();
-    table.clear();
+    // Built aside, so a failure on the way leaves the table as it was.
+    QStringList table;
     for (const std::string &key : ini.ReadSection("Messages")) {
         std::string value;
         // An empty value counts as missing, so the lookup says "unknown message".
         if (ReadLngString(ini, "Messages", key, value))
             table.append(QString::fromUtf8(key) + '=' + QString::fromUtf8(value));
     }
+    MessageTable() = std::move(table);
 }
 
 // ---- Single values -------------------------------------------------------------------

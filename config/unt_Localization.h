@@ -42,8 +42,9 @@ void LoadDefaultMessages();
 // "unknown message" when there is none.
 QString GetMessageText(const QString &key);
 // GetMessageText(key) filled with `args` ("%s" text, "%d" integer, "%%"), left to right.
-// Arguments may be QStrings or integers. Throws EPlainError (vlm_Exceptions.h) when the
-// text asks for more arguments than given.
+// Arguments may be QStrings or integers. A text that does not fit the arguments (more
+// placeholders than given, "%d" for a text) gives way to the key's built-in text; only when
+// that does not fit either (or the key has none) it throws EPlainError (vlm_Exceptions.h).
 QString FormatMessage(const QString &key, const QVariantList &args);
 // When the file exists, the table becomes exactly its "Messages" section (even an empty
 // one); otherwise nothing changes.

@@ -114,22 +114,33 @@ void LoadErrorMessages(const std::string &fileName, const std::string &section) 
     LoadTexts(ini, section, "Failure.", FailureMessages);
 }
 
+namespace {
+
+// A language file's text that does not fit the arguments gives way to the built-in text, so
+// the user still learns what went wrong and where. Only a built-in text that does not fit
+// (a reporter passing too few arguments) still fails.
+std::string FormatOrBuiltIn(const std::string &templ, const char *builtIn, const TArrayOfString &args) {
+    try {
+        return Format(templ, args);
+    } catch (const EPlainError &) {
+        return Format(Utf8ToCp1250(builtIn), args);
+    }
+}
+
+} // namespace
+
 std::string FormatErrorMessage(int code, const TArrayOfString &args) {
     if (code < 0 || code >= ErrorMessageCount)
         throw EPlainError("Unknown error code " + std::to_string(code));
-    return Format(ErrorMessages[code], args);
+    return FormatOrBuiltIn(ErrorMessages[code], BuiltInErrorMessages[code], args);
 }
 
 std::string FormatExpressionMessage(int index, const TArrayOfString &args) {
     if (index < 0 || index >= ExpressionErrorMessageCount)
         throw EPlainError("Unknown expression message " + std::to_string(index));
-    return Format(ExpressionErrorMessages[index], args);
+    return FormatOrBuiltIn(ExpressionErrorMessages[index], BuiltInExpressionErrorMessages[index], args);
 }
 
 std::string FormatFailureMessage(TFailureKind kind, const TArrayOfString &args) {
-    try {
-        return Format(FailureMessages[kind], args);
-    } catch (const EPlainError &) {
-        return Format(Utf8ToCp1250(BuiltInFailureMessages[kind]), args);
-    }
+    return FormatOrBuiltIn(FailureMessages[kind], BuiltInFailureMessages[kind], args);
 }

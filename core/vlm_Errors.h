@@ -21,7 +21,7 @@ enum TFailureKind : int {
     fkConditionNotTruth,    // the condition's value
     fkBoundNotNumber,       // the loop bound's value
     fkBoundOutOfRange,      // the loop bound's value
-    fkMessageUnfit,         // the error code whose text does not fit
+    fkMessageUnfit,         // the error code whose built-in text does not fit its arguments
     fkNoCommand,            // none
     fkInputEnded            // none: a host's input had no more values for a read
 };
@@ -37,10 +37,9 @@ void ResetErrorMessages();
 // current text. Values are converted to Windows-1250.
 void LoadErrorMessages(const std::string &fileName, const std::string &section);
 
-// Formats a template of the catalogue with text arguments; EPlainError when the template
-// asks for more arguments than given.
+// Formats a template of the catalogue with text arguments. A text from a language file that
+// does not fit the arguments (more placeholders than given, "%d" for a text) falls back to the
+// built-in text; EPlainError only when the built-in text does not fit either.
 std::string FormatErrorMessage(int code, const TArrayOfString &args);
 std::string FormatExpressionMessage(int index, const TArrayOfString &args);
-// A failure's reason never fails to format: a replaced text that asks for more arguments than
-// given falls back to the built-in text.
 std::string FormatFailureMessage(TFailureKind kind, const TArrayOfString &args);

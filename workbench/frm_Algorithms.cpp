@@ -60,6 +60,14 @@ bool KeyboardIndicators(unsigned &state) {
     return getState && getState(x11->display(), XkbUseCoreKbd, &state) == 0;
 }
 
+// Runs a step whose failure the user is not told of.
+template <class F> void Silently(F &&step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
 QPixmap RunStateLight(const QColor &color) {
     QPixmap pixmap(14, 14);
     pixmap.fill(Qt::transparent);
@@ -77,7 +85,8 @@ QPixmap RunStateLight(const QColor &color) {
 
 // ---- Creation ----------------------------------------------------------------------------
 
-TfrmAlgorithms::TfrmAlgorithms(QWidget *parent) : QMainWindow(parent) {
+TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
+    : QMainWindow(parent), ProgramDir(programDir) {
     // The message table first: everything below may look up texts.
     MessageTable().clear();
     LoadDefaultMessages();
@@ -100,8 +109,9 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent) : QMainWindow(parent) {
     AlgorithmsEdit = new TAlgorithmsEdit(*this, *AlgorithmsRun);
 
     // Without a settings file this is a first start: the pseudocode words come from the
-    // language's file. A broken file must not stop the program from starting.
-    Guarded([this] { algAlgorithm.KeyWords().LoadFromLanguageFile(LanguageFileName().toStdString()); });
+    // language's file. A broken file must not stop the program from starting, and like every
+    // failure of a language file it is no news to the user: the built-in words stay.
+    Silently([this] { algAlgorithm.KeyWords().LoadFromLanguageFile(LanguageFileName().toStdString()); });
 
     ApplyLanguage();
     RefreshKeyWordLists();
@@ -224,15 +234,17 @@ QString TfrmAlgorithms::LanguageFileName() const {
 }
 
 void TfrmAlgorithms::ApplyLanguage() {
+    // A language file fails silently, step by step: what a failed step would have changed
+    // keeps its current (at start-up, built-in) texts, and the other steps still apply.
     const QString fileName = LanguageFileName();
-    LoadToolkitTexts(fileName);
-    LoadQtTranslations(fileName);
-    LoadMessages(fileName);
-    TranslateForm(this, fileName, false);
+    Silently([&] { LoadToolkitTexts(fileName); });
+    Silently([&] { LoadQtTranslations(fileName); });
+    Silently([&] { LoadMessages(fileName); });
+    Silently([&] { TranslateForm(this, fileName, false); });
     UpdateTranslateCaption();
     ShowShortcutsInHints();
     UpdateModifiedPanel();
-    Guarded([&] { algAlgorithm.LoadErrorTexts(fileName.toStdString()); });
+    Silently([&] { algAlgorithm.LoadErrorTexts(fileName.toStdString()); });
 }
 
 // ---- Show and close ----------------------------------------------------------------------

@@ -60,7 +60,8 @@ public:
     static constexpr int ReopenListLimit = 9;
 
     // Creates the window and applies the language (start-up steps up to the first show).
-    explicit TfrmAlgorithms(QWidget *parent = nullptr);
+    // `programDir` is where "Languages/" is looked for (see ProgramDir).
+    explicit TfrmAlgorithms(QWidget *parent = nullptr, const QString &programDir = QString());
     ~TfrmAlgorithms() override;
 
     // ---- State ----
@@ -121,9 +122,11 @@ public:
 
     // ---- Documents (frm_AlgorithmsDocuments.cpp) ----
     // A new document window, wired, translated as new, numbered, listed, set up; not shown.
+    // A failure on the way leaves no trace of the window and is passed on.
     TfrmEditor *NewEditor();
     // False when no file of that name exists. A file already open brings its window to the
-    // front. A file that cannot be read throws EFileError after its window was created.
+    // front. A file that cannot be read throws EFileError after its window was created and
+    // shown with the starting text.
     bool OpenAlgorithm(const QString &fileName);
     void AddToReopenList(const QString &fileName);
     const QStringList &ReopenList() const { return FReopenList; }
@@ -186,6 +189,11 @@ private:
     void ShowShortcutsInHints();
     // Start-up after the window is first shown: the command-line file or a new document.
     void FormShow();
+
+    // NewEditor's steps after the window exists; a failure in them discards the window
+    // from every list it reached (tab strip, window list, document area).
+    void SetUpNewEditor(TfrmEditor *editor);
+    void DiscardNewEditor(TfrmEditor *editor, TfrmEditor *previous);
 
     // Handlers (frm_AlgorithmsDocuments.cpp and frm_AlgorithmsActions.cpp).
     void actNewExecute();

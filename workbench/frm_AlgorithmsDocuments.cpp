@@ -44,6 +44,18 @@ TfrmEditor *TfrmAlgorithms::NewEditor() {
     auto *editor = new TfrmEditor;
     QMdiSubWindow *sub = mdiDocuments->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TfrmEditor> previous = ActiveEditor();
+    try {
+        SetUpNewEditor(editor);
+    } catch (...) {
+        // A half-made window would stay hidden behind its tab while the commands act on it.
+        DiscardNewEditor(editor, previous);
+        throw;
+    }
+    return editor;
+}
+
+void TfrmAlgorithms::SetUpNewEditor(TfrmEditor *editor) {
     editor->SetHighlighter(susKirda);
 
     connect(editor, &TfrmEditor::OnCaptionChange, this,
@@ -86,7 +98,35 @@ TfrmEditor *TfrmAlgorithms::NewEditor() {
     ApplyEditorSettings(editor);
     RefreshKeyWordLists();
     EditorActivated(editor);
-    return editor;
+}
+
+void TfrmAlgorithms::DiscardNewEditor(TfrmEditor *editor, TfrmEditor *previous) {
+    disconnect(editor, nullptr, this, nullptr);
+    const qsizetype index = FEditors.indexOf(editor);
+    if (index >= 0) {
+        FEditors.removeAt(index);
+        // Its entries are the last ones, as far as they were made.
+        if (FWindowListItems.size() > FEditors.size())
+            delete FWindowListItems.takeLast();
+        if (tabWindows->count() > FEditors.size()) {
+            QSignalBlocker block(tabWindows);
+            tabWindows->removeTab(tabWindows->count() - 1);
+        }
+    }
+    if (QMdiSubWindow *sub = SubWindowOf(editor))
+        delete sub;
+    else
+        delete editor;
+    // The document that was active before stays so.
+    if (previous && FEditors.contains(previous)) {
+        ShowEditor(previous);
+    } else if (TfrmEditor *active = ActiveEditor()) {
+        EditorActivated(active);
+    } else {
+        UpdateCaretPanel();
+        UpdateModifiedPanel();
+        UpdateWindowSwitching();
+    }
 }
 
 void TfrmAlgorithms::ShowEditor(TfrmEditor *editor) {
@@ -115,7 +155,14 @@ bool TfrmAlgorithms::OpenAlgorithm(const QString &fileName) {
         }
     }
     TfrmEditor *editor = NewEditor();
-    editor->LoadFromFile(info.absoluteFilePath());
+    try {
+        editor->LoadFromFile(info.absoluteFilePath());
+    } catch (...) {
+        // The window stays with its starting text, shown before the failure is: it is the
+        // active document the commands act on.
+        ShowEditor(editor);
+        throw;
+    }
     AddToReopenList(editor->FileName);
     ShowEditor(editor);
     return true;

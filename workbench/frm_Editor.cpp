@@ -338,22 +338,45 @@ void TfrmEditor::SetModified(bool modified) {
 }
 
 void TfrmEditor::closeEvent(QCloseEvent *event) {
-    bool agree = true;
-    if (FModified) {
-        const QMessageBox::StandardButton answer =
-            Prompter().Question(this, GetMessageText(QStringLiteral("Close")),
-                                FormatMessage(QStringLiteral("SaveAlgorithmBeforeExit"), {Caption()}),
-                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-        if (answer == QMessageBox::Yes)
-            agree = Save(false);
-        else
-            agree = answer == QMessageBox::No;
+    // Nothing may leave this handler: Qt would keep the window marked as closing, and the
+    // next close would then discard the document without asking. A failure while asking or
+    // saving keeps the document open and modified.
+    bool agree = false;
+    try {
+        agree = AskToClose();
+    } catch (const std::exception &e) {
+        // Messages of the core are Windows-1250, ours UTF-8.
+        const std::string text = e.what();
+        ReportCloseFailure(IsValidUtf8(text) ? QString::fromStdString(text)
+                                             : QString::fromStdString(Cp1250ToUtf8(text)));
+    } catch (...) {
+        ReportCloseFailure(QStringLiteral("unknown error"));
     }
     CloseConfirmed = agree;
     if (agree)
         event->accept();
     else
         event->ignore();
+}
+
+bool TfrmEditor::AskToClose() {
+    if (!FModified)
+        return true;
+    const QMessageBox::StandardButton answer =
+        Prompter().Question(this, GetMessageText(QStringLiteral("Close")),
+                            FormatMessage(QStringLiteral("SaveAlgorithmBeforeExit"), {Caption()}),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes)
+        return Save(false);
+    return answer == QMessageBox::No;
+}
+
+void TfrmEditor::ReportCloseFailure(const QString &message) {
+    try {
+        Prompter().Error(this, QGuiApplication::applicationDisplayName(), message);
+    } catch (...) {
+        // The document stays open whether or not the report could be shown.
+    }
 }
 
 bool TfrmEditor::event(QEvent *event) {

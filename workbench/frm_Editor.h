@@ -159,6 +159,9 @@ private:
     void UpdateCaretColor();
     void WatchSubWindow();
     bool AskForFileName();
+    // The save question of a modified document; true when the window may close. May throw.
+    bool AskToClose();
+    void ReportCloseFailure(const QString &message);
 
     TSyntaxRules *FOwnRules = nullptr; // the designed rules, used until SetHighlighter
     THighlightLexer *FLexer = nullptr;

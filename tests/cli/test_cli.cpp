@@ -74,6 +74,32 @@ TEST_F(Cli, LanguageFileBringsItsWordsAndErrorTexts) {
     EXPECT_EQ(2, r.Status);
 }
 
+TEST_F(Cli, ErrorTextsThatDoNotFitTheirValuesGiveWayToTheBuiltInTexts) {
+    // Each text asks for more than its error gives, or "%d" for a text.
+    const std::string lng = Scratch
+                                .File("unfit.lng", "[algAlgorithm]\nError.9=%s%s%d\nError.6=%d %d\n"
+                                                   "Error.22=%s\nExpressionError.2=%s %s %s\n")
+                                .string();
+    struct TCase {
+        const char *command;
+        const char *text;
+        const char *err; // after "FILE:"
+    } cases[] = {
+        {"check", "začátek\n  jestliže x > 0 napiš(x);\nkonec\n",
+         "2:18: error 6: Bylo očekáváno \"pak\" ale bylo nalezeno \"napiš\"\n"},
+        {"run", "začátek\n  napiš(1 - 'a');\nkonec\n",
+         "2:9: error 9: Chyba při vyhodnocování výrazu: Nelze odečíst \"1 - a\"\n"},
+        {"format", "začátek\n  napiš('a);\nkonec\n", "2:9: error 22: Neuzavřený textový řetězec\n"},
+    };
+    for (const TCase &c : cases) {
+        const std::string file = Algorithm(c.text);
+        const TCliResult r = RunCli({c.command, "--language", lng, file});
+        EXPECT_EQ(1, r.Status) << c.command;
+        EXPECT_EQ(file + ":" + c.err, r.Err) << c.command;
+        EXPECT_EQ("", r.Out) << c.command;
+    }
+}
+
 TEST_F(Cli, LanguageFileWordsThatWouldBreakAlgorithmsAreLeftOutWithAWarning) {
     const std::string lng = Scratch.File("bad.lng", "[KeyWords]\nbegin=konec\nend=:=\nif=když\n").string();
     const std::string file = Algorithm("začátek\n  když 1 > 0 pak napiš(1);\nkonec\n");

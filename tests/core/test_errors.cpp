@@ -170,9 +170,18 @@ TEST_F(ErrorCatalogueFiles, AnEmptyTextIsNeverReplaced) {
     EXPECT_EQ(ErrorMessages[7], "");
 }
 
-TEST_F(ErrorCatalogueFiles, ATranslatedTemplateWithTooManyPlaceholdersFailsCleanly) {
-    LoadErrorMessages(Write("d.lng", "[algAlgorithm]\nError.0=%s %s %d\n"), "algAlgorithm");
-    EXPECT_THROW(FormatErrorMessage(0, {}), EPlainError);
+TEST_F(ErrorCatalogueFiles, ATranslatedTemplateThatDoesNotFitFallsBackToTheBuiltInText) {
+    LoadErrorMessages(Write("d.lng", "[algAlgorithm]\nError.0=%s %s %d\nError.9=%s%s%d\nError.8=%d?\n"
+                                     "Error.3=Undefined: %s\nExpressionError.6=%s %s\n"),
+                      "algAlgorithm");
+    EXPECT_EQ(FormatErrorMessage(0, {}), W("Není zadán žádný algoritmus"));
+    EXPECT_EQ(FormatErrorMessage(9, {"x"}), W("Chyba při vyhodnocování výrazu: x"));
+    EXPECT_EQ(FormatErrorMessage(8, {"pak"}), W("Neznámý příkaz: \"pak\"")); // %d given a text
+    EXPECT_EQ(FormatExpressionMessage(6, {"'a'"}), W("Nelze negovat hodnotu \"'a'\""));
+    // A text that fits is used as given.
+    EXPECT_EQ(FormatErrorMessage(3, {"x"}), "Undefined: x");
+    // The built-in text is no excuse for a reporter that passes too little.
+    EXPECT_THROW(FormatErrorMessage(9, {}), EPlainError);
 }
 
 TEST_F(ErrorCatalogueFiles, FailureReasonsAreReplacedButNeverFailToFormat) {

@@ -109,13 +109,28 @@ TEST_F(LocalizationTest, LookupIgnoresCaseAndAnswersUnknownMessage) {
     EXPECT_EQ(GetMessageText(""), "unknown message");
 }
 
-TEST_F(LocalizationTest, FormatMessageFillsTheTemplateOrFailsCleanly) {
+TEST_F(LocalizationTest, FormatMessageFillsTheTemplateOrFallsBackToTheBuiltInText) {
     EXPECT_EQ(FormatMessage("Error", {3, 12, QString::fromUtf8("zpráva")}),
               QString::fromUtf8("[Chyba 3] (řádek 12): zpráva"));
     EXPECT_EQ(FormatMessage("AlgorithmCaption", {qint64(7)}), "Algoritmus 7");
-    EXPECT_THROW(FormatMessage("Error", {3}), EPlainError);
+    EXPECT_THROW(FormatMessage("Error", {3}), EPlainError); // the built-in text does not fit either
     // A key the table lacks formats as its "unknown message" text.
     EXPECT_EQ(FormatMessage("Nothing", {1}), "unknown message");
+
+    // A language file's text that does not fit its arguments gives way to the built-in text.
+    MessageTable() = QStringList{"AlgorithmCaption=Alg %d %d",
+                                 "savealgorithmbeforeexit=Save \"%s\" %s?",
+                                 "Error=%s%s%d",
+                                 "Changed=%d",
+                                 "Close=Close %s",
+                                 "Nothing=%s"};
+    EXPECT_EQ(FormatMessage("AlgorithmCaption", {2}), "Algoritmus 2");
+    EXPECT_EQ(FormatMessage("SaveAlgorithmBeforeExit", {"a.vlm"}),
+              QString::fromUtf8("Přejete si algoritmus \"a.vlm\" před jeho uzavřením nejprve uložit?"));
+    EXPECT_EQ(FormatMessage("Error", {9, 3, "x"}), QString::fromUtf8("[Chyba 9] (řádek 3): x"));
+    EXPECT_EQ(FormatMessage("Changed", {"text"}), QString::fromUtf8("Změněno")); // "%d" given a text
+    EXPECT_EQ(FormatMessage("Close", {"x"}), "Close x");                         // it fits: used
+    EXPECT_THROW(FormatMessage("Nothing", {}), EPlainError); // no built-in text to fall back to
 }
 
 TEST_F(LocalizationTest, LoadMessagesReplacesTheWholeTableOnlyWhenTheFileExists) {

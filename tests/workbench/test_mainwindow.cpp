@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -21,13 +22,17 @@
 
 #include <deque>
 #include <memory>
+#include <stdexcept>
 
 #include <Qsci/qsciscintilla.h>
 
 #include "frm_Algorithms.h"
+#include "frm_AlgorithmsRun.h"
+#include "frm_RunPanels.h"
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
+#include "vlm_Encoding.h"
 
 // Readable failures.
 inline void PrintTo(const QString &text, std::ostream *os) {
@@ -43,11 +48,14 @@ public:
     std::deque<QStringList> Files;
     QStringList Questions;
     QStringList Errors, ErrorCaptions;
+    bool QuestionsFail = false; // as when the question cannot be shown
 
     QMessageBox::StandardButton Question(QWidget *, const QString &, const QString &text,
                                          QMessageBox::StandardButtons, QMessageBox::StandardButton,
                                          QMessageBox::Icon) override {
         Questions << text;
+        if (QuestionsFail)
+            throw std::runtime_error("the question cannot be shown");
         if (Answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
             return QMessageBox::Cancel;
@@ -128,6 +136,18 @@ protected:
         EXPECT_EQ(items, shown);
     }
 
+    // Languages/<name>.lng in the test's folder, which the window then uses.
+    QString WriteLanguage(const QString &name, const QByteArray &bytes) {
+        QDir(Dir.path()).mkpath("Languages");
+        return WriteFile("Languages/" + name + ".lng", bytes);
+    }
+    void UseLanguage(const QByteArray &bytes) {
+        WriteLanguage("Test", bytes);
+        Window->ProgramDir = Dir.path();
+        Window->Language = "Test";
+        Window->ApplyLanguage();
+    }
+
     // A drag entering `target` and dropped there, as the platform delivers it.
     static bool DropFiles(QWidget *target, const QList<QUrl> &urls) {
         QMimeData data;
@@ -144,6 +164,29 @@ protected:
     QTemporaryDir Dir;
     TTestPrompter Prompts;
     std::unique_ptr<TfrmAlgorithms> Window;
+};
+
+// Fails whatever sets a document window's numbered caption, as a failure anywhere inside the
+// creation of a window would; or the main window's caption from a language file.
+class TFailingCaption : public QObject {
+public:
+    explicit TFailingCaption(QString prefix) : FPrefix(std::move(prefix)) { qApp->installEventFilter(this); }
+    ~TFailingCaption() override { qApp->removeEventFilter(this); }
+    bool Armed = true;
+    int Failures = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (Armed && event->type() == QEvent::WindowTitleChange && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->windowTitle().startsWith(FPrefix)) {
+            ++Failures;
+            throw std::runtime_error("the caption cannot be set");
+        }
+        return false;
+    }
+
+private:
+    QString FPrefix;
 };
 
 TEST_F(MainWindow, StartsAsDesigned) {
@@ -364,16 +407,87 @@ TEST_F(MainWindow, AFileThatCannotBeReadIsReportedAndKeepsItsNewWindow) {
     const QString unreadable = "/proc/self/mem";
     EXPECT_THROW(Window->OpenAlgorithm(unreadable), EFileError);
     ASSERT_EQ(Window->Editors().size(), 1);
-    EXPECT_EQ(Window->Editors()[0]->Caption(), "Algoritmus 1");
-    EXPECT_EQ(Window->Editors()[0]->Lines(), TfrmEditor::StartingLines());
+    TfrmEditor *editor = Window->Editors()[0];
+    EXPECT_EQ(editor->Caption(), "Algoritmus 1");
+    EXPECT_EQ(editor->Lines(), TfrmEditor::StartingLines());
     EXPECT_TRUE(Window->ReopenList().isEmpty());
+    // The window is on screen as the active document: it is the one Check and Run act on.
+    EXPECT_FALSE(Window->SubWindowOf(editor)->isHidden());
+    EXPECT_EQ(Window->ActiveEditor(), editor);
 
     // From a command, the message reaches the user instead of the event loop.
     Prompts.Files.push_back({unreadable});
     Trigger(Window->actOpen);
     EXPECT_EQ(Prompts.Errors.size(), 1);
     EXPECT_EQ(Prompts.ErrorCaptions.value(0), QGuiApplication::applicationDisplayName());
-    EXPECT_EQ(Window->Editors().size(), 2);
+    ASSERT_EQ(Window->Editors().size(), 2);
+    EXPECT_FALSE(Window->SubWindowOf(Window->Editors()[1])->isHidden());
+    EXPECT_EQ(Window->ActiveEditor(), Window->Editors()[1]);
+
+    // From the command line, at start-up: one message, one usable document.
+    auto other = std::make_unique<TfrmAlgorithms>();
+    other->CommandLineArguments = {unreadable};
+    other->show();
+    EXPECT_EQ(Prompts.Errors.size(), 2);
+    ASSERT_EQ(other->Editors().size(), 1);
+    EXPECT_EQ(other->ActiveEditor(), other->Editors()[0]);
+    EXPECT_TRUE(other->SubWindowOf(other->Editors()[0])->isVisible());
+    EXPECT_EQ(other->Editors()[0]->Lines(), TfrmEditor::StartingLines());
+}
+
+TEST_F(MainWindow, ABadCaptionTextNeitherHidesWindowsNorStopsTheCommandLineFile) {
+    UseLanguage("[Messages]\nAlgorithmCaption=Alg %d %d\n");
+    const QString path = WriteFile("a.vlm", "konec");
+    Window->CommandLineArguments = {path};
+    Window->show();
+    ASSERT_EQ(Window->Editors().size(), 1);
+    EXPECT_EQ(Window->ActiveEditor()->FileName, path);
+    // New documents take the built-in caption.
+    EXPECT_EQ(New()->Caption(), "Algoritmus 1");
+    EXPECT_TRUE(Prompts.Errors.isEmpty());
+    EXPECT_EQ(Window->mdiDocuments->subWindowList().size(), 2);
+    ExpectListsInStep();
+}
+
+TEST_F(MainWindow, AFailureWhileCreatingADocumentWindowLeavesNoTraceAndIsToldOnce) {
+    TFailingCaption failing("Algoritmus ");
+    // At start-up, for the file of the command line and for a new document alike.
+    const QString file = WriteFile("a.vlm", "konec");
+    for (const QStringList &arguments : {QStringList{file}, QStringList{}}) {
+        auto window = std::make_unique<TfrmAlgorithms>();
+        window->CommandLineArguments = arguments;
+        const qsizetype errors = Prompts.Errors.size();
+        window->show();
+        EXPECT_EQ(Prompts.Errors.size(), errors + 1);
+        EXPECT_TRUE(window->Editors().isEmpty());
+        EXPECT_TRUE(window->mdiDocuments->subWindowList().isEmpty());
+        EXPECT_EQ(window->tabWindows->count(), 0);
+        EXPECT_TRUE(window->mnuWindowList->actions().isEmpty());
+    }
+
+    // Beside open documents: the others stay as they were, and the active one stays active.
+    failing.Armed = false;
+    TfrmEditor *first = New();
+    const QString path = WriteFile("b.vlm", "konec");
+    ASSERT_TRUE(Window->OpenAlgorithm(path));
+    TfrmEditor *second = Window->ActiveEditor();
+    failing.Armed = true;
+    Prompts.Errors.clear();
+    const int failures = failing.Failures;
+    Trigger(Window->actNew);
+    Prompts.Files.push_back({file});
+    Trigger(Window->actOpen);
+    EXPECT_EQ(failing.Failures, failures + 2);
+    EXPECT_EQ(Prompts.Errors.size(), 2); // one for each
+    EXPECT_EQ(Window->Editors(), QList<TfrmEditor *>({first, second}));
+    EXPECT_EQ(Window->mdiDocuments->subWindowList().size(), 2);
+    EXPECT_EQ(Window->ActiveEditor(), second);
+    EXPECT_EQ(Window->tabWindows->currentIndex(), 1);
+    ExpectListsInStep();
+
+    failing.Armed = false;
+    EXPECT_EQ(New()->Caption(), "Algoritmus 2");
+    ExpectListsInStep();
 }
 
 // An "&" in a file name is no Alt key: the tab, the window list and the reopen list show it
@@ -440,6 +554,80 @@ TEST_F(MainWindow, ClosingAsksForEveryModifiedDocumentAndStopsAtCancel) {
     EXPECT_TRUE(Window->Editors().isEmpty());
     // A new document is written as UTF-8 with CR LF; the edit was made at the caret.
     EXPECT_EQ(ReadFile(path), QByteArray("y{ }\r\nza\xC4\x8D\xC3\xA1tek\r\n\r\nkonec"));
+}
+
+TEST_F(MainWindow, AModifiedDocumentIsNeverDiscardedWithoutItsQuestion) {
+    // A language file whose question asks for a value too many.
+    UseLanguage("[Messages]\nClose=Zavřít\nSaveAlgorithmBeforeExit=Uložit \"%s\" do %s?\n"
+                "AlgorithmCaption=Algoritmus %d\n");
+    TfrmEditor *editor = New();
+    editor->sedEditor->insert("x");
+    // Every way of closing, twice over: the built-in question is asked each time, and Cancel
+    // keeps the document.
+    auto closeEveryWay = [this] {
+        Prompts.Answers = {QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Cancel};
+        EXPECT_FALSE(Window->close());
+        Trigger(Window->actClose);
+        EXPECT_FALSE(Window->CloseAllEditors());
+    };
+    closeEveryWay();
+    closeEveryWay();
+    EXPECT_EQ(Prompts.Questions,
+              QStringList(6, QString::fromUtf8("Přejete si algoritmus \"Algoritmus 1\" před jeho uzavřením "
+                                               "nejprve uložit?")));
+    EXPECT_TRUE(Prompts.Errors.isEmpty());
+    ASSERT_EQ(Window->Editors(), QList<TfrmEditor *>({editor}));
+    EXPECT_TRUE(editor->Modified());
+
+    // A failure while asking keeps it too, every time, and is told each time.
+    Prompts.QuestionsFail = true;
+    closeEveryWay();
+    closeEveryWay();
+    Prompts.Answers.clear();
+    EXPECT_EQ(Prompts.Errors.size(), 6);
+    ASSERT_EQ(Window->Editors(), QList<TfrmEditor *>({editor}));
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(Window->tabWindows->count(), 1);
+
+    // Asking works again: No discards the edit and the window closes.
+    Prompts.QuestionsFail = false;
+    Prompts.Answers = {QMessageBox::No};
+    EXPECT_TRUE(Window->close());
+    EXPECT_TRUE(Window->Editors().isEmpty());
+}
+
+TEST_F(MainWindow, ABrokenLanguageFileAtStartUpIsSilentAndLeavesTheBuiltInTexts) {
+    // Words that would break algorithms, texts that do not fit their values, and applying the
+    // window's texts fails on the way.
+    WriteLanguage("English", "[frmAlgorithms]\nfrmAlgorithms.Caption=Broken\n"
+                             "[KeyWords]\nbegin=konec\nend=:=\nif=\n"
+                             "[algAlgorithm]\nError.6=%d %d\n"
+                             "[Messages]\nError=%s%s%d\nAlgorithmCaption=Alg %d %d\n");
+    TFailingCaption failing("Broken");
+    auto window = std::make_unique<TfrmAlgorithms>(nullptr, Dir.path());
+    EXPECT_EQ(failing.Failures, 1);
+    failing.Armed = false;
+    window->show();
+    EXPECT_TRUE(Prompts.Errors.isEmpty());
+    ASSERT_EQ(window->Editors().size(), 1);
+    TfrmEditor *editor = window->ActiveEditor();
+    EXPECT_EQ(editor->Caption(), "Algoritmus 1");
+    const TKeyWords &words = window->algAlgorithm.KeyWords();
+    EXPECT_EQ(words.skw(wkBegin), Utf8ToCp1250("začátek"));
+    EXPECT_EQ(words.skw(wkEnd), "konec");
+    EXPECT_EQ(words.skw(wkIf), Utf8ToCp1250("jestliže"));
+
+    // An error of a check keeps its code and line, in the built-in texts.
+    editor->SetLines(
+        {QString::fromUtf8("začátek"), QString::fromUtf8("  jestliže x > 0 napiš(x);"), "konec"});
+    window->UpdateActions();
+    window->actCompile->trigger();
+    QListWidget *errors = window->AlgorithmsRun->Panels()->lboErrors;
+    ASSERT_EQ(errors->count(), 1);
+    EXPECT_EQ(errors->item(0)->text(),
+              QString::fromUtf8("[Chyba 6] (řádek 2): Bylo očekáváno \"pak\" ale bylo nalezeno \"napiš\""));
+    EXPECT_TRUE(Prompts.Errors.isEmpty());
+    editor->SetModified(false);
 }
 
 TEST_F(MainWindow, StatusBarFollowsTheActiveDocument) {

@@ -55,16 +55,16 @@ const char *const BuiltInExpressionErrorMessages[ExpressionErrorMessageCount] = 
 
 // Index = TFailureKind.
 const char *const BuiltInFailureMessages[FailureMessageCount] = {
-    "Řádek %s: %s",                                               // 0
-    "Číslo %s je příliš velké pro celé číslo",                    // 1
-    "Text \"%s\" vypadá jako číslo, ale číslem není",             // 2
-    "Algoritmus je vnořen příliš hluboko (nejvýše %s úrovní)",    // 3
-    "Hodnota podmínky \"%s\" není logická hodnota ani číslo",     // 4
-    "Mez cyklu \"%s\" není číslo",                                // 5
-    "Mez cyklu %s leží mimo rozsah celých čísel (32 bitů)",       // 6
-    "Text chyby %s z jazykového souboru neodpovídá jejím údajům", // 7
-    "Tělo příkazu neobsahuje žádný příkaz",                       // 8
-    "Na vstupu už není žádná hodnota ke čtení",                   // 9
+    "Řádek %s: %s",                                            // 0
+    "Číslo %s je příliš velké pro celé číslo",                 // 1
+    "Text \"%s\" vypadá jako číslo, ale číslem není",          // 2
+    "Algoritmus je vnořen příliš hluboko (nejvýše %s úrovní)", // 3
+    "Hodnota podmínky \"%s\" není logická hodnota ani číslo",  // 4
+    "Mez cyklu \"%s\" není číslo",                             // 5
+    "Mez cyklu %s leží mimo rozsah celých čísel (32 bitů)",    // 6
+    "Text chyby %s neodpovídá jejím údajům",                   // 7
+    "Tělo příkazu neobsahuje žádný příkaz",                    // 8
+    "Na vstupu už není žádná hodnota ke čtení",                // 9
 };
 
 template <size_t N> std::array<std::string, N> BuiltIn(const char *const (&texts)[N]) {

@@ -443,8 +443,8 @@ def verdict(ok):
     return "OK" if ok else "FAIL"
 
 
-def fmt(v, spec=".3f"):
-    return "-" if v is None else format(v, spec)
+def fmt(v, pattern=".3f"):
+    return "-" if v is None else format(v, pattern)
 
 
 def window_failure(runs):
@@ -680,7 +680,9 @@ def main():
     t0 = time.monotonic()
     try:
         cfg.programs = write_generated(tmp, a.quick)
-        print(f"Velmora in the window: {build}/velmora, built {built}, {source_state()}"
+        # The build folder as given relative to the repository, so the printout names no machine.
+        shown = os.path.relpath(build, REPO) if os.path.abspath(build).startswith(REPO + os.sep) else build
+        print(f"Velmora in the window: {shown}/velmora, built {built}, {source_state()}"
               + ("  (--quick)" if a.quick else ""))
         print(f"start: {load()}")
         results = section_benchmarks(cfg)

@@ -38,8 +38,8 @@ QString ValueText(const Value &value) {
     return FromCore(ValueToText(value));
 }
 
-// A language file may give a template that asks for more than we pass; the line must
-// still appear.
+// FormatMessage already falls back to the built-in text when a language file's does not
+// fit; should that fail too, the line must still appear.
 QString FormatOrPlain(const QString &key, const QVariantList &args, const QString &plain) {
     try {
         return FormatMessage(key, args);

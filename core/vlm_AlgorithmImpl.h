@@ -35,17 +35,36 @@ enum TCommandKind : unsigned char {
     ckEnd
 };
 
-// One command as read from the text; it lives only while the command is checked or run.
+// One command as read from the text. Positions are 1-based positions in the source; the
+// fields a kind does not use keep their defaults.
 struct TCommand {
     TCommandKind Kind = ckEnd;
-    int Position = -1;
-    int ExprPos = -1;
-    int BodyStart = -1;
-    int BodyEnd = -1;
-    int NextPos = -1;
-    std::string Text1, Text2, Text3;
-    int AuxStart = -1;
-    int AuxEnd = -1;
+    int Position = -1; // its first word
+    int NextPos = -1;  // where the command after it begins
+
+    // if and while: the condition.
+    std::string Condition;
+    int ConditionPos = -1;
+    // if, for and while: the body; if: the else branch, none when ElseEnd <= ElseStart.
+    int BodyStart = -1, BodyEnd = -1;
+    int ElseStart = -1, ElseEnd = -1;
+    // for: the counter and the two bounds.
+    std::string Counter;
+    int CounterPos = -1;
+    std::string FirstBound, LastBound;
+    int FirstBoundPos = -1, LastBoundPos = -1;
+    // read and the assignments: the target, the value assigned, and for an element the
+    // coordinate list between its brackets (CoordinatesStart after "[", CoordinatesEnd at "]").
+    std::string Target;
+    int TargetPos = -1;
+    std::string Expression;
+    int ExpressionPos = -1;
+    std::string Coordinates;
+    int CoordinatesStart = -1, CoordinatesEnd = -1;
+    // write and sleep: what stands between the brackets (ArgumentsStart after "(",
+    // ArgumentsEnd at ")"); sleep keeps its text.
+    int ArgumentsStart = -1, ArgumentsEnd = -1;
+    std::string SleepTime;
 };
 
 // Why a pass ends outside the catalogue (vlm_Errors.h).

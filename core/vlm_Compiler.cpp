@@ -266,15 +266,15 @@ void ExpectText(TAlgorithmImpl &a, int p, const char *expected, const std::strin
 void ReadCoordinates(TAlgorithmImpl &a, int &pos, TCommand &c) {
     int at = pos;
     const std::string bracket = a.NextWord(at);
-    c.AuxStart = at - static_cast<int>(bracket.size());
-    c.Text3 = a.FindClosingBracket(a.Text(), 0, c.AuxStart, c.AuxEnd);
-    pos = c.AuxEnd;
+    c.CoordinatesStart = at - static_cast<int>(bracket.size());
+    c.Coordinates = a.FindClosingBracket(a.Text(), 0, c.CoordinatesStart, c.CoordinatesEnd);
+    pos = c.CoordinatesEnd;
     a.NextWord(pos); // the "]"
 }
 
 void ReadIf(TAlgorithmImpl &a, TCommand &c, int p, int limit) {
     c.Kind = ckIf;
-    c.Text1 = a.ReadExpression(p, c.ExprPos);
+    c.Condition = a.ReadExpression(p, c.ConditionPos);
     ExpectKeyword(a, p, wkThen);
     c.BodyStart = p;
     c.BodyEnd = limit;
@@ -289,26 +289,26 @@ void ReadIf(TAlgorithmImpl &a, TCommand &c, int p, int limit) {
     }
     if (a.KindOf(w) != wkElse)
         Raise(a, 2, WordStart(q, w));
-    c.AuxStart = q;
-    c.AuxEnd = limit;
-    a.ReadBody(c.AuxStart, c.AuxEnd, c.NextPos);
+    c.ElseStart = q;
+    c.ElseEnd = limit;
+    a.ReadBody(c.ElseStart, c.ElseEnd, c.NextPos);
 }
 
 // for and while.
 void ReadLoop(TAlgorithmImpl &a, TCommand &c, int p, int limit, bool isFor) {
     if (isFor) {
         c.Kind = ckFor;
-        c.Text1 = a.NextWord(p);
-        c.ExprPos = WordStart(p, c.Text1);
-        if (!a.FKeyWords.IsIdentifier(c.Text1))
-            Raise(a, 17, c.Text1, c.ExprPos);
+        c.Counter = a.NextWord(p);
+        c.CounterPos = WordStart(p, c.Counter);
+        if (!a.FKeyWords.IsIdentifier(c.Counter))
+            Raise(a, 17, c.Counter, c.CounterPos);
         ExpectKeyword(a, p, wkOd);
-        c.Text2 = a.ReadExpression(p, c.AuxStart);
+        c.FirstBound = a.ReadExpression(p, c.FirstBoundPos);
         ExpectKeyword(a, p, wkTo);
-        c.Text3 = a.ReadExpression(p, c.AuxEnd);
+        c.LastBound = a.ReadExpression(p, c.LastBoundPos);
     } else {
         c.Kind = ckWhile;
-        c.Text1 = a.ReadExpression(p, c.ExprPos);
+        c.Condition = a.ReadExpression(p, c.ConditionPos);
     }
     ExpectKeyword(a, p, wkDo);
     c.BodyStart = p;
@@ -319,8 +319,8 @@ void ReadLoop(TAlgorithmImpl &a, TCommand &c, int p, int limit, bool isFor) {
 [[gnu::noinline]] void ReadRead(TAlgorithmImpl &a, TCommand &c, int p) {
     c.Kind = ckRead;
     ExpectText(a, p, "(", a.NextWord(p));
-    c.Text1 = a.NextWord(p);
-    c.ExprPos = WordStart(p, c.Text1);
+    c.Target = a.NextWord(p);
+    c.TargetPos = WordStart(p, c.Target);
     int q = p;
     std::string w = a.NextWord(q);
     if (IsWord(w, '[')) {
@@ -337,11 +337,11 @@ void ReadLoop(TAlgorithmImpl &a, TCommand &c, int p, int limit, bool isFor) {
 
 [[gnu::noinline]] void ReadWriteOrSleep(TAlgorithmImpl &a, TCommand &c, int p, bool isWrite) {
     c.Kind = isWrite ? ckWrite : ckSleep;
-    c.BodyStart = p;
-    std::string inside = a.FindClosingBracket(a.Text(), 0, c.BodyStart, c.BodyEnd);
+    c.ArgumentsStart = p;
+    std::string inside = a.FindClosingBracket(a.Text(), 0, c.ArgumentsStart, c.ArgumentsEnd);
     if (!isWrite)
-        c.Text1 = std::move(inside);
-    int q = c.BodyEnd;
+        c.SleepTime = std::move(inside);
+    int q = c.ArgumentsEnd;
     a.NextWord(q); // the closing bracket
     c.NextPos = q;
     if (IsWord(a.NextWord(q), ';'))
@@ -349,7 +349,8 @@ void ReadLoop(TAlgorithmImpl &a, TCommand &c, int p, int limit, bool isFor) {
 }
 
 [[gnu::noinline]] void ReadAssignment(TAlgorithmImpl &a, TCommand &c, int p, const std::string &target) {
-    c.Text1 = target;
+    c.Target = target;
+    c.TargetPos = WordStart(p, target);
     int q = p;
     std::string w = a.NextWord(q);
     if (IsWord(w, '[')) {
@@ -361,15 +362,14 @@ void ReadLoop(TAlgorithmImpl &a, TCommand &c, int p, int limit, bool isFor) {
         p = q;
     }
     ExpectText(a, p, ":=", w);
-    c.BodyStart = p;
-    c.Text2 = a.ReadExpression(p, c.ExprPos);
-    c.BodyEnd = p;
+    c.Expression = a.ReadExpression(p, c.ExpressionPos);
+    const int expressionEnd = p;
     int r = p;
     const std::string after = a.NextWord(r);
     if (IsWord(after, ';')) {
         c.NextPos = r;
     } else {
-        c.NextPos = c.BodyEnd;
+        c.NextPos = expressionEnd;
         if (a.KindOf(after) != wkElse)
             Raise(a, 2, WordStart(r, after));
     }
@@ -554,35 +554,35 @@ void TAlgorithmImpl::CheckRange(int start, int limit) {
         AddCommandLine(c.Position);
         switch (c.Kind) {
         case ckIf:
-            CheckExpression(c.Text1, c.ExprPos);
+            CheckExpression(c.Condition, c.ConditionPos);
             CheckRange(c.BodyStart, c.BodyEnd);
-            if (c.AuxEnd > c.AuxStart)
-                CheckRange(c.AuxStart, c.AuxEnd);
+            if (c.ElseEnd > c.ElseStart)
+                CheckRange(c.ElseStart, c.ElseEnd);
             break;
         case ckFor:
-            CheckExpression(c.Text2, c.AuxStart);
-            CheckExpression(c.Text3, c.AuxEnd);
+            CheckExpression(c.FirstBound, c.FirstBoundPos);
+            CheckExpression(c.LastBound, c.LastBoundPos);
             CheckRange(c.BodyStart, c.BodyEnd);
             break;
         case ckWhile:
-            CheckExpression(c.Text1, c.ExprPos);
+            CheckExpression(c.Condition, c.ConditionPos);
             CheckRange(c.BodyStart, c.BodyEnd);
             break;
         case ckWrite:
-            for (const TArgumentPart &part : BuildWriteText(c.BodyStart, c.BodyEnd))
+            for (const TArgumentPart &part : BuildWriteText(c.ArgumentsStart, c.ArgumentsEnd))
                 CheckExpression(part.Text, part.Position);
             break;
         case ckSleep:
-            CheckExpression(c.Text1, c.BodyStart);
+            CheckExpression(c.SleepTime, c.ArgumentsStart);
             break;
         case ckAssign:
-            CheckExpression(c.Text2, c.ExprPos);
+            CheckExpression(c.Expression, c.ExpressionPos);
             break;
         case ckAssignElement:
-            CheckExpression(c.Text2, c.ExprPos);
-            if (IsBlankText(c.Text3))
-                Raise(*this, 10, "[]", c.AuxStart);
-            for (const TArgumentPart &part : SplitArguments(c.Text3, c.AuxStart))
+            CheckExpression(c.Expression, c.ExpressionPos);
+            if (IsBlankText(c.Coordinates))
+                Raise(*this, 10, "[]", c.CoordinatesStart);
+            for (const TArgumentPart &part : SplitArguments(c.Coordinates, c.CoordinatesStart))
                 CheckExpression(part.Text, part.Position);
             break;
         default:

@@ -376,15 +376,15 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit) {
 
         switch (c.Kind) {
         case ckIf:
-            if (TruthOfCondition(*this, Evaluate(c.Text1, c.ExprPos), c.ExprPos))
+            if (TruthOfCondition(*this, Evaluate(c.Condition, c.ConditionPos), c.ConditionPos))
                 ExecuteRange(c.BodyStart, c.BodyEnd);
-            else if (c.AuxEnd > c.AuxStart)
-                ExecuteRange(c.AuxStart, c.AuxEnd);
+            else if (c.ElseEnd > c.ElseStart)
+                ExecuteRange(c.ElseStart, c.ElseEnd);
             break;
         case ckFor: {
-            int64_t counter = LoopBound(*this, Evaluate(c.Text2, c.AuxStart), c.AuxStart);
-            const int64_t last = LoopBound(*this, Evaluate(c.Text3, c.AuxEnd), c.AuxEnd);
-            SetVariable(c.Text1, Value(counter), c.ExprPos);
+            int64_t counter = LoopBound(*this, Evaluate(c.FirstBound, c.FirstBoundPos), c.FirstBoundPos);
+            const int64_t last = LoopBound(*this, Evaluate(c.LastBound, c.LastBoundPos), c.LastBoundPos);
+            SetVariable(c.Counter, Value(counter), c.CounterPos);
             while (counter <= last) {
                 ExecuteRange(c.BodyStart, c.BodyEnd);
                 // A stop inside the body ends the run here, before the next iteration is
@@ -392,14 +392,14 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit) {
                 if (FStopRequested)
                     return;
                 ++counter;
-                SetVariable(c.Text1, Value(counter), c.ExprPos);
+                SetVariable(c.Counter, Value(counter), c.CounterPos);
                 if (!AnnounceCommand(c.Position))
                     return;
             }
             break;
         }
         case ckWhile:
-            while (TruthOfCondition(*this, Evaluate(c.Text1, c.ExprPos), c.ExprPos)) {
+            while (TruthOfCondition(*this, Evaluate(c.Condition, c.ConditionPos), c.ConditionPos)) {
                 ExecuteRange(c.BodyStart, c.BodyEnd);
                 if (FStopRequested)
                     return;
@@ -408,21 +408,21 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit) {
             }
             break;
         case ckRead:
-            ReadValue(c.Text1, c.ExprPos, c.Text3);
+            ReadValue(c.Target, c.TargetPos, c.Coordinates);
             break;
         case ckWrite: {
             std::string output;
-            if (c.BodyEnd > c.BodyStart) {
-                for (const TArgumentPart &part : BuildWriteText(c.BodyStart, c.BodyEnd))
+            if (c.ArgumentsEnd > c.ArgumentsStart) {
+                for (const TArgumentPart &part : BuildWriteText(c.ArgumentsStart, c.ArgumentsEnd))
                     output += TextOfValue(Evaluate(part.Text, part.Position));
             }
             NotifyWrite(output);
             break;
         }
         case ckSleep: {
-            const Value time = Evaluate(c.Text1, c.BodyStart);
+            const Value time = Evaluate(c.SleepTime, c.ArgumentsStart);
             if (!time.IsNumber())
-                RaiseError(11, {}, c.BodyStart);
+                RaiseError(11, {}, c.ArgumentsStart);
             double ms =
                 time.IsInteger() ? static_cast<double>(time.AsInteger()) : std::nearbyint(time.AsReal());
             if (!(ms > 0))
@@ -431,10 +431,11 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit) {
             break;
         }
         case ckAssign:
-            SetVariable(c.Text1, Evaluate(c.Text2, c.ExprPos), c.ExprPos);
+            SetVariable(c.Target, Evaluate(c.Expression, c.ExpressionPos), c.ExpressionPos);
             break;
         case ckAssignElement:
-            SetElement(c.Text1, c.Text3, Evaluate(c.Text2, c.ExprPos), c.AuxStart, c.ExprPos);
+            SetElement(c.Target, c.Coordinates, Evaluate(c.Expression, c.ExpressionPos), c.CoordinatesStart,
+                       c.ExpressionPos);
             break;
         default:
             break;

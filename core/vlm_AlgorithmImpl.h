@@ -67,6 +67,14 @@ struct TCommand {
     std::string SleepTime;
 };
 
+// What a pass does, and whether its status event was already sent.
+enum TPassKind : unsigned char { pkCheck, pkRun };
+enum TPassStart : unsigned char { psChangeStatus, psStatusAlreadyRunning };
+// Whether a missing variable or element is an error, and whether a text comes back as it is
+// stored or in the quoted internal form of the evaluator.
+enum TPresence : unsigned char { prMayBeMissing, prMustExist };
+enum TValueForm : unsigned char { vfStored, vfQuoted };
+
 // Why a pass ends outside the catalogue (vlm_Errors.h).
 enum TFailureKind : int;
 
@@ -175,18 +183,19 @@ public:
 
     // --- variables (vlm_Variables.cpp)
     void SetVariable(const std::string &name, const Value &value, int position);
-    bool GetVariable(const std::string &name, int position, Value &value, bool quoted, bool mustExist);
+    bool GetVariable(const std::string &name, int position, Value &value, TValueForm form,
+                     TPresence presence);
     void SetElement(const std::string &name, const std::string &coordinateText, const Value &value,
                     int coordinatePosition, int expressionPosition);
-    bool GetElement(const std::string &name, const std::string &coordinateText, int position, bool mustExist,
-                    bool quoted, Value &value);
-    bool FindElement(const std::string &name, const TArrayOfInteger &coords, int position, bool mustExist,
-                     bool quoted, Value &value);
+    bool GetElement(const std::string &name, const std::string &coordinateText, int position,
+                    TPresence presence, TValueForm form, Value &value);
+    bool FindElement(const std::string &name, const TArrayOfInteger &coords, int position, TPresence presence,
+                     TValueForm form, Value &value);
     void ClearVariables();
     void ClearElements();
 
     // --- worker side (vlm_AlgorithmThread.cpp)
-    bool RunPass(bool check, bool statusAlreadyRunning);
+    bool RunPass(TPassKind kind, TPassStart start);
     void BeforeCommand(int position);
     void DebugStep(int position);
     [[noreturn]] void ReportError(const std::string &message, int code, int position);

@@ -111,7 +111,7 @@ void TAlgorithmImpl::Execute() {
         FCommandLineSet.clear();
     }
     SetText(std::move(text));
-    const bool checked = RunPass(true, false);
+    const bool checked = RunPass(pkCheck, psChangeStatus);
     std::lock_guard lock(FMutex);
     if (!checked)
         FCommandLines.clear();
@@ -182,7 +182,7 @@ void TAlgorithmImpl::WorkerBody() {
         if (Owner.DisplayQueue)
             Owner.DisplayQueue->Reset();
         SetText(std::move(text));
-        RunPass(false, true);
+        RunPass(pkRun, psStatusAlreadyRunning);
 
         lock.lock();
         FPassActive = false;
@@ -207,14 +207,14 @@ TWordKind TAlgorithmImpl::KindOf(const std::string &word) {
     return kind;
 }
 
-bool TAlgorithmImpl::RunPass(bool check, bool statusAlreadyRunning) {
+bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
     SetLastFailure(std::string());
     FKindCache.clear();
     FCharKind.fill(-1);
     FDepth = 0;
     bool succeeded = false;
     try {
-        if (statusAlreadyRunning)
+        if (start == psStatusAlreadyRunning)
             NotifyStatus();
         else
             ChangeStatus(rsRunning);
@@ -227,7 +227,7 @@ bool TAlgorithmImpl::RunPass(bool check, bool statusAlreadyRunning) {
         int limit = static_cast<int>(FText.size());
         int next = 0;
         ReadBody(start, limit, next);
-        if (check)
+        if (kind == pkCheck)
             CheckRange(start, limit);
         else
             ExecuteRange(start, limit);

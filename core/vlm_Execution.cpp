@@ -256,11 +256,11 @@ std::string TAlgorithmImpl::IdentifierText(const std::string &text, int referenc
                 break;
             ++close;
         }
-        GetElement(word, text.substr(q - 1, std::max(0, std::min(close, length + 1) - q)), base + q, true,
-                   true, value);
+        GetElement(word, text.substr(q - 1, std::max(0, std::min(close, length + 1) - q)), base + q,
+                   prMustExist, vfQuoted, value);
         p = std::min(close, length) + 1;
     } else {
-        GetVariable(word, src, value, true, true);
+        GetVariable(word, src, value, vfQuoted, prMustExist);
     }
     return TextOfValue(value);
 }
@@ -333,13 +333,13 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
         return;
     Value value;
     if (coordinates.empty()) {
-        GetVariable(name, position, value, false, false);
+        GetVariable(name, position, value, vfStored, prMayBeMissing);
         FlushDisplay();
         Deliver([&] { Owner.OnReadValue(Owner, name, value); });
         SetVariable(name, value, position);
         return;
     }
-    GetElement(name, coordinates, position, false, false, value);
+    GetElement(name, coordinates, position, prMayBeMissing, vfStored, value);
     const std::string decimal = JoinCoordinates(EvaluateCoordinates(coordinates, position), ", ");
     const std::string shownName = name + "[" + decimal + "]";
     FlushDisplay();

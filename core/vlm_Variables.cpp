@@ -34,8 +34,8 @@ std::string JoinCoords(const TArrayOfInteger &coords, const char *separator) {
     return text;
 }
 
-Value Quoted(const Value &value, bool quoted) {
-    if (quoted && value.IsText())
+Value Quoted(const Value &value, TValueForm form) {
+    if (form == vfQuoted && value.IsText())
         return Value(QuotedText(value.AsText()));
     return value;
 }
@@ -72,16 +72,16 @@ void TAlgorithmImpl::SetVariable(const std::string &name, const Value &value, in
     NotifyVarValue(name, stored);
 }
 
-bool TAlgorithmImpl::GetVariable(const std::string &name, int position, Value &value, bool quoted,
-                                 bool mustExist) {
+bool TAlgorithmImpl::GetVariable(const std::string &name, int position, Value &value, TValueForm form,
+                                 TPresence presence) {
     value = Value();
     auto it = FVariables.find(UpperCase1250(name));
     if (it == FVariables.end()) {
-        if (mustExist)
+        if (presence == prMustExist)
             RaiseError(3, {name}, position);
         return false;
     }
-    value = Quoted(it->second.Val, quoted);
+    value = Quoted(it->second.Val, form);
     return true;
 }
 
@@ -139,32 +139,32 @@ void TAlgorithmImpl::SetElement(const std::string &name, const std::string &coor
 }
 
 bool TAlgorithmImpl::GetElement(const std::string &name, const std::string &coordinateText, int position,
-                                bool mustExist, bool quoted, Value &value) {
+                                TPresence presence, TValueForm form, Value &value) {
     value = Value();
-    return FindElement(name, EvaluateCoordinates(coordinateText, position), position, mustExist, quoted,
-                       value);
+    return FindElement(name, EvaluateCoordinates(coordinateText, position), position, presence, form, value);
 }
 
 // The lookup half of GetElement, out of line: GetElement lies on the path of every nesting
 // level of coordinates.
 [[gnu::noinline]] bool TAlgorithmImpl::FindElement(const std::string &name, const TArrayOfInteger &coords,
-                                                   int position, bool mustExist, bool quoted, Value &value) {
+                                                   int position, TPresence presence, TValueForm form,
+                                                   Value &value) {
     const std::string upper = UpperCase1250(name);
     auto scalar = FVariables.find(upper);
     if (scalar != FVariables.end()) {
         const std::string text = ValueToText(scalar->second.Val);
         const size_t index = CharacterIndex(*this, text, coords, position);
-        value = Quoted(Value(std::string(1, text[index])), quoted);
+        value = Quoted(Value(std::string(1, text[index])), form);
         return true;
     }
 
     auto it = FElements.find(ElementKey(upper, coords));
     if (it == FElements.end()) {
-        if (mustExist)
+        if (presence == prMustExist)
             RaiseUndefinedElement(*this, name, coords, position);
         return false;
     }
-    value = Quoted(it->second.Val, quoted);
+    value = Quoted(it->second.Val, form);
     return true;
 }
 

@@ -106,17 +106,6 @@ struct TArrayElement {
     Value Val;
 };
 
-// The keyword set's error hook reports positions in the text being scanned; while an
-// expression (not the source) is scanned, this base turns them into source positions.
-extern thread_local int tlsHookBase;
-struct THookBase {
-    int Saved;
-    explicit THookBase(int base) : Saved(tlsHookBase) { tlsHookBase = base; }
-    ~THookBase() { tlsHookBase = Saved; }
-    THookBase(const THookBase &) = delete;
-    THookBase &operator=(const THookBase &) = delete;
-};
-
 // ReadWord (comments skipped) on any text whose first character stands at source position
 // base + 1. A position before the text ends the pass: only a body without a command leads
 // there.

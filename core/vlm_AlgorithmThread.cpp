@@ -25,7 +25,7 @@ TAlgorithmImpl::TAlgorithmImpl(TAlgorithm &owner, const std::string &name)
     ResetErrorMessages();
     FCharKind.fill(-1);
     FKeyWords.OnError = [this](int code, const TArrayOfString &arguments, int position) {
-        RaiseError(code, arguments, position + tlsHookBase);
+        RaiseError(code, arguments, position);
     };
     FWorker = std::thread([this] { WorkerBody(); });
     FWorkerId = FWorker.get_id();

@@ -17,8 +17,6 @@ bool IsBlankChar(char c) {
 
 } // namespace
 
-thread_local int tlsHookBase = 0;
-
 namespace {
 
 // Raising an error builds texts and an argument list. The readers below recurse once per
@@ -117,8 +115,7 @@ void TAlgorithmImpl::Fail(TFailureKind kind, const TArrayOfString &arguments, in
 std::string ReadWordAt(const TKeyWords &keyWords, const std::string &text, int &pos, int base) {
     if (pos < 1)
         throw EPassFailure(FormatFailureMessage(fkNoCommand, {}));
-    THookBase guard(base);
-    return keyWords.ReadWord(text, pos, false);
+    return keyWords.ReadWord(text, pos, false, base);
 }
 
 std::string TAlgorithmImpl::NextWord(int &pos) {

@@ -106,27 +106,6 @@ std::string WithoutLineBreaks(const std::string &text) {
     return result;
 }
 
-const char *EvaluatorCode(TWordKind kind) {
-    switch (kind) {
-    case wkTrue:
-        return "T";
-    case wkFalse:
-        return "F";
-    case wkAnd:
-        return "&";
-    case wkOr:
-        return "|";
-    case wkNot:
-        return "!";
-    case wkDiv:
-        return "\\";
-    case wkMod:
-        return "#";
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace
 
 // --- Expressions ----------------------------------------------------------------------------
@@ -219,11 +198,6 @@ namespace {
     return ValueToText(Value(static_cast<double>(draw(random)) / 2147483647.0));
 }
 
-// The text of a relational operator for the evaluator.
-const char *RelationCode(const std::string &word) {
-    return word == "<=" ? "\xAB" : word == ">=" ? "\xBB" : word == "<>" ? "\x87" : word.c_str();
-}
-
 [[gnu::noinline]] Value EvaluatorResult(TAlgorithmImpl &a, const std::string &out, int reference) {
     try {
         return EvaluateExpression(out);
@@ -279,10 +253,10 @@ Value TAlgorithmImpl::Evaluate(const std::string &text, int reference) {
         const TWordKind kind = KindOf(word);
         if (!out.empty())
             out += ' ';
-        if (const char *code = EvaluatorCode(kind)) {
+        if (kind == wkTrue || kind == wkFalse) {
+            out += kind == wkTrue ? 'T' : 'F';
+        } else if (const char code = OperatorCodeOfWord(kind, word)) {
             out += code;
-        } else if (kind == wkRelation) {
-            out += RelationCode(word);
         } else if (kind == wkConstFunction) {
             out += ConstantText(word, FRandom);
         } else if (kind == wkFunction) {

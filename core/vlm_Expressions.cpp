@@ -16,18 +16,18 @@
 
 namespace {
 
-// Priority of every byte: 0 for bytes that are not operator codes.
-constexpr std::array<unsigned char, 256> MakePriorities() {
-    std::array<unsigned char, 256> table{};
-    for (int i = 0; OperatorCodes[i] != '\0'; ++i)
-        table[static_cast<unsigned char>(OperatorCodes[i])] =
-            static_cast<unsigned char>(OperatorPriorities[i] - '0');
+// The index into Operators of every byte, -1 for bytes that are no operator code.
+constexpr std::array<signed char, 256> MakeOperatorIndex() {
+    std::array<signed char, 256> table{};
+    table.fill(-1);
+    for (size_t i = 0; i < std::size(Operators); ++i)
+        table[static_cast<unsigned char>(Operators[i].Code)] = static_cast<signed char>(i);
     return table;
 }
-constexpr std::array<unsigned char, 256> Priorities = MakePriorities();
+constexpr std::array<signed char, 256> OperatorIndex = MakeOperatorIndex();
 
 int Priority(char c) {
-    return Priorities[static_cast<unsigned char>(c)];
+    return OperatorPriority(c);
 }
 bool IsOperatorCode(char c) {
     return Priority(c) != 0;
@@ -263,50 +263,6 @@ int Compare(const Value &b, const Value &a) {
     return CompareNumbers(ToNumber(b), ToNumber(a));
 }
 
-const char *ComparisonSource(char op) {
-    switch (op) {
-    case OpLessEq:
-        return "<=";
-    case OpGreaterEq:
-        return ">=";
-    case OpNotEqual:
-        return "<>";
-    case OpLess:
-        return "<";
-    case OpGreater:
-        return ">";
-    default:
-        return "=";
-    }
-}
-
-int MessageIndex(char op) {
-    switch (op) {
-    case OpAdd:
-        return 0;
-    case OpMul:
-        return 1;
-    case OpSub:
-        return 2;
-    case OpDiv:
-        return 3;
-    case OpIntDiv:
-        return 4;
-    case OpMod:
-        return 5;
-    case OpNot:
-        return 6;
-    case OpPower:
-        return 7;
-    case OpAnd:
-        return 8;
-    case OpOr:
-        return 9;
-    default:
-        return 10; // the comparisons
-    }
-}
-
 // ---- One operation -------------------------------------------------------------------------
 
 Value Apply(char op, Value &b, Value &a) {
@@ -357,14 +313,15 @@ Value Apply(char op, Value &b, Value &a) {
 }
 
 [[noreturn]] void FailOperation(char op, const Value &b, const Value &a) {
+    const TOperator &o = *OperatorOfCode(op);
     TArrayOfString args;
     if (op == OpNot)
         args = {ValueToText(a)};
-    else if (MessageIndex(op) == 10)
-        args = {ValueToText(b), ComparisonSource(op), ValueToText(a)};
+    else if (o.Word == wkRelation)
+        args = {ValueToText(b), o.Spelling, ValueToText(a)};
     else
         args = {ValueToText(b), ValueToText(a)};
-    throw EPlainError(FormatExpressionMessage(MessageIndex(op), args));
+    throw EPlainError(FormatExpressionMessage(o.Message, args));
 }
 
 Value Pop(std::vector<Value> &stack, char op) {
@@ -376,6 +333,25 @@ Value Pop(std::vector<Value> &stack, char op) {
 }
 
 } // namespace
+
+const TOperator *OperatorOfCode(char code) {
+    const int i = OperatorIndex[static_cast<unsigned char>(code)];
+    return i < 0 ? nullptr : &Operators[i];
+}
+
+int OperatorPriority(char code) {
+    const TOperator *o = OperatorOfCode(code);
+    return o ? o->Priority : 0;
+}
+
+char OperatorCodeOfWord(TWordKind kind, const std::string &word) {
+    if (kind == wkOther)
+        return 0; // a symbol stands for itself
+    for (const TOperator &o : Operators)
+        if (kind == o.Word && (kind != wkRelation || word == o.Spelling))
+            return o.Code;
+    return 0;
+}
 
 std::string QuotedText(const std::string &text) {
     std::string quoted;

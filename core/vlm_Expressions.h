@@ -7,11 +7,50 @@
 #include <string>
 #include <string_view>
 
+#include "vlm_KeyWords.h"
 #include "vlm_Value.h"
 
-// Operator codes in Windows-1250 and their priorities (1 binds tightest).
-constexpr char OperatorCodes[] = "!^*/\\#-+\xAB\xBB\x87<>=&|";
-constexpr char OperatorPriorities[] = "1233334455555567";
+// Every operator of the evaluator: its one-byte code in the internal form (Windows-1250), the
+// source word it stands for (a keyword, or a relation's spelling), its priority (1 binds
+// tightest) and the index of its expression message. The substitution of a source
+// expression and the evaluator both read this one table.
+struct TOperator {
+    char Code;
+    TWordKind Word;       // wkRelation for the relations, wkOther for the symbols
+    const char *Spelling; // how the source writes a symbol or relation
+    int Priority;
+    int Message;
+};
+
+// clang-format off
+// A table reads best with its columns aligned.
+constexpr TOperator Operators[] = {
+    {'!',    wkNot,      "",   1, 6},
+    {'^',    wkOther,    "^",  2, 7},
+    {'*',    wkOther,    "*",  3, 1},
+    {'/',    wkOther,    "/",  3, 3},
+    {'\\',   wkDiv,      "",   3, 4},
+    {'#',    wkMod,      "",   3, 5},
+    {'-',    wkOther,    "-",  4, 2},
+    {'+',    wkOther,    "+",  4, 0},
+    {'\xAB', wkRelation, "<=", 5, 10},
+    {'\xBB', wkRelation, ">=", 5, 10},
+    {'\x87', wkRelation, "<>", 5, 10},
+    {'<',    wkRelation, "<",  5, 10},
+    {'>',    wkRelation, ">",  5, 10},
+    {'=',    wkRelation, "=",  5, 10},
+    {'&',    wkAnd,      "",   6, 8},
+    {'|',    wkOr,       "",   7, 9},
+};
+// clang-format on
+
+// The operator of a code; null for a byte that is none.
+const TOperator *OperatorOfCode(char code);
+// The code that a source word of `kind` stands for in the internal form (keywords and
+// relations only; symbols stand for themselves); 0 when it stands for none.
+char OperatorCodeOfWord(TWordKind kind, const std::string &word);
+// The priority of a code, 0 for a byte that is no operator.
+int OperatorPriority(char code);
 
 // A text value in the internal form: in apostrophes, each apostrophe inside doubled. Inside
 // an apostrophe literal of the internal form two apostrophes stand for one; source literals

@@ -137,7 +137,7 @@ std::string TKeyWords::KeyWord(TWordKind kind) const {
     return PseudoMode ? PseudoWords[kind] : CodeWords[kind];
 }
 
-std::string TKeyWords::ReadWord(const std::string &text, int &pos, bool keepComments) const {
+std::string TKeyWords::ReadWord(const std::string &text, int &pos, bool keepComments, int errorBase) const {
     const int len = static_cast<int>(text.size());
     auto at = [&](int i) { return text[static_cast<size_t>(i - 1)]; }; // 1-based access
     auto isWordChar = [&](char c) { return CharClass(c) == ccWordChar; };
@@ -161,7 +161,7 @@ std::string TKeyWords::ReadWord(const std::string &text, int &pos, bool keepComm
                 const size_t close = text.find(c, static_cast<size_t>(pos)); // 0-based pos = after p
                 if (close == std::string::npos) {
                     if (OnError)
-                        OnError(22, {}, pos);
+                        OnError(22, {}, errorBase + pos);
                     // The hook is meant to throw; a hook that returns must not let the scan go on.
                     throw EPlainError("Unclosed string");
                 }

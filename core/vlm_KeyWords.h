@@ -90,9 +90,11 @@ public:
     TCharClass CharClass(char c) const { return FClasses[static_cast<unsigned char>(c)]; }
 
     // Reads the next word at or after `pos` and moves `pos` past it; the empty word at the end.
-    // An unclosed literal goes to OnError (code 22 at the quote); should the hook return, or
-    // without a hook, it throws EPlainError("Unclosed string").
-    std::string ReadWord(const std::string &text, int &pos, bool keepComments) const;
+    // An unclosed literal goes to OnError (code 22 at the quote, told as `errorBase` + its
+    // position in `text`, so a caller scanning a piece of a larger text hears positions in
+    // that text); should the hook return, or without a hook, it throws
+    // EPlainError("Unclosed string").
+    std::string ReadWord(const std::string &text, int &pos, bool keepComments, int errorBase = 0) const;
 
     bool IsIdentifier(const std::string &word) const;
     void GetKeyWordList(TArrayOfString &list) const;

@@ -18,6 +18,9 @@
 
 enum TMode : unsigned char { mdControl, mdRun, mdDebug };
 enum TRunStatus : unsigned char { rsIdle, rsRunning, rsPaused };
+// How a run reads its commands and expressions: prepared once per pass (the default), or
+// literally from the text every time, the reference the prepared form must always agree with.
+enum TEngine : unsigned char { enPrepared, enLiteral };
 
 class TAlgorithm;
 
@@ -103,6 +106,9 @@ public:
     // Mode to mdDebug before it runs, with no hand-over to the host. Must outlive the
     // component.
     TStopMarkSnapshot *StopMarks = nullptr;
+
+    // Read when a pass starts.
+    TEngine Engine = enPrepared;
 
     // Optional: seeds the generator of `random` (the CLI and tests use it for repeatable runs).
     void SeedRandom(unsigned seed);

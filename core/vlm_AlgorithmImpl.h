@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -22,6 +23,7 @@
 #include "vlm_Algorithm.h"
 #include "vlm_DisplayQueue.h"
 #include "vlm_Exceptions.h"
+#include "vlm_PreparedExpression.h"
 
 enum TCommandKind : unsigned char {
     ckIf,
@@ -88,11 +90,23 @@ struct EPassFailure : std::runtime_error {
 // as failed, so no partial CommandLines survive, but it is no failure to report.
 struct EPassStopped {};
 
-// One part of an argument or coordinate list: its text and the source position of its
-// first character.
-struct TArgumentPart {
-    std::string Text;
-    int Position;
+// Raised instead of an error while an expression is prepared: the form then stays literal,
+// and the literal path raises the error when it meets it.
+struct EPrepareAbort {};
+
+// A command with what its runs keep of it for the rest of the pass: the forms of its
+// expressions and coordinates, its write parts, and the store of the variable it assigns.
+struct TPreparedCommand {
+    TCommand Command;
+    int ParseDepth = 0; // nesting levels its parse went below its own
+    TPreparedExpression *Condition = nullptr, *FirstBound = nullptr, *LastBound = nullptr,
+                        *Expression = nullptr, *SleepTime = nullptr;
+    TPreparedCoordinates Coordinates;
+    bool CoordinatesSplit = false;
+    std::vector<TArgumentPart> WriteParts;
+    std::vector<TPreparedExpression *> WriteForms;
+    bool WriteSplit = false;
+    TVariable *Target = nullptr; // an assignment's variable or a for loop's counter
 };
 
 struct TVariable {
@@ -119,6 +133,17 @@ inline bool IsAssignWord(const std::string &word) {
     return word.size() == 2 && word[0] == ':' && word[1] == '=';
 }
 std::string JoinCoordinates(const TArrayOfInteger &coords, const char *separator);
+
+class TAlgorithmImpl;
+// What the literal path substitutes for a value, a built-in function call and a constant
+// (vlm_Execution.cpp); the prepared path rebuilds the literal text from the same.
+std::string TextOfValue(const Value &value);
+std::string CallFunction(TAlgorithmImpl &a, const std::string &text, int reference, const std::string &name,
+                         int &pos, int namePos);
+std::string ConstantText(const std::string &word, std::mt19937_64 &random);
+Value EvaluatorResult(TAlgorithmImpl &a, const std::string &out, int reference);
+// A coordinate's value as a 32-bit integer, else error 11 at `position`.
+int32_t Coordinate(TAlgorithmImpl &a, const Value &value, int position);
 
 // Where the lines of a text break, for turning positions into line and column quickly.
 struct TLineTable {
@@ -164,18 +189,44 @@ public:
     // --- execution (vlm_Execution.cpp)
     bool AnnounceCommand(int position);
     void ExecuteRange(int start, int limit);
+    bool ExecuteCommand(TPreparedCommand &e);
+    // An expression's value, by its prepared form unless the pass is literal.
     Value Evaluate(const std::string &text, int reference);
+    Value Evaluate(TPreparedExpression *&form, const std::string &text, int reference);
+    // The literal path: the expression's text with every value substituted, handed to the
+    // evaluator. EvaluateText leaves the nesting count to its caller.
+    Value EvaluateLiteral(const std::string &text, int reference);
+    Value EvaluateText(const std::string &text, int reference);
     std::string IdentifierText(const std::string &text, int reference, const std::string &word, int &p,
                                int src);
     TArrayOfInteger EvaluateCoordinates(const std::string &text, int position);
+    TArrayOfInteger EvaluateCoordinates(TPreparedCoordinates &prepared, bool &split, const std::string &text,
+                                        int position);
+
+    // --- the prepared form (vlm_PreparedCommands.cpp, vlm_PreparedExpressions.cpp)
+    // The command at (pos, limit), parsed by ParseCommand on its first use in the pass.
+    TPreparedCommand &PreparedCommand(int pos, int limit);
+    TPreparedExpression *FormOf(const std::string &text, int reference);
+    void Prepare(TPreparedExpression &form);
+    Value EvaluateForm(TPreparedExpression &form);
+    Value FetchHole(TPreparedExpression &form, THole &hole);
+    void ClearPrepared();
     void ReadValue(const std::string &name, int position, const std::string &coordinates);
 
     // --- variables (vlm_Variables.cpp)
     void SetVariable(const std::string &name, const Value &value, int position);
+    // SetVariable through a store found once: `slot` is filled on the first assignment.
+    void AssignVariable(TVariable *&slot, const std::string &name, const Value &value, int position);
+    TVariable *FindVariable(const std::string &name);
     bool GetVariable(const std::string &name, int position, Value &value, TValueForm form,
                      TPresence presence);
     void SetElement(const std::string &name, const std::string &coordinateText, const Value &value,
                     int coordinatePosition, int expressionPosition);
+    void SetElement(const std::string &name, TPreparedCoordinates &prepared, bool &split,
+                    const std::string &coordinateText, const Value &value, int coordinatePosition,
+                    int expressionPosition);
+    void StoreElement(const std::string &name, const TArrayOfInteger &coords, const Value &stored,
+                      int coordinatePosition, int expressionPosition);
     bool GetElement(const std::string &name, const std::string &coordinateText, int position,
                     TPresence presence, TValueForm form, Value &value);
     bool FindElement(const std::string &name, const TArrayOfInteger &coords, int position, TPresence presence,
@@ -210,6 +261,7 @@ public:
     // Nesting of bodies, expressions and coordinates, counted so that an absurdly deep text
     // ends the pass instead of the stack.
     int FDepth = 0;
+    int FPeakDepth = 0; // the deepest FDepth since PreparedCommand last looked
     static constexpr int MaxDepth = 2000;
     struct TNesting {
         TAlgorithmImpl &A;
@@ -219,6 +271,8 @@ public:
                 --A.FDepth;
                 A.NestedTooDeeply(position);
             }
+            if (A.FDepth > A.FPeakDepth)
+                A.FPeakDepth = A.FDepth;
         }
         ~TNesting() { --A.FDepth; }
         TNesting(const TNesting &) = delete;
@@ -233,6 +287,10 @@ public:
     std::atomic<bool> FStopRequested{false};
     std::atomic<bool> FTerminate{false};
     std::mt19937_64 FRandom;
+    // The literal path alone for this pass (TAlgorithm::Engine), the reference the prepared
+    // form is compared with.
+    bool FLiteralOnly = false;
+    int FPreparing = 0; // inside Prepare: errors abort the preparation instead
 
 private:
     void WorkerBody();
@@ -256,6 +314,11 @@ private:
     std::unordered_map<std::string, TVariable> FVariables;
     std::unordered_map<std::string, TArrayElement> FElements;
     std::unordered_map<std::string, TWordKind> FKindCache;
+    // The prepared form of the pass: commands keyed by (position, limit), expressions by
+    // their reference (a few texts may share one), and the value stacks of EvaluateForm.
+    std::unordered_map<uint64_t, TPreparedCommand> FCommands;
+    std::unordered_map<int, std::vector<std::unique_ptr<TPreparedExpression>>> FForms;
+    std::vector<Value> FFetched, FStack;
     std::array<signed char, 256> FCharKind{}; // one-character words; -1 when not yet known
 
     // The gate. Guarded by FMutex: FReleases, FPendingText, FPassActive, FHostThread,

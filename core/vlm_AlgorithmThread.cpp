@@ -212,6 +212,9 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
     FKindCache.clear();
     FCharKind.fill(-1);
     FDepth = 0;
+    FPeakDepth = 0;
+    FLiteralOnly = Owner.Engine == enLiteral;
+    ClearPrepared();
     bool succeeded = false;
     try {
         if (start == psStatusAlreadyRunning)
@@ -246,6 +249,7 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
     }
     ClearVariables();
     ClearElements();
+    ClearPrepared();
     // Everything the pass showed is on screen before it reports its end; a failure to show
     // it that the pass did not meet on its way is its failure now.
     try {

@@ -90,6 +90,8 @@ void TAlgorithmImpl::PosToLineCol(int position, int &line, int &column) const {
 }
 
 void TAlgorithmImpl::RaiseError(int index, const TArrayOfString &arguments, int position) {
+    if (FPreparing)
+        throw EPrepareAbort{};
     std::string message;
     try {
         message = FormatErrorMessage(index, arguments);
@@ -104,6 +106,8 @@ void TAlgorithmImpl::NestedTooDeeply(int position) {
 }
 
 void TAlgorithmImpl::Fail(TFailureKind kind, const TArrayOfString &arguments, int position) {
+    if (FPreparing)
+        throw EPrepareAbort{};
     int line, column;
     PosToLineCol(position, line, column);
     throw EPassFailure(

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "vlm_AlgorithmImpl.h"
 #include "vlm_Encoding.h"
@@ -63,6 +64,8 @@ int64_t LoopBound(TAlgorithmImpl &a, const Value &value, int position) {
     a.Fail(fkBoundNotNumber, {Shown(value)}, position);
 }
 
+} // namespace
+
 // ValueToText, with a shortcut for whole reals below 1E15, whose text is their digits.
 std::string TextOfValue(const Value &value) {
     if (value.IsReal()) {
@@ -74,6 +77,8 @@ std::string TextOfValue(const Value &value) {
     }
     return ValueToText(value);
 }
+
+namespace {
 
 struct EFunctionFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -111,6 +116,20 @@ std::string WithoutLineBreaks(const std::string &text) {
 // --- Expressions ----------------------------------------------------------------------------
 
 namespace {
+
+// Evaluate, EvaluateCoordinates and GetElement recurse once per nesting level of elements in
+// coordinates; what only some words need is kept out of line so their frames stay small.
+
+[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, int position) {
+    a.RaiseError(code, {}, position);
+}
+
+[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, const std::string &argument,
+                                          int position) {
+    a.RaiseError(code, {argument}, position);
+}
+
+} // namespace
 
 // A built-in function call at the word `name` of `text`; `pos` stands after the name and
 // moves past the closing bracket. Returns the text of the result.
@@ -175,18 +194,6 @@ namespace {
     }
 }
 
-// Evaluate, EvaluateCoordinates and GetElement recurse once per nesting level of elements in
-// coordinates; what only some words need is kept out of line so their frames stay small.
-
-[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, int position) {
-    a.RaiseError(code, {}, position);
-}
-
-[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, const std::string &argument,
-                                          int position) {
-    a.RaiseError(code, {argument}, position);
-}
-
 // The text of a constant (pi, exp, random).
 [[gnu::noinline]] std::string ConstantText(const std::string &word, std::mt19937_64 &random) {
     const std::string lower = LowerCase1250(word);
@@ -207,8 +214,6 @@ namespace {
         Raise(a, 9, e.what(), reference);
     }
 }
-
-} // namespace
 
 // The text of the variable or element named by the identifier `word` of `text`; `p` stands
 // after the word and moves past the "]" of an element.
@@ -240,7 +245,25 @@ std::string TAlgorithmImpl::IdentifierText(const std::string &text, int referenc
 }
 
 Value TAlgorithmImpl::Evaluate(const std::string &text, int reference) {
+    if (FLiteralOnly)
+        return EvaluateLiteral(text, reference);
+    return EvaluateForm(*FormOf(text, reference));
+}
+
+Value TAlgorithmImpl::Evaluate(TPreparedExpression *&form, const std::string &text, int reference) {
+    if (FLiteralOnly)
+        return EvaluateLiteral(text, reference);
+    if (!form)
+        form = FormOf(text, reference);
+    return EvaluateForm(*form);
+}
+
+Value TAlgorithmImpl::EvaluateLiteral(const std::string &text, int reference) {
     const TNesting nesting(*this, reference);
+    return EvaluateText(text, reference);
+}
+
+Value TAlgorithmImpl::EvaluateText(const std::string &text, int reference) {
     CheckExpression(text, reference);
     const int base = reference - 1;
     std::string out;
@@ -281,8 +304,7 @@ Value TAlgorithmImpl::Evaluate(const std::string &text, int reference) {
 
 namespace {
 
-// One coordinate: an integer number within 32 bits, else error 11 at the coordinate list.
-[[gnu::noinline]] int32_t Coordinate(TAlgorithmImpl &a, const Value &value, int position) {
+[[gnu::noinline]] int32_t TextCoordinate(TAlgorithmImpl &a, const Value &value, int position) {
     const std::string text = value.IsNumber() ? TextOfValue(value) : std::string();
     int64_t number = 0;
     if (!IsIntegerText(text) || !TextToInt64(text, number) || number < std::numeric_limits<int32_t>::min() ||
@@ -293,12 +315,50 @@ namespace {
 
 } // namespace
 
+// One coordinate: an integer number within 32 bits, else error 11 at the coordinate list.
+// Numbers whose text is plain digits take the short way.
+int32_t Coordinate(TAlgorithmImpl &a, const Value &value, int position) {
+    int64_t whole;
+    if (value.IsInteger()) {
+        whole = value.AsInteger();
+    } else if (value.IsReal() && value.AsReal() == std::floor(value.AsReal()) &&
+               std::fabs(value.AsReal()) < 1e15) {
+        whole = static_cast<int64_t>(value.AsReal());
+    } else {
+        return TextCoordinate(a, value, position);
+    }
+    if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max())
+        Raise(a, 11, position);
+    return static_cast<int32_t>(whole);
+}
+
 TArrayOfInteger TAlgorithmImpl::EvaluateCoordinates(const std::string &text, int position) {
     if (IsBlankText(text))
         Raise(*this, 10, "[]", position);
     TArrayOfInteger coords;
     for (const TArgumentPart &part : SplitArguments(text, position))
         coords.push_back(Coordinate(*this, Evaluate(part.Text, part.Position), position));
+    return coords;
+}
+
+// The same, with the list split once per pass and each part's form kept.
+TArrayOfInteger TAlgorithmImpl::EvaluateCoordinates(TPreparedCoordinates &prepared, bool &split,
+                                                    const std::string &text, int position) {
+    if (FLiteralOnly)
+        return EvaluateCoordinates(text, position);
+    if (!split) {
+        if (IsBlankText(text))
+            Raise(*this, 10, "[]", position);
+        prepared.Parts = SplitArguments(text, position);
+        prepared.Forms.assign(prepared.Parts.size(), nullptr);
+        split = true;
+    }
+    TArrayOfInteger coords;
+    coords.reserve(prepared.Parts.size());
+    for (size_t i = 0; i < prepared.Parts.size(); ++i) {
+        const TArgumentPart &part = prepared.Parts[i];
+        coords.push_back(Coordinate(*this, Evaluate(prepared.Forms[i], part.Text, part.Position), position));
+    }
     return coords;
 }
 
@@ -342,81 +402,106 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit) {
     for (;;) {
         if (FStopRequested)
             return;
-        const TCommand c = ParseCommand(pos, limit);
+        // The literal pass reads the command anew each time; its entry lives for this run of it.
+        std::unique_ptr<TPreparedCommand> literal;
+        TPreparedCommand *e;
+        if (FLiteralOnly) {
+            literal = std::make_unique<TPreparedCommand>();
+            literal->Command = ParseCommand(pos, limit);
+            e = literal.get();
+        } else {
+            e = &PreparedCommand(pos, limit);
+        }
+        const TCommand &c = e->Command;
         if (FStopRequested || c.Kind == ckEnd)
             return;
         if (!AnnounceCommand(c.Position))
             return;
-
-        switch (c.Kind) {
-        case ckIf:
-            if (TruthOfCondition(*this, Evaluate(c.Condition, c.ConditionPos), c.ConditionPos))
-                ExecuteRange(c.BodyStart, c.BodyEnd);
-            else if (c.ElseEnd > c.ElseStart)
-                ExecuteRange(c.ElseStart, c.ElseEnd);
-            break;
-        case ckFor: {
-            int64_t counter = LoopBound(*this, Evaluate(c.FirstBound, c.FirstBoundPos), c.FirstBoundPos);
-            const int64_t last = LoopBound(*this, Evaluate(c.LastBound, c.LastBoundPos), c.LastBoundPos);
-            SetVariable(c.Counter, Value(counter), c.CounterPos);
-            while (counter <= last) {
-                ExecuteRange(c.BodyStart, c.BodyEnd);
-                // A stop inside the body ends the run here, before the next iteration is
-                // announced or the counter moves.
-                if (FStopRequested)
-                    return;
-                ++counter;
-                SetVariable(c.Counter, Value(counter), c.CounterPos);
-                if (!AnnounceCommand(c.Position))
-                    return;
-            }
-            break;
-        }
-        case ckWhile:
-            while (TruthOfCondition(*this, Evaluate(c.Condition, c.ConditionPos), c.ConditionPos)) {
-                ExecuteRange(c.BodyStart, c.BodyEnd);
-                if (FStopRequested)
-                    return;
-                if (!AnnounceCommand(c.Position))
-                    return;
-            }
-            break;
-        case ckRead:
-            ReadValue(c.Target, c.TargetPos, c.Coordinates);
-            break;
-        case ckWrite: {
-            std::string output;
-            if (c.ArgumentsEnd > c.ArgumentsStart) {
-                for (const TArgumentPart &part : BuildWriteText(c.ArgumentsStart, c.ArgumentsEnd))
-                    output += TextOfValue(Evaluate(part.Text, part.Position));
-            }
-            NotifyWrite(output);
-            break;
-        }
-        case ckSleep: {
-            const Value time = Evaluate(c.SleepTime, c.ArgumentsStart);
-            if (!time.IsNumber())
-                RaiseError(11, {}, c.ArgumentsStart);
-            double ms =
-                time.IsInteger() ? static_cast<double>(time.AsInteger()) : std::nearbyint(time.AsReal());
-            if (!(ms > 0))
-                ms = 0;
-            SleepFor(static_cast<int64_t>(std::min(ms, 1e12)));
-            break;
-        }
-        case ckAssign:
-            SetVariable(c.Target, Evaluate(c.Expression, c.ExpressionPos), c.ExpressionPos);
-            break;
-        case ckAssignElement:
-            SetElement(c.Target, c.Coordinates, Evaluate(c.Expression, c.ExpressionPos), c.CoordinatesStart,
-                       c.ExpressionPos);
-            break;
-        default:
-            break;
-        }
-
+        if (!ExecuteCommand(*e))
+            return;
         pos = c.NextPos;
         if (FStopRequested || !(pos < limit))
             return;
     }
+}
+
+// Runs one announced command; false when the pass must end where it stands.
+bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
+    const TCommand &c = e.Command;
+    switch (c.Kind) {
+    case ckIf:
+        if (TruthOfCondition(*this, Evaluate(e.Condition, c.Condition, c.ConditionPos), c.ConditionPos))
+            ExecuteRange(c.BodyStart, c.BodyEnd);
+        else if (c.ElseEnd > c.ElseStart)
+            ExecuteRange(c.ElseStart, c.ElseEnd);
+        break;
+    case ckFor: {
+        int64_t counter =
+            LoopBound(*this, Evaluate(e.FirstBound, c.FirstBound, c.FirstBoundPos), c.FirstBoundPos);
+        const int64_t last =
+            LoopBound(*this, Evaluate(e.LastBound, c.LastBound, c.LastBoundPos), c.LastBoundPos);
+        AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
+        while (counter <= last) {
+            ExecuteRange(c.BodyStart, c.BodyEnd);
+            // A stop inside the body ends the run here, before the next iteration is
+            // announced or the counter moves.
+            if (FStopRequested)
+                return false;
+            ++counter;
+            AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
+            if (!AnnounceCommand(c.Position))
+                return false;
+        }
+        break;
+    }
+    case ckWhile:
+        while (TruthOfCondition(*this, Evaluate(e.Condition, c.Condition, c.ConditionPos), c.ConditionPos)) {
+            ExecuteRange(c.BodyStart, c.BodyEnd);
+            if (FStopRequested)
+                return false;
+            if (!AnnounceCommand(c.Position))
+                return false;
+        }
+        break;
+    case ckRead:
+        ReadValue(c.Target, c.TargetPos, c.Coordinates);
+        break;
+    case ckWrite: {
+        std::string output;
+        if (c.ArgumentsEnd > c.ArgumentsStart) {
+            if (!e.WriteSplit) {
+                e.WriteParts = BuildWriteText(c.ArgumentsStart, c.ArgumentsEnd);
+                e.WriteForms.assign(e.WriteParts.size(), nullptr);
+                e.WriteSplit = !FLiteralOnly;
+            }
+            for (size_t i = 0; i < e.WriteParts.size(); ++i)
+                output +=
+                    TextOfValue(Evaluate(e.WriteForms[i], e.WriteParts[i].Text, e.WriteParts[i].Position));
+        }
+        NotifyWrite(output);
+        break;
+    }
+    case ckSleep: {
+        const Value time = Evaluate(e.SleepTime, c.SleepTime, c.ArgumentsStart);
+        if (!time.IsNumber())
+            RaiseError(11, {}, c.ArgumentsStart);
+        double ms = time.IsInteger() ? static_cast<double>(time.AsInteger()) : std::nearbyint(time.AsReal());
+        if (!(ms > 0))
+            ms = 0;
+        SleepFor(static_cast<int64_t>(std::min(ms, 1e12)));
+        break;
+    }
+    case ckAssign:
+        AssignVariable(e.Target, c.Target, Evaluate(e.Expression, c.Expression, c.ExpressionPos),
+                       c.ExpressionPos);
+        break;
+    case ckAssignElement:
+        SetElement(c.Target, e.Coordinates, e.CoordinatesSplit, c.Coordinates,
+                   Evaluate(e.Expression, c.Expression, c.ExpressionPos), c.CoordinatesStart,
+                   c.ExpressionPos);
+        break;
+    default:
+        break;
+    }
+    return true;
 }

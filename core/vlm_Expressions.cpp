@@ -515,6 +515,21 @@ bool NextPostfixToken(std::string_view &text, Value &operand, char &op) {
     return false;
 }
 
+Value ApplyOperator(char op, Value &b, Value &a) {
+    // For "+", "=" and "<>" a text meets anything else as text.
+    if ((op == OpAdd || op == OpEqual || op == OpNotEqual) && (a.IsText() != b.IsText())) {
+        if (a.IsText())
+            b = Value(ValueToText(b));
+        else
+            a = Value(ValueToText(a));
+    }
+    try {
+        return Apply(op, b, a);
+    } catch (const EOperationFailed &) {
+        FailOperation(op, b, a);
+    }
+}
+
 Value EvaluatePostfix(std::string_view postfix) {
     std::vector<Value> stack;
     stack.reserve(8);
@@ -533,18 +548,7 @@ Value EvaluatePostfix(std::string_view postfix) {
 
         Value a = Pop(stack, op);
         Value b = op == OpNot ? Value() : Pop(stack, op);
-        // For "+", "=" and "<>" a text meets anything else as text.
-        if ((op == OpAdd || op == OpEqual || op == OpNotEqual) && (a.IsText() != b.IsText())) {
-            if (a.IsText())
-                b = Value(ValueToText(b));
-            else
-                a = Value(ValueToText(a));
-        }
-        try {
-            stack.push_back(Apply(op, b, a));
-        } catch (const EOperationFailed &) {
-            FailOperation(op, b, a);
-        }
+        stack.push_back(ApplyOperator(op, b, a));
     }
 
     if (stack.empty())

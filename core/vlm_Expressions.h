@@ -64,4 +64,8 @@ bool NextInfixToken(std::string_view &text, bool signAllowed, std::string &token
 std::string ToPostfix(std::string_view text);
 bool NextPostfixToken(std::string_view &text, Value &operand, char &op);
 Value EvaluatePostfix(std::string_view postfix);
+// One operation of the evaluator by the language's rules: `op` on the operands b (left) and
+// a (right; "!" takes a alone), either of which it may consume. EPlainError with the
+// operator's message when the operands do not suit it.
+Value ApplyOperator(char op, Value &b, Value &a);
 Value EvaluateExpression(std::string_view text);

@@ -72,6 +72,24 @@ void TAlgorithmImpl::SetVariable(const std::string &name, const Value &value, in
     NotifyVarValue(name, stored);
 }
 
+void TAlgorithmImpl::AssignVariable(TVariable *&slot, const std::string &name, const Value &value,
+                                    int position) {
+    if (!slot || FLiteralOnly) {
+        SetVariable(name, value, position);
+        if (!FLiteralOnly)
+            slot = FindVariable(name);
+        return;
+    }
+    Value stored = Recognise(*this, value, position);
+    NotifyVarValue(name, stored);
+    slot->Val = std::move(stored);
+}
+
+TVariable *TAlgorithmImpl::FindVariable(const std::string &name) {
+    auto it = FVariables.find(UpperCase1250(name));
+    return it == FVariables.end() ? nullptr : &it->second;
+}
+
 bool TAlgorithmImpl::GetVariable(const std::string &name, int position, Value &value, TValueForm form,
                                  TPresence presence) {
     value = Value();
@@ -106,7 +124,20 @@ namespace {
 void TAlgorithmImpl::SetElement(const std::string &name, const std::string &coordinateText,
                                 const Value &value, int coordinatePosition, int expressionPosition) {
     const Value stored = Recognise(*this, value, expressionPosition);
-    const TArrayOfInteger coords = EvaluateCoordinates(coordinateText, coordinatePosition);
+    StoreElement(name, EvaluateCoordinates(coordinateText, coordinatePosition), stored, coordinatePosition,
+                 expressionPosition);
+}
+
+void TAlgorithmImpl::SetElement(const std::string &name, TPreparedCoordinates &prepared, bool &split,
+                                const std::string &coordinateText, const Value &value, int coordinatePosition,
+                                int expressionPosition) {
+    const Value stored = Recognise(*this, value, expressionPosition);
+    StoreElement(name, EvaluateCoordinates(prepared, split, coordinateText, coordinatePosition), stored,
+                 coordinatePosition, expressionPosition);
+}
+
+void TAlgorithmImpl::StoreElement(const std::string &name, const TArrayOfInteger &coords, const Value &stored,
+                                  int coordinatePosition, int expressionPosition) {
     std::string upper = UpperCase1250(name);
 
     auto scalar = FVariables.find(upper);

@@ -1,0 +1,73 @@
+#pragma once
+// The prepared form of one expression of the source, kept for one pass. The literal path
+// substitutes the text of every variable, element and function call into the expression and
+// hands the result to the evaluator; the prepared form does the value-independent half of
+// that once: the words that never change become constants and a postfix program, and only
+// the holes (variables, elements, function calls, random) are fetched on each evaluation,
+// left to right as the literal path substitutes them. Where the result could differ from the
+// literal one, the form stays literal (Literal) or a single evaluation falls back to the
+// literal text rebuilt from the values already fetched.
+
+#include <string>
+#include <vector>
+
+#include "vlm_Value.h"
+
+struct TVariable;
+struct TPreparedExpression;
+
+// One part of an argument or coordinate list: its text and the source position of its
+// first character (positions inside re-joined words count in those words).
+struct TArgumentPart {
+    std::string Text;
+    int Position;
+};
+
+// The parts of a coordinate list, each with its prepared form once it was first evaluated.
+struct TPreparedCoordinates {
+    std::vector<TArgumentPart> Parts;
+    std::vector<TPreparedExpression *> Forms;
+};
+
+enum THoleKind : unsigned char { hkVariable, hkElement, hkFunction, hkRandom };
+
+// A word whose text depends on the run.
+struct THole {
+    THoleKind Kind = hkVariable;
+    std::string Name;  // the word as written
+    int Position = 0;  // its source position
+    char Sign = 0;     // "-" or "+" written right before it, which the literal path joins to a number
+    TVariable *Slot = nullptr; // a variable's store, once it exists
+    // An element: its coordinate list and where that list begins.
+    std::string Coordinates;
+    int CoordinatesPos = 0;
+    TPreparedCoordinates PreparedCoordinates;
+    bool CoordinatesSplit = false;
+    int After = 0; // a function: the position in the expression right after its name
+};
+
+// One step of the postfix program: push a constant, push a hole's value, or apply an
+// operator code to the top of the stack.
+enum TStepKind : unsigned char { skConstant, skHole, skOperator };
+struct TStep {
+    TStepKind Kind;
+    char Operator;
+    int Index; // into Constants or Holes
+};
+
+// One word of the expression in text order, for rebuilding the literal text: a fixed text,
+// or the hole whose text takes its place.
+struct TPiece {
+    std::string Text;
+    int Hole = -1;
+};
+
+struct TPreparedExpression {
+    std::string Text;
+    int Reference = 0;
+    bool Literal = false; // evaluated by the literal path for the whole pass
+    std::vector<TPiece> Pieces;
+    std::vector<THole> Holes;
+    std::vector<Value> Constants;
+    std::vector<TStep> Program;
+};

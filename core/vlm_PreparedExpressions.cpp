@@ -1,0 +1,437 @@
+// Preparing an expression and evaluating its prepared form (vlm_PreparedExpression.h).
+// Order: finding forms, reading the words (the same loop as EvaluateText, recording instead
+// of substituting), building the postfix program (the same steps as ToPostfix), and the
+// evaluation: fetch every hole, then run the program, or rebuild the literal text where a
+// value would not enter the evaluator as a plain operand.
+
+#include <cmath>
+
+#include "vlm_AlgorithmImpl.h"
+#include "vlm_Encoding.h"
+#include "vlm_Exceptions.h"
+#include "vlm_Expressions.h"
+#include "vlm_Utils.h"
+
+// --- Finding forms --------------------------------------------------------------------------
+
+TPreparedExpression *TAlgorithmImpl::FormOf(const std::string &text, int reference) {
+    std::vector<std::unique_ptr<TPreparedExpression>> &forms = FForms[reference];
+    for (const auto &form : forms)
+        if (form->Text == text)
+            return form.get();
+    auto form = std::make_unique<TPreparedExpression>();
+    form->Text = text;
+    form->Reference = reference;
+    Prepare(*form);
+    forms.push_back(std::move(form));
+    return forms.back().get();
+}
+
+// --- Reading the words ----------------------------------------------------------------------
+
+namespace {
+
+struct TPreparing {
+    int &Count;
+    explicit TPreparing(int &count) : Count(count) { ++Count; }
+    ~TPreparing() { --Count; }
+    TPreparing(const TPreparing &) = delete;
+    TPreparing &operator=(const TPreparing &) = delete;
+};
+
+bool IsConstantWord(const std::string &word) {
+    const std::string lower = LowerCase1250(word);
+    return lower == "pi" || lower == "exp";
+}
+
+THole NewHole(THoleKind kind, const std::string &name, int position) {
+    THole hole;
+    hole.Kind = kind;
+    hole.Name = name;
+    hole.Position = position;
+    return hole;
+}
+
+// --- Building the program -------------------------------------------------------------------
+
+bool IsOperatorCode(char c) {
+    return OperatorPriority(c) != 0;
+}
+
+// ToPostfix over the pieces of a form: the fixed words are read by the evaluator's own
+// reader, a hole stands for one operand. Whatever the literal path would treat in another
+// way (two operands side by side, an ignored character, a bracket without its partner)
+// aborts, and the form stays literal.
+class TProgramBuilder {
+public:
+    explicit TProgramBuilder(TPreparedExpression &form) : F(form) {}
+
+    void Build() {
+        std::string segment;
+        for (const TPiece &piece : F.Pieces) {
+            if (piece.Hole < 0) {
+                if (!segment.empty())
+                    segment += ' ';
+                segment += piece.Text;
+                continue;
+            }
+            Segment(segment, true);
+            segment.clear();
+            Hole(piece.Hole);
+        }
+        Segment(segment, false);
+        while (!FOperators.empty()) {
+            if (FOperators.back() == '(')
+                throw EPrepareAbort{};
+            Emit(FOperators.back());
+            FOperators.pop_back();
+        }
+        CheckDepth();
+    }
+
+private:
+    TPreparedExpression &F;
+    std::string FOperators; // the operator stack, top at the back
+    bool FSignAllowed = true;
+    bool FAfterOperand = false;
+    char FSign = 0;
+
+    void Emit(char op) { F.Program.push_back({skOperator, op, 0}); }
+
+    void Operand(TStep step) {
+        F.Program.push_back(step);
+        FSignAllowed = false;
+        FAfterOperand = true;
+    }
+
+    void Hole(int index) {
+        if (FAfterOperand)
+            throw EPrepareAbort{}; // side by side: a value's sign would become an operator
+        F.Holes[index].Sign = FSign;
+        FSign = 0;
+        Operand({skHole, 0, index});
+    }
+
+    void Operator(char op) {
+        if (IsOperatorCode(op)) {
+            // Equal priorities group from the left, "^" and "!" included.
+            while (!FOperators.empty() && IsOperatorCode(FOperators.back()) &&
+                   OperatorPriority(FOperators.back()) <= OperatorPriority(op)) {
+                Emit(FOperators.back());
+                FOperators.pop_back();
+            }
+            FOperators += op;
+            FAfterOperand = false;
+        } else if (op == '(') {
+            FOperators += op;
+            FAfterOperand = false;
+        } else if (op == ')') {
+            while (!FOperators.empty() && FOperators.back() != '(') {
+                Emit(FOperators.back());
+                FOperators.pop_back();
+            }
+            if (FOperators.empty())
+                throw EPrepareAbort{};
+            FOperators.pop_back();
+            FAfterOperand = true;
+        } else if (op != ' ') {
+            throw EPrepareAbort{}; // a character the evaluator would ignore
+        }
+        FSignAllowed = IsOperatorCode(op) || op == '(';
+    }
+
+    // The fixed words between two holes, joined by blanks as the literal path joins them.
+    // A sign standing last before a hole joins the hole's number, as the evaluator's reader
+    // joins a sign to the number after it.
+    void Segment(const std::string &segment, bool holeFollows) {
+        std::string_view text = segment;
+        std::string token;
+        char op;
+        for (;;) {
+            size_t blank = 0;
+            while (blank < text.size() && static_cast<unsigned char>(text[blank]) <= 32)
+                ++blank;
+            text.remove_prefix(blank);
+            if (text.empty())
+                return;
+            if (holeFollows && FSignAllowed && text.size() == 1 && (text[0] == '-' || text[0] == '+')) {
+                FSign = text[0];
+                return;
+            }
+            if (NextInfixToken(text, FSignAllowed, token, op))
+                Operand({skConstant, 0, Constant(token)});
+            else
+                Operator(op);
+        }
+    }
+
+    int Constant(const std::string &token) {
+        std::string_view text = token;
+        Value value;
+        char op;
+        if (!NextPostfixToken(text, value, op))
+            throw EPrepareAbort{};
+        F.Constants.push_back(std::move(value));
+        return static_cast<int>(F.Constants.size()) - 1;
+    }
+
+    // Every operator finds its operands and one value is left: anything else is an error
+    // (or a quirk) of the literal evaluator, which keeps it.
+    void CheckDepth() const {
+        int depth = 0;
+        for (const TStep &step : F.Program) {
+            if (step.Kind != skOperator) {
+                ++depth;
+                continue;
+            }
+            const int needs = step.Operator == '!' ? 1 : 2;
+            if (depth < needs)
+                throw EPrepareAbort{};
+            depth -= needs - 1;
+        }
+        if (depth != 1)
+            throw EPrepareAbort{};
+    }
+};
+
+} // namespace
+
+void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
+    const TPreparing preparing(FPreparing);
+    try {
+        const std::string &text = form.Text;
+        const int reference = form.Reference;
+        const int base = reference - 1;
+        const int length = static_cast<int>(text.size());
+        if (IsBlankText(text))
+            throw EPrepareAbort{};
+        int p = 1;
+        for (;;) {
+            const std::string word = ReadWordAt(FKeyWords, text, p, base);
+            if (word.empty())
+                break;
+            const int src = reference + (p - static_cast<int>(word.size())) - 1;
+            const TWordKind kind = KindOf(word);
+            TPiece piece;
+            THole hole;
+            bool isHole = false;
+            if (kind == wkTrue || kind == wkFalse) {
+                piece.Text = kind == wkTrue ? "T" : "F";
+            } else if (const char code = OperatorCodeOfWord(kind, word)) {
+                piece.Text = std::string(1, code);
+            } else if (kind == wkConstFunction && IsConstantWord(word)) {
+                piece.Text = ConstantText(word, FRandom); // pi and exp: no draw
+            } else if (kind == wkConstFunction) {
+                hole = NewHole(hkRandom, word, src);
+                isHole = true;
+            } else if (kind == wkFunction) {
+                hole = NewHole(hkFunction, word, src);
+                hole.After = p;
+                int argStart = p;
+                int argEnd = 0;
+                FindClosingBracket(text, base, argStart, argEnd);
+                p = argEnd;
+                ReadWordAt(FKeyWords, text, p, base); // the closing bracket
+                isHole = true;
+            } else if (IsAssignWord(word)) {
+                throw EPrepareAbort{};
+            } else if (kind == wkOther && FKeyWords.CharClass(word[0]) == ccWordChar &&
+                       !(word[0] >= '0' && word[0] <= '9')) {
+                int q = p;
+                if (IsWord(ReadWordAt(FKeyWords, text, q, base), '[')) {
+                    // Brackets counted character by character, as IdentifierText counts them.
+                    int depth = 1;
+                    int close = q;
+                    while (close <= length) {
+                        const char c = text[close - 1];
+                        if (c == '[')
+                            ++depth;
+                        else if (c == ']' && --depth == 0)
+                            break;
+                        ++close;
+                    }
+                    hole = NewHole(hkElement, word, src);
+                    hole.Coordinates = text.substr(q - 1, std::max(0, std::min(close, length + 1) - q));
+                    hole.CoordinatesPos = base + q;
+                    p = std::min(close, length) + 1;
+                } else {
+                    hole = NewHole(hkVariable, word, src);
+                }
+                isHole = true;
+            } else if (kind == wkString || kind == wkOther) {
+                piece.Text = word;
+            } else {
+                throw EPrepareAbort{};
+            }
+            if (isHole) {
+                piece.Hole = static_cast<int>(form.Holes.size());
+                form.Holes.push_back(std::move(hole));
+            }
+            form.Pieces.push_back(std::move(piece));
+        }
+        TProgramBuilder(form).Build();
+    } catch (...) {
+        form.Literal = true;
+        form.Pieces.clear();
+        form.Holes.clear();
+        form.Constants.clear();
+        form.Program.clear();
+    }
+}
+
+// --- Evaluation -----------------------------------------------------------------------------
+
+namespace {
+
+// The value the evaluator reads back from the text the literal path substitutes for a number:
+// integers become reals, and a real re-enters as its text of 15 significant digits.
+double RealOfText(const Value &number) {
+    if (number.IsInteger())
+        return static_cast<double>(number.AsInteger());
+    const double r = number.AsReal();
+    if (r == 0)
+        return 0.0; // its text is "0", negative zero too
+    if (r == std::floor(r) && std::fabs(r) < 1e15)
+        return r;
+    double back = 0;
+    TextToReal(ValueToText(number), back);
+    return back;
+}
+
+// Whether the text substituted for a fetched value starts with a digit (a sign before it
+// then joins it as the number's sign).
+bool StartsWithDigit(const Value &value) {
+    if (value.IsInteger())
+        return value.AsInteger() >= 0;
+    if (value.IsReal())
+        return !(value.AsReal() < 0);
+    return false;
+}
+
+// A function's or random's result text, read as the evaluator reads an operand.
+Value OperandOfText(const std::string &text) {
+    std::string_view view = text;
+    Value value;
+    char op;
+    NextPostfixToken(view, value, op);
+    return value;
+}
+
+} // namespace
+
+// Fetches what the literal path would substitute for `hole`: a variable's or element's
+// value, or the text of a function call or of random (kept as a text value here).
+Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
+    switch (hole.Kind) {
+    case hkVariable: {
+        if (!hole.Slot) {
+            Value value;
+            GetVariable(hole.Name, hole.Position, value, vfStored, prMustExist);
+            hole.Slot = FindVariable(hole.Name);
+            return value;
+        }
+        return hole.Slot->Val;
+    }
+    case hkElement: {
+        Value value;
+        const TArrayOfInteger coords = EvaluateCoordinates(hole.PreparedCoordinates, hole.CoordinatesSplit,
+                                                           hole.Coordinates, hole.CoordinatesPos);
+        FindElement(hole.Name, coords, hole.CoordinatesPos, prMustExist, vfStored, value);
+        return value;
+    }
+    case hkFunction: {
+        int p = hole.After;
+        return Value(CallFunction(*this, form.Text, form.Reference, hole.Name, p, hole.Position));
+    }
+    case hkRandom:
+        return Value(ConstantText(hole.Name, FRandom));
+    }
+    return Value();
+}
+
+Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
+    const TNesting nesting(*this, form.Reference);
+    if (form.Literal)
+        return EvaluateText(form.Text, form.Reference);
+
+    // Every hole is fetched before any operator is applied, as every substitution comes
+    // before the evaluator on the literal path.
+    const size_t fetched = FFetched.size();
+    bool plain = true;
+    for (THole &hole : form.Holes) {
+        Value value = FetchHole(form, hole);
+        if (hole.Kind == hkFunction || hole.Kind == hkRandom) {
+            const std::string &text = value.AsText();
+            if (text.empty() || (hole.Sign && !(text[0] >= '0' && text[0] <= '9')))
+                plain = false;
+        } else if (value.IsEmpty() || (hole.Sign && !StartsWithDigit(value))) {
+            plain = false;
+        }
+        FFetched.push_back(std::move(value));
+    }
+
+    if (!plain) {
+        // The literal text from the values fetched, so that nothing is fetched or drawn twice.
+        std::string out;
+        for (const TPiece &piece : form.Pieces) {
+            if (!out.empty())
+                out += ' ';
+            if (piece.Hole < 0) {
+                out += piece.Text;
+                continue;
+            }
+            const Value &value = FFetched[fetched + piece.Hole];
+            const THoleKind kind = form.Holes[piece.Hole].Kind;
+            if (kind == hkFunction || kind == hkRandom)
+                out += value.AsText();
+            else
+                out += value.IsText() ? QuotedText(value.AsText()) : TextOfValue(value);
+        }
+        FFetched.resize(fetched);
+        if (out.empty())
+            RaiseError(15, {}, form.Reference);
+        return EvaluatorResult(*this, out, form.Reference);
+    }
+
+    const size_t bottom = FStack.size();
+    try {
+        for (const TStep &step : form.Program) {
+            switch (step.Kind) {
+            case skConstant:
+                FStack.push_back(form.Constants[step.Index]);
+                break;
+            case skHole: {
+                const THole &hole = form.Holes[step.Index];
+                Value &value = FFetched[fetched + step.Index];
+                if (hole.Kind == hkFunction || hole.Kind == hkRandom)
+                    value = OperandOfText(value.AsText());
+                else if (value.IsNumber())
+                    value = Value(RealOfText(value));
+                if (hole.Sign == '-')
+                    value = Value(-value.AsReal());
+                FStack.push_back(std::move(value));
+                break;
+            }
+            case skOperator: {
+                Value a = std::move(FStack.back());
+                FStack.pop_back();
+                Value b;
+                if (step.Operator != '!') {
+                    b = std::move(FStack.back());
+                    FStack.pop_back();
+                }
+                FStack.push_back(ApplyOperator(step.Operator, b, a));
+                break;
+            }
+            }
+        }
+    } catch (const EPlainError &e) {
+        FStack.resize(bottom);
+        FFetched.resize(fetched);
+        RaiseError(9, {e.what()}, form.Reference);
+    }
+    Value result = std::move(FStack.back());
+    FStack.resize(bottom);
+    FFetched.resize(fetched);
+    return result;
+}

@@ -5,7 +5,8 @@
 const char *const CliUsage =
     "Usage:\n"
     "  velmora-cli check     [--code|--pseudo] [--language FILE.lng] FILE\n"
-    "  velmora-cli run       [--code|--pseudo] [--language FILE.lng] [--trace[=OUT]] [--seed N] FILE\n"
+    "  velmora-cli run       [--code|--pseudo] [--language FILE.lng] [--trace[=OUT]] [--seed N]\n"
+    "                        [--literal] FILE\n"
     "  velmora-cli format    [--code|--pseudo] [--language FILE.lng] FILE\n"
     "  velmora-cli translate [--code|--pseudo] [--language FILE.lng] FILE\n"
     "  velmora-cli ini       FILE SECTION [KEY]\n"
@@ -22,6 +23,8 @@ const char *const CliUsage =
     "  --language FILE   pseudocode words and error texts of a language file\n"
     "  --trace[=OUT]     one line per event of the run to OUT (default stderr)\n"
     "  --seed N          repeatable numbers from random\n"
+    "  --literal         read every command and expression from the text each time it runs\n"
+    "                    (slow; the reference the normal run is compared with)\n"
     "\n"
     "Exit status: 0 completed, 1 an error was reported, 2 usage error or unreadable file,\n"
     "3 the check or run ended early without an error (input ended, or another failure).\n";
@@ -117,6 +120,8 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
                 error = "option --trace= needs a file name";
                 return false;
             }
+        } else if (command == ccmRun && arg == "--literal") {
+            options.Literal = true;
         } else if (command == ccmRun && name == "--seed") {
             std::string text;
             if (!takeValue(text))

@@ -14,6 +14,7 @@ struct TCliOptions {
     bool Trace = false;
     std::string TraceFile;             // empty: stderr
     std::optional<unsigned> Seed;      // for `random`
+    bool Literal = false;              // the run's literal path (TEngine)
     std::vector<std::string> Operands; // FILE, or FILE SECTION [KEY] for ini
 };
 

@@ -101,6 +101,8 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
     }
     if (options.Seed)
         algorithm.SeedRandom(*options.Seed);
+    if (options.Literal)
+        algorithm.Engine = enLiteral;
 
     algorithm.OnCompileError = [&](TAlgorithm &, const std::string &msg, int code, int line, int column) {
         ++errors;

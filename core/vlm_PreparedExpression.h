@@ -34,9 +34,9 @@ enum THoleKind : unsigned char { hkVariable, hkElement, hkFunction, hkRandom };
 // A word whose text depends on the run.
 struct THole {
     THoleKind Kind = hkVariable;
-    std::string Name;  // the word as written
-    int Position = 0;  // its source position
-    char Sign = 0;     // "-" or "+" written right before it, which the literal path joins to a number
+    std::string Name;          // the word as written
+    int Position = 0;          // its source position
+    char Sign = 0;             // "-" or "+" written right before it, which the literal path joins to a number
     TVariable *Slot = nullptr; // a variable's store, once it exists
     // An element: its coordinate list and where that list begins.
     std::string Coordinates;

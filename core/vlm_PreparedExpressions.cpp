@@ -216,9 +216,9 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
             THole hole;
             bool isHole = false;
             if (kind == wkTrue || kind == wkFalse) {
-                piece.Text = kind == wkTrue ? "T" : "F";
+                piece.Text.assign(1, kind == wkTrue ? 'T' : 'F');
             } else if (const char code = OperatorCodeOfWord(kind, word)) {
-                piece.Text = std::string(1, code);
+                piece.Text.assign(1, code);
             } else if (kind == wkConstFunction && IsConstantWord(word)) {
                 piece.Text = ConstantText(word, FRandom); // pi and exp: no draw
             } else if (kind == wkConstFunction) {

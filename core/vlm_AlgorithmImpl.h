@@ -23,6 +23,7 @@
 #include "vlm_Algorithm.h"
 #include "vlm_DisplayQueue.h"
 #include "vlm_Exceptions.h"
+#include "vlm_HashedArray.h"
 #include "vlm_PreparedExpression.h"
 
 enum TCommandKind : unsigned char {
@@ -107,16 +108,11 @@ struct TPreparedCommand {
     std::vector<TPreparedExpression *> WriteForms;
     bool WriteSplit = false;
     TVariable *Target = nullptr; // an assignment's variable or a for loop's counter
+    TElementName Element;        // an element assignment's array
 };
 
 struct TVariable {
     std::string Name; // the spelling of the first assignment
-    Value Val;
-};
-
-struct TArrayElement {
-    std::string Name;
-    TArrayOfInteger Coords;
     Value Val;
 };
 
@@ -222,15 +218,20 @@ public:
                      TPresence presence);
     void SetElement(const std::string &name, const std::string &coordinateText, const Value &value,
                     int coordinatePosition, int expressionPosition);
-    void SetElement(const std::string &name, TPreparedCoordinates &prepared, bool &split,
-                    const std::string &coordinateText, const Value &value, int coordinatePosition,
-                    int expressionPosition);
-    void StoreElement(const std::string &name, const TArrayOfInteger &coords, const Value &stored,
-                      int coordinatePosition, int expressionPosition);
+    void SetElement(TElementName &element, const std::string &name, TPreparedCoordinates &prepared,
+                    bool &split, const std::string &coordinateText, const Value &value,
+                    int coordinatePosition, int expressionPosition);
+    void StoreElement(TElementName &element, const std::string &name, const TArrayOfInteger &coords,
+                      const Value &stored, int coordinatePosition, int expressionPosition);
     bool GetElement(const std::string &name, const std::string &coordinateText, int position,
                     TPresence presence, TValueForm form, Value &value);
     bool FindElement(const std::string &name, const TArrayOfInteger &coords, int position, TPresence presence,
                      TValueForm form, Value &value);
+    bool FindElement(TElementName &element, const std::string &name, const TArrayOfInteger &coords,
+                     int position, TPresence presence, TValueForm form, Value &value);
+    // The variable of the name when there is one (the reference is then character access).
+    TVariable *ShadowingVariable(TElementName &element, const std::string &name);
+    TArrayStore *ArrayOf(TElementName &element, bool create);
     void ClearVariables();
     void ClearElements();
 
@@ -310,9 +311,9 @@ private:
     std::string FText;
     TLineTable FLines;
 
-    // Variables keyed by the upper-case name; elements by upper-case name + packed coordinates.
+    // Variables and arrays keyed by the upper-case name.
     std::unordered_map<std::string, TVariable> FVariables;
-    std::unordered_map<std::string, TArrayElement> FElements;
+    std::unordered_map<std::string, TArrayStore> FArrays;
     std::unordered_map<std::string, TWordKind> FKindCache;
     // The prepared form of the pass: commands keyed by (position, limit), expressions by
     // their reference (a few texts may share one), and the value stacks of EvaluateForm.

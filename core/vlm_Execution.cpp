@@ -496,7 +496,7 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
                        c.ExpressionPos);
         break;
     case ckAssignElement:
-        SetElement(c.Target, e.Coordinates, e.CoordinatesSplit, c.Coordinates,
+        SetElement(e.Element, c.Target, e.Coordinates, e.CoordinatesSplit, c.Coordinates,
                    Evaluate(e.Expression, c.Expression, c.ExpressionPos), c.CoordinatesStart,
                    c.ExpressionPos);
         break;

@@ -15,6 +15,17 @@
 
 struct TVariable;
 struct TPreparedExpression;
+struct TArrayStore;
+
+// What an element reference remembers of its name for the rest of the pass: the upper-case
+// name, the store of its elements once there is one, and how many variables there were when
+// no variable of the name was found (a variable of the name, made at any time, turns the
+// reference into character access; variables are never removed during a pass).
+struct TElementName {
+    std::string Upper;
+    TArrayStore *Array = nullptr;
+    size_t VariablesChecked = static_cast<size_t>(-1);
+};
 
 // One part of an argument or coordinate list: its text and the source position of its
 // first character (positions inside re-joined words count in those words).
@@ -43,6 +54,7 @@ struct THole {
     int CoordinatesPos = 0;
     TPreparedCoordinates PreparedCoordinates;
     bool CoordinatesSplit = false;
+    TElementName Element;
     int After = 0; // a function: the position in the expression right after its name
 };
 

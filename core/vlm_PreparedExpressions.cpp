@@ -336,7 +336,7 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
         Value value;
         const TArrayOfInteger coords = EvaluateCoordinates(hole.PreparedCoordinates, hole.CoordinatesSplit,
                                                            hole.Coordinates, hole.CoordinatesPos);
-        FindElement(hole.Name, coords, hole.CoordinatesPos, prMustExist, vfStored, value);
+        FindElement(hole.Element, hole.Name, coords, hole.CoordinatesPos, prMustExist, vfStored, value);
         return value;
     }
     case hkFunction: {

@@ -1,7 +1,8 @@
-// Scalar variables and sparse array elements of one pass. Both live in hash maps keyed by the
-// upper-case name (elements: name plus packed coordinates), so a lookup costs the same for
-// the first and the two-hundred-thousandth element. A scalar of a name shadows the elements
-// of that name: name[i] then addresses the i-th character of the scalar's text.
+// Scalar variables and array elements of one pass. Variables live in a hash map keyed by the
+// upper-case name, arrays too, each with its own stores (vlm_DenseArray.h, vlm_HashedArray.h),
+// so a lookup costs the same for the first and the two-hundred-thousandth element; the
+// prepared form remembers what it found (TElementName, variable slots). A scalar of a name shadows the
+// elements of that name: name[i] then addresses the i-th character of the scalar's text.
 
 #include <new>
 
@@ -12,17 +13,6 @@
 #include "vlm_Utils.h"
 
 namespace {
-
-std::string ElementKey(const std::string &upperName, const TArrayOfInteger &coords) {
-    std::string key = upperName;
-    key += '\0';
-    for (int32_t c : coords) {
-        const auto u = static_cast<uint32_t>(c);
-        for (int shift = 0; shift < 32; shift += 8)
-            key += static_cast<char>((u >> shift) & 0xFF);
-    }
-    return key;
-}
 
 std::string JoinCoords(const TArrayOfInteger &coords, const char *separator) {
     std::string text;
@@ -124,25 +114,48 @@ namespace {
 void TAlgorithmImpl::SetElement(const std::string &name, const std::string &coordinateText,
                                 const Value &value, int coordinatePosition, int expressionPosition) {
     const Value stored = Recognise(*this, value, expressionPosition);
-    StoreElement(name, EvaluateCoordinates(coordinateText, coordinatePosition), stored, coordinatePosition,
-                 expressionPosition);
-}
-
-void TAlgorithmImpl::SetElement(const std::string &name, TPreparedCoordinates &prepared, bool &split,
-                                const std::string &coordinateText, const Value &value, int coordinatePosition,
-                                int expressionPosition) {
-    const Value stored = Recognise(*this, value, expressionPosition);
-    StoreElement(name, EvaluateCoordinates(prepared, split, coordinateText, coordinatePosition), stored,
+    TElementName element;
+    StoreElement(element, name, EvaluateCoordinates(coordinateText, coordinatePosition), stored,
                  coordinatePosition, expressionPosition);
 }
 
-void TAlgorithmImpl::StoreElement(const std::string &name, const TArrayOfInteger &coords, const Value &stored,
-                                  int coordinatePosition, int expressionPosition) {
-    std::string upper = UpperCase1250(name);
+void TAlgorithmImpl::SetElement(TElementName &element, const std::string &name,
+                                TPreparedCoordinates &prepared, bool &split,
+                                const std::string &coordinateText, const Value &value, int coordinatePosition,
+                                int expressionPosition) {
+    const Value stored = Recognise(*this, value, expressionPosition);
+    StoreElement(element, name, EvaluateCoordinates(prepared, split, coordinateText, coordinatePosition),
+                 stored, coordinatePosition, expressionPosition);
+}
 
-    auto scalar = FVariables.find(upper);
-    if (scalar != FVariables.end()) {
-        std::string text = ValueToText(scalar->second.Val);
+TVariable *TAlgorithmImpl::ShadowingVariable(TElementName &element, const std::string &name) {
+    if (element.VariablesChecked == FVariables.size())
+        return nullptr;
+    if (element.Upper.empty())
+        element.Upper = UpperCase1250(name);
+    auto scalar = FVariables.find(element.Upper);
+    if (scalar != FVariables.end())
+        return &scalar->second;
+    element.VariablesChecked = FVariables.size();
+    return nullptr;
+}
+
+TArrayStore *TAlgorithmImpl::ArrayOf(TElementName &element, bool create) {
+    if (element.Array)
+        return element.Array;
+    if (element.Upper.empty())
+        return nullptr; // ShadowingVariable fills it first
+    auto it = create ? FArrays.try_emplace(element.Upper).first : FArrays.find(element.Upper);
+    if (it != FArrays.end())
+        element.Array = &it->second;
+    return element.Array;
+}
+
+void TAlgorithmImpl::StoreElement(TElementName &element, const std::string &name,
+                                  const TArrayOfInteger &coords, const Value &stored, int coordinatePosition,
+                                  int expressionPosition) {
+    if (TVariable *scalar = ShadowingVariable(element, name)) {
+        std::string text = ValueToText(scalar->Val);
         const size_t index = CharacterIndex(*this, text, coords, coordinatePosition);
         const std::string replacement = ValueToText(stored);
         if (replacement.size() != 1)
@@ -152,21 +165,23 @@ void TAlgorithmImpl::StoreElement(const std::string &name, const TArrayOfInteger
         return;
     }
 
-    std::string key = ElementKey(upper, coords);
-    auto it = FElements.find(key);
-    if (it != FElements.end()) {
-        NotifyVarArray(name, coords, stored);
-        it->second.Val = stored;
-        return;
-    }
+    Value *slot = nullptr;
+    bool created = false;
     try {
-        FElements.emplace(std::move(key), TArrayElement{name, coords, stored});
+        TArrayStore &array = *ArrayOf(element, true);
+        slot = coords.size() == 1 ? &array.One.Get(coords[0], created) : &array.Many.Get(coords, created);
     } catch (const std::bad_alloc &) {
         RaiseError(13, {}, coordinatePosition);
     } catch (const std::exception &) {
         RaiseError(14, {}, coordinatePosition);
     }
-    NotifyVarArray(name, coords, stored);
+    if (created) {
+        *slot = stored;
+        NotifyVarArray(name, coords, stored);
+    } else {
+        NotifyVarArray(name, coords, stored);
+        *slot = stored;
+    }
 }
 
 bool TAlgorithmImpl::GetElement(const std::string &name, const std::string &coordinateText, int position,
@@ -180,22 +195,29 @@ bool TAlgorithmImpl::GetElement(const std::string &name, const std::string &coor
 [[gnu::noinline]] bool TAlgorithmImpl::FindElement(const std::string &name, const TArrayOfInteger &coords,
                                                    int position, TPresence presence, TValueForm form,
                                                    Value &value) {
-    const std::string upper = UpperCase1250(name);
-    auto scalar = FVariables.find(upper);
-    if (scalar != FVariables.end()) {
-        const std::string text = ValueToText(scalar->second.Val);
+    TElementName element;
+    return FindElement(element, name, coords, position, presence, form, value);
+}
+
+bool TAlgorithmImpl::FindElement(TElementName &element, const std::string &name,
+                                 const TArrayOfInteger &coords, int position, TPresence presence,
+                                 TValueForm form, Value &value) {
+    if (TVariable *scalar = ShadowingVariable(element, name)) {
+        const std::string text = ValueToText(scalar->Val);
         const size_t index = CharacterIndex(*this, text, coords, position);
         value = Quoted(Value(std::string(1, text[index])), form);
         return true;
     }
-
-    auto it = FElements.find(ElementKey(upper, coords));
-    if (it == FElements.end()) {
+    TArrayStore *array = ArrayOf(element, false);
+    const Value *found = !array               ? nullptr
+                         : coords.size() == 1 ? array->One.Find(coords[0])
+                                              : array->Many.Find(coords);
+    if (!found) {
         if (presence == prMustExist)
             RaiseUndefinedElement(*this, name, coords, position);
         return false;
     }
-    value = Quoted(it->second.Val, form);
+    value = Quoted(*found, form);
     return true;
 }
 
@@ -204,7 +226,7 @@ void TAlgorithmImpl::ClearVariables() {
 }
 
 void TAlgorithmImpl::ClearElements() {
-    FElements.clear();
+    FArrays.clear();
 }
 
 std::string JoinCoordinates(const TArrayOfInteger &coords, const char *separator) {

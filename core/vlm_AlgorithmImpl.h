@@ -109,6 +109,9 @@ struct TPreparedCommand {
     bool WriteSplit = false;
     TVariable *Target = nullptr; // an assignment's variable or a for loop's counter
     TElementName Element;        // an element assignment's array
+    // The entries that follow it: the next command of its range, and the first commands of
+    // its body and else branch, once met.
+    TPreparedCommand *Next = nullptr, *BodyFirst = nullptr, *ElseFirst = nullptr;
 };
 
 struct TVariable {
@@ -184,7 +187,8 @@ public:
 
     // --- execution (vlm_Execution.cpp)
     bool AnnounceCommand(int position);
-    void ExecuteRange(int start, int limit);
+    // `first` (null for none) remembers the entry of the range's first command.
+    void ExecuteRange(int start, int limit, TPreparedCommand **first = nullptr);
     bool ExecuteCommand(TPreparedCommand &e);
     // An expression's value, by its prepared form unless the pass is literal.
     Value Evaluate(const std::string &text, int reference);
@@ -202,6 +206,8 @@ public:
     // --- the prepared form (vlm_PreparedCommands.cpp, vlm_PreparedExpressions.cpp)
     // The command at (pos, limit), parsed by ParseCommand on its first use in the pass.
     TPreparedCommand &PreparedCommand(int pos, int limit);
+    // The same through a remembered entry (`slot`), filled on the first call.
+    TPreparedCommand &PreparedCommand(int pos, int limit, TPreparedCommand *&slot);
     TPreparedExpression *FormOf(const std::string &text, int reference);
     void Prepare(TPreparedExpression &form);
     Value EvaluateForm(TPreparedExpression &form);
@@ -243,6 +249,8 @@ public:
     void NotifyWrite(const std::string &text);
     void NotifyVarValue(const std::string &name, const Value &value);
     void NotifyVarArray(const std::string &name, const TArrayOfInteger &coords, const Value &value);
+    // Whether NotifyVarArray would tell anyone: without, an element needs no coordinate list.
+    bool ArrayEventsWanted() const;
     void SleepFor(int64_t milliseconds);
     // Waits until the host has applied every display event of the pass so far; ends the
     // pass when the host failed to apply one or went away. Nothing without a display queue.

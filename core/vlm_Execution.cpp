@@ -394,11 +394,12 @@ bool TAlgorithmImpl::AnnounceCommand(int position) {
     return !FStopRequested;
 }
 
-void TAlgorithmImpl::ExecuteRange(int start, int limit) {
+void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first) {
     const TNesting nesting(*this, start);
     if (limit < 1)
         Fail(fkNoCommand, {}, start);
     int pos = start;
+    TPreparedCommand **slot = first;
     for (;;) {
         if (FStopRequested)
             return;
@@ -410,7 +411,8 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit) {
             literal->Command = ParseCommand(pos, limit);
             e = literal.get();
         } else {
-            e = &PreparedCommand(pos, limit);
+            e = slot ? &PreparedCommand(pos, limit, *slot) : &PreparedCommand(pos, limit);
+            slot = &e->Next;
         }
         const TCommand &c = e->Command;
         if (FStopRequested || c.Kind == ckEnd)
@@ -431,9 +433,9 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
     switch (c.Kind) {
     case ckIf:
         if (TruthOfCondition(*this, Evaluate(e.Condition, c.Condition, c.ConditionPos), c.ConditionPos))
-            ExecuteRange(c.BodyStart, c.BodyEnd);
+            ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
         else if (c.ElseEnd > c.ElseStart)
-            ExecuteRange(c.ElseStart, c.ElseEnd);
+            ExecuteRange(c.ElseStart, c.ElseEnd, &e.ElseFirst);
         break;
     case ckFor: {
         int64_t counter =
@@ -442,7 +444,7 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
             LoopBound(*this, Evaluate(e.LastBound, c.LastBound, c.LastBoundPos), c.LastBoundPos);
         AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
         while (counter <= last) {
-            ExecuteRange(c.BodyStart, c.BodyEnd);
+            ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
             // A stop inside the body ends the run here, before the next iteration is
             // announced or the counter moves.
             if (FStopRequested)
@@ -456,7 +458,7 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
     }
     case ckWhile:
         while (TruthOfCondition(*this, Evaluate(e.Condition, c.Condition, c.ConditionPos), c.ConditionPos)) {
-            ExecuteRange(c.BodyStart, c.BodyEnd);
+            ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
             if (FStopRequested)
                 return false;
             if (!AnnounceCommand(c.Position))

@@ -35,6 +35,16 @@ TPreparedCommand &TAlgorithmImpl::PreparedCommand(int pos, int limit) {
     return FCommands.emplace(key, std::move(entry)).first->second;
 }
 
+TPreparedCommand &TAlgorithmImpl::PreparedCommand(int pos, int limit, TPreparedCommand *&slot) {
+    if (!slot) {
+        slot = &PreparedCommand(pos, limit);
+        return *slot;
+    }
+    if (FDepth + slot->ParseDepth > MaxDepth)
+        ParseCommand(pos, limit);
+    return *slot;
+}
+
 void TAlgorithmImpl::ClearPrepared() {
     FCommands.clear();
     FForms.clear();

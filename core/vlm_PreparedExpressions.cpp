@@ -333,6 +333,21 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
         return hole.Slot->Val;
     }
     case hkElement: {
+        TPreparedCoordinates &prepared = hole.PreparedCoordinates;
+        if (hole.CoordinatesSplit && prepared.Parts.size() == 1) {
+            // One coordinate, the common case: no list is built unless an error names it.
+            const TArgumentPart &part = prepared.Parts[0];
+            const int32_t coordinate =
+                Coordinate(*this, Evaluate(prepared.Forms[0], part.Text, part.Position), hole.CoordinatesPos);
+            if (!ShadowingVariable(hole.Element, hole.Name))
+                if (TArrayStore *array = ArrayOf(hole.Element, false))
+                    if (const Value *found = array->One.Find(coordinate))
+                        return *found;
+            Value value;
+            FindElement(hole.Element, hole.Name, {coordinate}, hole.CoordinatesPos, prMustExist, vfStored,
+                        value);
+            return value;
+        }
         Value value;
         const TArrayOfInteger coords = EvaluateCoordinates(hole.PreparedCoordinates, hole.CoordinatesSplit,
                                                            hole.Coordinates, hole.CoordinatesPos);

@@ -123,7 +123,26 @@ void TAlgorithmImpl::SetElement(TElementName &element, const std::string &name,
                                 TPreparedCoordinates &prepared, bool &split,
                                 const std::string &coordinateText, const Value &value, int coordinatePosition,
                                 int expressionPosition) {
-    const Value stored = Recognise(*this, value, expressionPosition);
+    Value stored = Recognise(*this, value, expressionPosition);
+    if (split && prepared.Parts.size() == 1 && !FLiteralOnly) {
+        // One coordinate, the common case: no list is built unless an event or error needs it.
+        const TArgumentPart &part = prepared.Parts[0];
+        const int32_t coordinate =
+            Coordinate(*this, Evaluate(prepared.Forms[0], part.Text, part.Position), coordinatePosition);
+        if (ShadowingVariable(element, name) || ArrayEventsWanted()) {
+            StoreElement(element, name, {coordinate}, stored, coordinatePosition, expressionPosition);
+            return;
+        }
+        try {
+            bool created;
+            ArrayOf(element, true)->One.Get(coordinate, created) = std::move(stored);
+        } catch (const std::bad_alloc &) {
+            RaiseError(13, {}, coordinatePosition);
+        } catch (const std::exception &) {
+            RaiseError(14, {}, coordinatePosition);
+        }
+        return;
+    }
     StoreElement(element, name, EvaluateCoordinates(prepared, split, coordinateText, coordinatePosition),
                  stored, coordinatePosition, expressionPosition);
 }

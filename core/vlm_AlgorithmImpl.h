@@ -212,6 +212,7 @@ public:
     void Prepare(TPreparedExpression &form);
     Value EvaluateForm(TPreparedExpression &form);
     Value FetchHole(TPreparedExpression &form, THole &hole);
+    Value Rebuilt(TPreparedExpression &form, size_t fetched);
     void ClearPrepared();
     void ReadValue(const std::string &name, int position, const std::string &coordinates);
 

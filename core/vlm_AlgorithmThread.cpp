@@ -405,7 +405,7 @@ void TAlgorithmImpl::NotifyWrite(const std::string &text) {
 }
 
 void TAlgorithmImpl::NotifyVarValue(const std::string &name, const Value &value) {
-    if (FMode == mdControl)
+    if (FMode == mdControl || (!Owner.DisplayQueue && !Owner.OnVarValueChange))
         return;
     if (TDisplayQueue *queue = DisplayQueue())
         ThrowDisplayOutcome(queue->Variable(name, value), *queue);

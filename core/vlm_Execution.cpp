@@ -386,6 +386,9 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
 // Announces a command (or a further iteration of a loop at its loop command) and pauses there
 // in debug mode; false when the pass must end.
 bool TAlgorithmImpl::AnnounceCommand(int position) {
+    // With no stop mark, no handler and no stepping, a command pays nothing for its announcement.
+    if (!Owner.StopMarks && !Owner.OnBeforeDoCommand && FMode != mdDebug)
+        return !FStopRequested;
     CheckStopMark(position);
     BeforeCommand(position);
     if (FStopRequested)

@@ -364,10 +364,47 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
     return Value();
 }
 
+// The literal text from the values fetched (from FFetched[fetched] on, which it drops), so
+// that nothing is fetched or drawn twice, evaluated as the literal path evaluates it.
+Value TAlgorithmImpl::Rebuilt(TPreparedExpression &form, size_t fetched) {
+    std::string out;
+    for (const TPiece &piece : form.Pieces) {
+        if (!out.empty())
+            out += ' ';
+        if (piece.Hole < 0) {
+            out += piece.Text;
+            continue;
+        }
+        const Value &value = FFetched[fetched + piece.Hole];
+        const THoleKind kind = form.Holes[piece.Hole].Kind;
+        if (kind == hkFunction || kind == hkRandom)
+            out += value.AsText();
+        else
+            out += value.IsText() ? QuotedText(value.AsText()) : TextOfValue(value);
+    }
+    FFetched.resize(fetched);
+    if (out.empty())
+        RaiseError(15, {}, form.Reference);
+    return EvaluatorResult(*this, out, form.Reference);
+}
+
 Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
     const TNesting nesting(*this, form.Reference);
     if (form.Literal)
         return EvaluateText(form.Text, form.Reference);
+    if (form.Program.size() == 1 && form.Program[0].Kind == skHole && !form.Holes[0].Sign) {
+        // One value alone, the common coordinate and condition: no stacks.
+        THole &hole = form.Holes[0];
+        Value value = FetchHole(form, hole);
+        if (hole.Kind == hkFunction || hole.Kind == hkRandom)
+            return OperandOfText(value.AsText()); // never empty
+        if (value.IsNumber())
+            return Value(RealOfText(value));
+        if (!value.IsEmpty())
+            return value;
+        FFetched.push_back(std::move(value));
+        return Rebuilt(form, FFetched.size() - 1);
+    }
 
     // Every hole is fetched before any operator is applied, as every substitution comes
     // before the evaluator on the literal path.
@@ -385,28 +422,8 @@ Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
         FFetched.push_back(std::move(value));
     }
 
-    if (!plain) {
-        // The literal text from the values fetched, so that nothing is fetched or drawn twice.
-        std::string out;
-        for (const TPiece &piece : form.Pieces) {
-            if (!out.empty())
-                out += ' ';
-            if (piece.Hole < 0) {
-                out += piece.Text;
-                continue;
-            }
-            const Value &value = FFetched[fetched + piece.Hole];
-            const THoleKind kind = form.Holes[piece.Hole].Kind;
-            if (kind == hkFunction || kind == hkRandom)
-                out += value.AsText();
-            else
-                out += value.IsText() ? QuotedText(value.AsText()) : TextOfValue(value);
-        }
-        FFetched.resize(fetched);
-        if (out.empty())
-            RaiseError(15, {}, form.Reference);
-        return EvaluatorResult(*this, out, form.Reference);
-    }
+    if (!plain)
+        return Rebuilt(form, fetched);
 
     const size_t bottom = FStack.size();
     try {

@@ -239,6 +239,8 @@ public:
     // The variable of the name when there is one (the reference is then character access).
     TVariable *ShadowingVariable(TElementName &element, const std::string &name);
     TArrayStore *ArrayOf(TElementName &element, bool create);
+    void SetInArray(TArrayStore &array, const TArrayOfInteger &coords, const Value &stored,
+                    int coordinatePosition);
     void ClearVariables();
     void ClearElements();
 

@@ -8,15 +8,26 @@ constexpr int64_t Slack = 1024;
 
 } // namespace
 
-Value *TDenseArray::Find(int32_t coordinate) {
-    if (Covers(coordinate)) {
-        const size_t i = static_cast<size_t>(coordinate - FLow);
-        return FPresent[i] ? &FValues[i] : nullptr;
-    }
+const TCompactValue *TDenseArray::Slot(int32_t coordinate) const {
+    if (Covers(coordinate))
+        return &FValues[static_cast<size_t>(coordinate - FLow)];
     if (FOutliers.empty())
         return nullptr;
     auto it = FOutliers.find(coordinate);
     return it == FOutliers.end() ? nullptr : &it->second;
+}
+
+bool TDenseArray::Find(int32_t coordinate, Value &value) const {
+    const TCompactValue *slot = Slot(coordinate);
+    if (!slot || !slot->Present())
+        return false;
+    value = slot->Get();
+    return true;
+}
+
+bool TDenseArray::Contains(int32_t coordinate) const {
+    const TCompactValue *slot = Slot(coordinate);
+    return slot && slot->Present();
 }
 
 // Widens the range to take `coordinate` when it stands near enough; false when it does not.
@@ -26,18 +37,18 @@ bool TDenseArray::Reach(int64_t coordinate) {
     if (size == 0) {
         FLow = coordinate;
         FValues.resize(1);
-        FPresent.resize(1);
     } else if (coordinate >= FLow + size) {
         if (coordinate - FLow >= 2 * size + Slack)
             return false;
         FValues.resize(static_cast<size_t>(coordinate - FLow + 1));
-        FPresent.resize(FValues.size());
     } else {
         const int64_t extra = FLow - coordinate;
         if (extra > size + Slack)
             return false;
-        FValues.insert(FValues.begin(), static_cast<size_t>(extra), Value());
-        FPresent.insert(FPresent.begin(), static_cast<size_t>(extra), 0);
+        std::vector<TCompactValue> wider(static_cast<size_t>(size + extra));
+        for (int64_t i = 0; i < size; ++i)
+            wider[static_cast<size_t>(i + extra)] = std::move(FValues[static_cast<size_t>(i)]);
+        FValues = std::move(wider);
         FLow = coordinate;
     }
     for (auto it = FOutliers.begin(); it != FOutliers.end();) {
@@ -45,22 +56,15 @@ bool TDenseArray::Reach(int64_t coordinate) {
             ++it;
             continue;
         }
-        const size_t i = static_cast<size_t>(it->first - FLow);
-        FValues[i] = std::move(it->second);
-        FPresent[i] = 1;
+        FValues[static_cast<size_t>(it->first - FLow)] = std::move(it->second);
         it = FOutliers.erase(it);
     }
     return true;
 }
 
-Value &TDenseArray::Get(int32_t coordinate, bool &created) {
-    if (!Covers(coordinate) && !Reach(coordinate)) {
-        auto [it, inserted] = FOutliers.try_emplace(coordinate);
-        created = inserted;
-        return it->second;
-    }
-    const size_t i = static_cast<size_t>(coordinate - FLow);
-    created = !FPresent[i];
-    FPresent[i] = 1;
-    return FValues[i];
+void TDenseArray::Set(int32_t coordinate, const Value &value) {
+    if (Covers(coordinate) || Reach(coordinate))
+        FValues[static_cast<size_t>(coordinate - FLow)].Set(value);
+    else
+        FOutliers[coordinate].Set(value);
 }

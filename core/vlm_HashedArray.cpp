@@ -1,5 +1,9 @@
 #include "vlm_HashedArray.h"
 
+uint64_t THashedArray::PairKey(const TArrayOfInteger &coords) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(coords[0])) << 32) | static_cast<uint32_t>(coords[1]);
+}
+
 std::string THashedArray::Key(const TArrayOfInteger &coords) {
     std::string key(coords.size() * 4, '\0');
     for (size_t i = 0; i < coords.size(); ++i) {
@@ -10,13 +14,31 @@ std::string THashedArray::Key(const TArrayOfInteger &coords) {
     return key;
 }
 
-Value *THashedArray::Find(const TArrayOfInteger &coords) {
-    auto it = FValues.find(Key(coords));
-    return it == FValues.end() ? nullptr : &it->second;
+const TCompactValue *THashedArray::Slot(const TArrayOfInteger &coords) const {
+    if (coords.size() == 2) {
+        auto it = FPairs.find(PairKey(coords));
+        return it == FPairs.end() ? nullptr : &it->second;
+    }
+    auto it = FLonger.find(Key(coords));
+    return it == FLonger.end() ? nullptr : &it->second;
 }
 
-Value &THashedArray::Get(const TArrayOfInteger &coords, bool &created) {
-    auto [it, inserted] = FValues.try_emplace(Key(coords));
-    created = inserted;
-    return it->second;
+bool THashedArray::Find(const TArrayOfInteger &coords, Value &value) const {
+    const TCompactValue *slot = Slot(coords);
+    if (!slot || !slot->Present())
+        return false;
+    value = slot->Get();
+    return true;
+}
+
+bool THashedArray::Contains(const TArrayOfInteger &coords) const {
+    const TCompactValue *slot = Slot(coords);
+    return slot && slot->Present();
+}
+
+void THashedArray::Set(const TArrayOfInteger &coords, const Value &value) {
+    if (coords.size() == 2)
+        FPairs[PairKey(coords)].Set(value);
+    else
+        FLonger[Key(coords)].Set(value);
 }

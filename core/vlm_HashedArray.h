@@ -1,21 +1,25 @@
 #pragma once
 // The elements of one array that have more than one coordinate. Their coordinates seldom
-// fill a block, so they live in a hash keyed by the coordinates packed four bytes each; a key
-// of up to three coordinates fits in the string without a heap block of its own.
+// fill a block, so they live in hashes: two coordinates (the common table) packed into one
+// 64-bit key, more of them packed four bytes each into a string key.
 
 #include <string>
 #include <unordered_map>
 
+#include "vlm_CompactValue.h"
 #include "vlm_DenseArray.h"
-#include "vlm_Value.h"
 
 class THashedArray {
 public:
-    Value *Find(const TArrayOfInteger &coords);
-    Value &Get(const TArrayOfInteger &coords, bool &created);
+    bool Find(const TArrayOfInteger &coords, Value &value) const;
+    bool Contains(const TArrayOfInteger &coords) const;
+    void Set(const TArrayOfInteger &coords, const Value &value);
 
 private:
-    std::unordered_map<std::string, Value> FValues;
+    std::unordered_map<uint64_t, TCompactValue> FPairs;
+    std::unordered_map<std::string, TCompactValue> FLonger;
+    const TCompactValue *Slot(const TArrayOfInteger &coords) const;
+    static uint64_t PairKey(const TArrayOfInteger &coords);
     static std::string Key(const TArrayOfInteger &coords);
 };
 

@@ -339,11 +339,11 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
             const TArgumentPart &part = prepared.Parts[0];
             const int32_t coordinate =
                 Coordinate(*this, Evaluate(prepared.Forms[0], part.Text, part.Position), hole.CoordinatesPos);
+            Value value;
             if (!ShadowingVariable(hole.Element, hole.Name))
                 if (TArrayStore *array = ArrayOf(hole.Element, false))
-                    if (const Value *found = array->One.Find(coordinate))
-                        return *found;
-            Value value;
+                    if (array->One.Find(coordinate, value))
+                        return value;
             FindElement(hole.Element, hole.Name, {coordinate}, hole.CoordinatesPos, prMustExist, vfStored,
                         value);
             return value;
@@ -437,11 +437,12 @@ Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
                 Value &value = FFetched[fetched + step.Index];
                 if (hole.Kind == hkFunction || hole.Kind == hkRandom)
                     value = OperandOfText(value.AsText());
-                else if (value.IsNumber())
-                    value = Value(RealOfText(value));
-                if (hole.Sign == '-')
-                    value = Value(-value.AsReal());
-                FStack.push_back(std::move(value));
+                if (value.IsNumber()) {
+                    const double real = RealOfText(value);
+                    FStack.emplace_back(hole.Sign == '-' ? -real : real);
+                } else {
+                    FStack.push_back(std::move(value));
+                }
                 break;
             }
             case skOperator: {

@@ -123,7 +123,7 @@ void TAlgorithmImpl::SetElement(TElementName &element, const std::string &name,
                                 TPreparedCoordinates &prepared, bool &split,
                                 const std::string &coordinateText, const Value &value, int coordinatePosition,
                                 int expressionPosition) {
-    Value stored = Recognise(*this, value, expressionPosition);
+    const Value stored = Recognise(*this, value, expressionPosition);
     if (split && prepared.Parts.size() == 1 && !FLiteralOnly) {
         // One coordinate, the common case: no list is built unless an event or error needs it.
         const TArgumentPart &part = prepared.Parts[0];
@@ -134,8 +134,7 @@ void TAlgorithmImpl::SetElement(TElementName &element, const std::string &name,
             return;
         }
         try {
-            bool created;
-            ArrayOf(element, true)->One.Get(coordinate, created) = std::move(stored);
+            ArrayOf(element, true)->One.Set(coordinate, stored);
         } catch (const std::bad_alloc &) {
             RaiseError(13, {}, coordinatePosition);
         } catch (const std::exception &) {
@@ -184,22 +183,27 @@ void TAlgorithmImpl::StoreElement(TElementName &element, const std::string &name
         return;
     }
 
-    Value *slot = nullptr;
-    bool created = false;
+    // An element that exists is shown changed before it changes; a new one after it is made.
+    TArrayStore *array = ArrayOf(element, true);
+    const bool exists = coords.size() == 1 ? array->One.Contains(coords[0]) : array->Many.Contains(coords);
+    if (exists)
+        NotifyVarArray(name, coords, stored);
+    SetInArray(*array, coords, stored, coordinatePosition);
+    if (!exists)
+        NotifyVarArray(name, coords, stored);
+}
+
+void TAlgorithmImpl::SetInArray(TArrayStore &array, const TArrayOfInteger &coords, const Value &stored,
+                                int coordinatePosition) {
     try {
-        TArrayStore &array = *ArrayOf(element, true);
-        slot = coords.size() == 1 ? &array.One.Get(coords[0], created) : &array.Many.Get(coords, created);
+        if (coords.size() == 1)
+            array.One.Set(coords[0], stored);
+        else
+            array.Many.Set(coords, stored);
     } catch (const std::bad_alloc &) {
         RaiseError(13, {}, coordinatePosition);
     } catch (const std::exception &) {
         RaiseError(14, {}, coordinatePosition);
-    }
-    if (created) {
-        *slot = stored;
-        NotifyVarArray(name, coords, stored);
-    } else {
-        NotifyVarArray(name, coords, stored);
-        *slot = stored;
     }
 }
 
@@ -228,15 +232,15 @@ bool TAlgorithmImpl::FindElement(TElementName &element, const std::string &name,
         return true;
     }
     TArrayStore *array = ArrayOf(element, false);
-    const Value *found = !array               ? nullptr
-                         : coords.size() == 1 ? array->One.Find(coords[0])
-                                              : array->Many.Find(coords);
+    const bool found =
+        array && (coords.size() == 1 ? array->One.Find(coords[0], value) : array->Many.Find(coords, value));
     if (!found) {
         if (presence == prMustExist)
             RaiseUndefinedElement(*this, name, coords, position);
         return false;
     }
-    value = Quoted(*found, form);
+    if (form == vfQuoted && value.IsText())
+        value = Value(QuotedText(value.AsText()));
     return true;
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+// A value as an array keeps it: 16 bytes instead of the 40 of a Value, because most elements
+// are numbers and an array may hold hundreds of thousands of them. A text lives in a heap
+// block of its own. An empty slot (no element there) is a kind of its own, so a dense array
+// needs no separate presence flags.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "vlm_Value.h"
+
+class TCompactValue {
+public:
+    TCompactValue() = default;
+    ~TCompactValue() { Clear(); }
+    TCompactValue(TCompactValue &&other) noexcept : FKind(other.FKind), FBits(other.FBits) {
+        other.FKind = Absent;
+    }
+    TCompactValue &operator=(TCompactValue &&other) noexcept {
+        if (this != &other) {
+            Clear();
+            FKind = std::exchange(other.FKind, Absent);
+            FBits = other.FBits;
+        }
+        return *this;
+    }
+    TCompactValue(const TCompactValue &) = delete;
+    TCompactValue &operator=(const TCompactValue &) = delete;
+
+    bool Present() const { return FKind != Absent; }
+    void Set(const Value &value);
+    Value Get() const;
+
+private:
+    static constexpr unsigned char Absent = 0xFF;
+    unsigned char FKind = Absent; // a TValueKind when present
+    union Bits {
+        int64_t Integer;
+        double Real;
+        bool Boolean;
+        std::string *Text;
+    } FBits{};
+
+    void Clear() {
+        if (FKind == vkText)
+            delete FBits.Text;
+        FKind = Absent;
+    }
+};

@@ -37,53 +37,54 @@ struct TActionDef {
     QKeySequence Keys;
 };
 
-// Captions and hints are the designed Czech texts; language files replace them by name.
+// Captions and hints are the designed Czech texts; language files replace them by name. An
+// "&" marks the Alt key of a menu item, a letter of a US keyboard unique within its menu.
 // A table, one case a line: it reads by its columns.
 // clang-format off
 const TActionDef ActionTable[] = {
-    {&TfrmAlgorithms::actNew, "actNew", "Nový", "Nový algoritmus", QKeySequence(Qt::CTRL | Qt::Key_N)},
-    {&TfrmAlgorithms::actOpen, "actOpen", "Otevřít...", "Otevřít soubor s algoritmem", QKeySequence(Qt::CTRL | Qt::Key_O)},
-    {&TfrmAlgorithms::actSave, "actSave", "Uložit", "Uložit algoritmus", QKeySequence(Qt::CTRL | Qt::Key_S)},
-    {&TfrmAlgorithms::actSaveAs, "actSaveAs", "Uložit jako...", "Uložit algoritmus do jiného souboru", {}},
-    {&TfrmAlgorithms::actPreview, "actPreview", "Náhled...", "Náhled tisku", QKeySequence(Qt::CTRL | Qt::Key_W)},
-    {&TfrmAlgorithms::actPrint, "actPrint", "Tisk...", "Vytisknout algoritmus", QKeySequence(Qt::CTRL | Qt::Key_P)},
-    {&TfrmAlgorithms::actExit, "actExit", "Konec", "Ukončit program Velmora", QKeySequence(Qt::ALT | Qt::Key_F4)},
+    {&TfrmAlgorithms::actNew, "actNew", "&Nový", "Nový algoritmus", QKeySequence(Qt::CTRL | Qt::Key_N)},
+    {&TfrmAlgorithms::actOpen, "actOpen", "&Otevřít...", "Otevřít soubor s algoritmem", QKeySequence(Qt::CTRL | Qt::Key_O)},
+    {&TfrmAlgorithms::actSave, "actSave", "&Uložit", "Uložit algoritmus", QKeySequence(Qt::CTRL | Qt::Key_S)},
+    {&TfrmAlgorithms::actSaveAs, "actSaveAs", "Uložit &jako...", "Uložit algoritmus do jiného souboru", {}},
+    {&TfrmAlgorithms::actPreview, "actPreview", "Ná&hled...", "Náhled tisku", QKeySequence(Qt::CTRL | Qt::Key_W)},
+    {&TfrmAlgorithms::actPrint, "actPrint", "&Tisk...", "Vytisknout algoritmus", QKeySequence(Qt::CTRL | Qt::Key_P)},
+    {&TfrmAlgorithms::actExit, "actExit", "&Konec", "Ukončit program Velmora", QKeySequence(Qt::ALT | Qt::Key_F4)},
     {&TfrmAlgorithms::actHelp, "actHelp", "Nápověda", "", QKeySequence(Qt::Key_F1)},
-    {&TfrmAlgorithms::actAbout, "actAbout", "O programu...", "", {}},
-    {&TfrmAlgorithms::actCompile, "actCompile", "Zkontrolovat", "Zkontrolovat syntaxi algoritmu", QKeySequence(Qt::CTRL | Qt::Key_F9)},
-    {&TfrmAlgorithms::actRun, "actRun", "Spustit", "Spustit algoritmus", QKeySequence(Qt::Key_F9)},
-    {&TfrmAlgorithms::actStepOver, "actStepOver", "Další krok algoritmu", "Krokovat algoritmus - vykonat další příkaz algoritmu", QKeySequence(Qt::Key_F8)},
-    {&TfrmAlgorithms::actStop, "actStop", "Přerušit", "Přerušit běh algoritmu", QKeySequence(Qt::CTRL | Qt::Key_F2)},
-    {&TfrmAlgorithms::actBreakPoint, "actBreakPoint", "Přidat / odebrat stop-značku",
+    {&TfrmAlgorithms::actAbout, "actAbout", "&O programu...", "", {}},
+    {&TfrmAlgorithms::actCompile, "actCompile", "&Zkontrolovat", "Zkontrolovat syntaxi algoritmu", QKeySequence(Qt::CTRL | Qt::Key_F9)},
+    {&TfrmAlgorithms::actRun, "actRun", "&Spustit", "Spustit algoritmus", QKeySequence(Qt::Key_F9)},
+    {&TfrmAlgorithms::actStepOver, "actStepOver", "&Další krok algoritmu", "Krokovat algoritmus - vykonat další příkaz algoritmu", QKeySequence(Qt::Key_F8)},
+    {&TfrmAlgorithms::actStop, "actStop", "&Přerušit", "Přerušit běh algoritmu", QKeySequence(Qt::CTRL | Qt::Key_F2)},
+    {&TfrmAlgorithms::actBreakPoint, "actBreakPoint", "Přid&at / odebrat stop-značku",
      "Přidá nebo odebere stop-značku (break point) na aktuálním řádku algoritmu", QKeySequence(Qt::Key_F5)},
-    {&TfrmAlgorithms::actCascade, "actCascade", "Kaskáda", "Srovnat okna za sebe", {}},
-    {&TfrmAlgorithms::actHorizontal, "actHorizontal", "Vodorovně nad sebe", "Rozmístit okna vodorovně nad sebe", {}},
-    {&TfrmAlgorithms::actVertical, "actVertical", "Svisle vedle sebe", "Rozmístit okna svisle vedle sebe", {}},
-    {&TfrmAlgorithms::actMinimize, "actMinimize", "Minimalizovat", "", {}},
-    {&TfrmAlgorithms::actNormalize, "actNormalize", "Obnovit", "", {}},
-    {&TfrmAlgorithms::actMaximize, "actMaximize", "Maximalizovat", "", {}},
-    {&TfrmAlgorithms::actClose, "actClose", "Zavřít", "", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-    {&TfrmAlgorithms::actCodeFormat, "actCodeFormat", "Naformátovat kód", "Naformátovat kód", {}},
+    {&TfrmAlgorithms::actCascade, "actCascade", "&Kaskáda", "Srovnat okna za sebe", {}},
+    {&TfrmAlgorithms::actHorizontal, "actHorizontal", "&Vodorovně nad sebe", "Rozmístit okna vodorovně nad sebe", {}},
+    {&TfrmAlgorithms::actVertical, "actVertical", "&Svisle vedle sebe", "Rozmístit okna svisle vedle sebe", {}},
+    {&TfrmAlgorithms::actMinimize, "actMinimize", "&Minimalizovat", "", {}},
+    {&TfrmAlgorithms::actNormalize, "actNormalize", "&Obnovit", "", {}},
+    {&TfrmAlgorithms::actMaximize, "actMaximize", "Ma&ximalizovat", "", {}},
+    {&TfrmAlgorithms::actClose, "actClose", "&Zavřít", "", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+    {&TfrmAlgorithms::actCodeFormat, "actCodeFormat", "Na&formátovat kód", "Naformátovat kód", {}},
     // Caption and hint follow the vocabulary (UpdateTranslateCaption).
     {&TfrmAlgorithms::actKirdaToCode, "actKirdaToCode", "", "", {}},
-    {&TfrmAlgorithms::actModeKirda, "actModeKirda", "Český pseoudokód", "Používat český pseoudokód", {}},
-    {&TfrmAlgorithms::actModeCode, "actModeCode", "Anglický kód", "Používat anglický kód", {}},
-    {&TfrmAlgorithms::actSetupEditor, "actSetupEditor", "Nastavení", "Nastavení programu", {}},
-    {&TfrmAlgorithms::actSetupDefault, "actSetupDefault", "Obnovit výchozí nastavení",
+    {&TfrmAlgorithms::actModeKirda, "actModeKirda", "Český &pseoudokód", "Používat český pseoudokód", {}},
+    {&TfrmAlgorithms::actModeCode, "actModeCode", "&Anglický kód", "Používat anglický kód", {}},
+    {&TfrmAlgorithms::actSetupEditor, "actSetupEditor", "&Nastavení", "Nastavení programu", {}},
+    {&TfrmAlgorithms::actSetupDefault, "actSetupDefault", "&Obnovit výchozí nastavení",
      "Obnoví výchozí nastavení programu (při jeho dalším spuštění)", {}},
-    {&TfrmAlgorithms::actViewOutput, "actViewOutput", "Výstup", "", {}},
-    {&TfrmAlgorithms::actViewErrors, "actViewErrors", "Chyby", "", {}},
-    {&TfrmAlgorithms::actViewVariables, "actViewVariables", "Proměnné", "", {}},
-    {&TfrmAlgorithms::actViewArrays, "actViewArrays", "Pole", "", {}},
-    {&TfrmAlgorithms::actUndo, "actUndo", "Zpět", "Zpět", QKeySequence(Qt::CTRL | Qt::Key_Z)},
-    {&TfrmAlgorithms::actRedo, "actRedo", "Odvolat zpět", "Odvolat zpět", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-    {&TfrmAlgorithms::actCopy, "actCopy", "Kopírovat", "Kopírovat označený text", QKeySequence(Qt::CTRL | Qt::Key_C)},
-    {&TfrmAlgorithms::actCut, "actCut", "Vyjmout", "Vyjmnout označený text", QKeySequence(Qt::CTRL | Qt::Key_X)},
-    {&TfrmAlgorithms::actPaste, "actPaste", "Vložit", "Vložit text ze schránky", QKeySequence(Qt::CTRL | Qt::Key_V)},
-    {&TfrmAlgorithms::actSearch, "actSearch", "Najít", "Najít zadaný text", QKeySequence(Qt::CTRL | Qt::Key_F)},
-    {&TfrmAlgorithms::actReplace, "actReplace", "Nahradit", "Nahradit určitý text jiným", QKeySequence(Qt::CTRL | Qt::Key_R)},
-    {&TfrmAlgorithms::actSearchNext, "actSearchNext", "Najít další", "Najít další zadaný text", QKeySequence(Qt::Key_F3)},
-    {&TfrmAlgorithms::actSearchPrior, "actSearchPrior", "Najít předchozí", "Najít předchozí zadaný text",
+    {&TfrmAlgorithms::actViewOutput, "actViewOutput", "&Výstup", "", {}},
+    {&TfrmAlgorithms::actViewErrors, "actViewErrors", "&Chyby", "", {}},
+    {&TfrmAlgorithms::actViewVariables, "actViewVariables", "&Proměnné", "", {}},
+    {&TfrmAlgorithms::actViewArrays, "actViewArrays", "P&ole", "", {}},
+    {&TfrmAlgorithms::actUndo, "actUndo", "&Zpět", "Zpět", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+    {&TfrmAlgorithms::actRedo, "actRedo", "&Odvolat zpět", "Odvolat zpět", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+    {&TfrmAlgorithms::actCopy, "actCopy", "&Kopírovat", "Kopírovat označený text", QKeySequence(Qt::CTRL | Qt::Key_C)},
+    {&TfrmAlgorithms::actCut, "actCut", "&Vyjmout", "Vyjmnout označený text", QKeySequence(Qt::CTRL | Qt::Key_X)},
+    {&TfrmAlgorithms::actPaste, "actPaste", "V&ložit", "Vložit text ze schránky", QKeySequence(Qt::CTRL | Qt::Key_V)},
+    {&TfrmAlgorithms::actSearch, "actSearch", "&Najít", "Najít zadaný text", QKeySequence(Qt::CTRL | Qt::Key_F)},
+    {&TfrmAlgorithms::actReplace, "actReplace", "Na&hradit", "Nahradit určitý text jiným", QKeySequence(Qt::CTRL | Qt::Key_R)},
+    {&TfrmAlgorithms::actSearchNext, "actSearchNext", "Najít &další", "Najít další zadaný text", QKeySequence(Qt::Key_F3)},
+    {&TfrmAlgorithms::actSearchPrior, "actSearchPrior", "Najít &předchozí", "Najít předchozí zadaný text",
      QKeySequence(Qt::SHIFT | Qt::Key_F3)},
 };
 // clang-format on
@@ -248,8 +249,10 @@ void TfrmAlgorithms::CreateMenus() {
         return m;
     };
 
-    mnuFile = menu(bar, "mnuFile", "Soubor");
-    mnuReopen = menu(mnuFile, "mnuReopen", "Otevřít poslední");
+    // The Alt keys of the menu bar: Soubor and Spustit cannot share the S, and the Ú of
+    // Úpravy is not on every keyboard.
+    mnuFile = menu(bar, "mnuFile", "&Soubor");
+    mnuReopen = menu(mnuFile, "mnuReopen", "Otevřít &poslední");
     mnuFile->addAction(actNew);
     mnuFile->addAction(actOpen);
     mnuFile->addMenu(mnuReopen);
@@ -262,30 +265,30 @@ void TfrmAlgorithms::CreateMenus() {
     mnuFile->addSeparator();
     mnuFile->addAction(actExit);
 
-    mnuEdit = menu(bar, "mnuEdit", "Úpravy");
+    mnuEdit = menu(bar, "mnuEdit", "Ú&pravy");
     mnuEdit->addActions({actUndo, actRedo});
     mnuEdit->addSeparator();
     mnuEdit->addActions({actCopy, actCut, actPaste});
     mnuEdit->addSeparator();
     mnuEdit->addActions({actSearch, actReplace, actSearchNext, actSearchPrior});
 
-    mnuView = menu(bar, "mnuView", "Zobrazit");
+    mnuView = menu(bar, "mnuView", "&Zobrazit");
     mnuView->addActions({actViewOutput, actViewErrors, actViewVariables, actViewArrays});
     mnuView->addSeparator();
-    mnuToolbars = menu(mnuView, "mnuToolbars", "Panely násrojů");
+    mnuToolbars = menu(mnuView, "mnuToolbars", "Panely &násrojů");
     mnuView->addMenu(mnuToolbars);
 
-    mnuRun = menu(bar, "mnuRun", "Spustit");
+    mnuRun = menu(bar, "mnuRun", "Sp&ustit");
     mnuRun->addActions({actCompile, actRun, actStepOver});
     mnuRun->addSeparator();
     mnuRun->addAction(actStop);
     mnuRun->addSeparator();
     mnuRun->addAction(actBreakPoint);
 
-    mnuTools = menu(bar, "mnuTools", "Nástroje");
+    mnuTools = menu(bar, "mnuTools", "Nás&troje");
     mnuTools->addAction(actCodeFormat);
     mnuTools->addSeparator();
-    mnuMode = menu(mnuTools, "mnuMode", "Mód");
+    mnuMode = menu(mnuTools, "mnuMode", "&Mód");
     mnuMode->addActions({actModeKirda, actModeCode});
     mnuMode->addSeparator();
     mnuMode->addAction(actKirdaToCode);
@@ -293,8 +296,8 @@ void TfrmAlgorithms::CreateMenus() {
     mnuTools->addSeparator();
     mnuTools->addActions({actSetupEditor, actSetupDefault});
 
-    mnuWindows = menu(bar, "mnuWindows", "Okna");
-    mnuCurrentWindow = menu(mnuWindows, "mnuCurrentWindow", "Aktuální okno");
+    mnuWindows = menu(bar, "mnuWindows", "&Okna");
+    mnuCurrentWindow = menu(mnuWindows, "mnuCurrentWindow", "&Aktuální okno");
     mnuCurrentWindow->addActions({actMinimize, actNormalize, actMaximize});
     mnuCurrentWindow->addSeparator();
     mnuCurrentWindow->addAction(actClose);
@@ -302,14 +305,14 @@ void TfrmAlgorithms::CreateMenus() {
     mnuWindows->addSeparator();
     mnuWindows->addActions({actCascade, actHorizontal, actVertical});
     mnuWindows->addSeparator();
-    mnuWindowList = menu(mnuWindows, "mnuWindowList", "Otevřená okna");
+    mnuWindowList = menu(mnuWindows, "mnuWindowList", "&Otevřená okna");
     mnuWindows->addMenu(mnuWindowList);
     connect(mnuWindowList, &QMenu::aboutToShow, this, [this] {
         UpdateWindowSwitching();
         UpdateWindowListChecks();
     });
 
-    mnuHelp = menu(bar, "mnuHelp", "Nápověda");
+    mnuHelp = menu(bar, "mnuHelp", "&Nápověda");
     mnuHelp->addAction(actAbout);
 
     for (QMenu *m : {mnuFile, mnuEdit, mnuView, mnuRun, mnuTools, mnuWindows, mnuHelp})

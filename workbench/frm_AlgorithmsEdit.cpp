@@ -82,7 +82,7 @@ TAlgorithmsEdit::TAlgorithmsEdit(TfrmAlgorithms &window, TAlgorithmsRun &run)
     for (QAction *action : {W.actUndo, W.actRedo, W.actCopy, W.actCut, W.actPaste})
         on(action, [this, action] { EditCommand(action); });
 
-    mnuExamples = new QMenu(QStringLiteral("Příklady"), W.mnuFile);
+    mnuExamples = new QMenu(QStringLiteral("Příkl&ady"), W.mnuFile);
     mnuExamples->setObjectName(QStringLiteral("mnuExamples"));
     // Right after the reopen list.
     const QList<QAction *> items = W.mnuFile->actions();
@@ -233,7 +233,8 @@ QString TAlgorithmsEdit::ExamplesFolder(const QString &programDir) {
 }
 
 QStringList TAlgorithmsEdit::ExampleFiles() const {
-    const QString folder = ExamplesFolder();
+    // Beside the language files: the program's folder unless the window was given another.
+    const QString folder = ExamplesFolder(W.ProgramDir);
     if (folder.isEmpty())
         return {};
     QDir dir(folder);
@@ -259,7 +260,9 @@ TfrmEditor *TAlgorithmsEdit::OpenExample(const QString &fileName) {
 void TAlgorithmsEdit::RebuildExamplesMenu() {
     mnuExamples->clear();
     for (const QString &file : ExampleFiles()) {
-        QAction *item = mnuExamples->addAction(QFileInfo(file).completeBaseName());
+        // A name's "&" shows as itself instead of marking an Alt key.
+        QAction *item =
+            mnuExamples->addAction(QFileInfo(file).completeBaseName().replace(u'&', QLatin1String("&&")));
         connect(item, &QAction::triggered, this, [this, file] { Guarded([&] { OpenExample(file); }); });
     }
 }

@@ -33,8 +33,8 @@ public:
     void actKirdaToCodeExecute();
     void actCodeFormatExecute();
 
-    // The examples: *.vlm in "examples/" beside the program, else in
-    // "../share/velmora/examples/"; sorted by name.
+    // The examples: *.vlm in "examples/" beside the program (or in the window's ProgramDir),
+    // else in "../share/velmora/examples/"; sorted by name.
     static QString ExamplesFolder(const QString &programDir = QString());
     QStringList ExampleFiles() const;
     // Opens an example as a new, unsaved, unmodified document.

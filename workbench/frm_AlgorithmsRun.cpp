@@ -100,7 +100,7 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
     connect(W.actStepOver, &QAction::triggered, this, [this] { Guarded([this] { actStepOverExecute(); }); });
     connect(W.actStop, &QAction::triggered, this, [this] { Guarded([this] { actStopExecute(); }); });
 
-    actClearBreakPoints = new QAction(QStringLiteral("Odebrat všechny stop-značky"), &W);
+    actClearBreakPoints = new QAction(QStringLiteral("&Odebrat všechny stop-značky"), &W);
     actClearBreakPoints->setObjectName(QStringLiteral("actClearBreakPoints"));
     actClearBreakPoints->setToolTip(QStringLiteral("Odebere všechny stop-značky aktuálního algoritmu"));
     actClearBreakPoints->setStatusTip(actClearBreakPoints->toolTip());

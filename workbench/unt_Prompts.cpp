@@ -1,5 +1,7 @@
 #include "unt_Prompts.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -36,8 +38,25 @@ bool TPrompter::ReadValue(QWidget *parent, const QString &caption, const QString
     return true;
 }
 
+namespace {
+
+// A file dialog accepted with Enter while the completion list of its file-name box shows
+// leaves that list open as the application's popup after the dialog is gone. While a popup
+// is open the application ignores the activation of the window beneath: the next keys go
+// through the list into the hidden dialog's file-name box, and the shortcuts of the
+// window's widgets (Ctrl+Space in a document) stop working until the dialog is used again.
+void CloseCompletionLists(QWidget *dialog) {
+    for (QCompleter *completer : dialog->findChildren<QCompleter *>())
+        if (QAbstractItemView *list = completer->popup(); list && list->isVisible())
+            list->hide();
+}
+
+} // namespace
+
 QStringList TPrompter::ChooseFiles(QFileDialog *dialog) {
-    if (dialog->exec() != QDialog::Accepted)
+    const int result = dialog->exec();
+    CloseCompletionLists(dialog);
+    if (result != QDialog::Accepted)
         return {};
     return dialog->selectedFiles();
 }

@@ -151,7 +151,7 @@ TEST_F(ActionsTest, TranslationSwitchesVocabularyAndIsOneUndoStep) {
     Doc->SetModified(false);
     UpdateActions();
     EXPECT_TRUE(W->actModeKirda->isChecked());
-    EXPECT_EQ(W->actKirdaToCode->text(), "Převést Češtinu na Kód");
+    EXPECT_EQ(W->actKirdaToCode->text().remove(u'&'), "Převést Češtinu na Kód");
 
     ASSERT_TRUE(Trigger(W->actKirdaToCode));
     EXPECT_EQ(Doc->Lines().first(), "begin");
@@ -160,7 +160,7 @@ TEST_F(ActionsTest, TranslationSwitchesVocabularyAndIsOneUndoStep) {
     EXPECT_FALSE(W->algAlgorithm.KeyWords().PseudoMode);
     UpdateActions();
     EXPECT_TRUE(W->actModeCode->isChecked());
-    EXPECT_EQ(W->actKirdaToCode->text(), "Převést Kód na Češtinu");
+    EXPECT_EQ(W->actKirdaToCode->text().remove(u'&'), "Převést Kód na Češtinu");
 
     // The translated text runs in the new vocabulary.
     ASSERT_TRUE(Trigger(W->actRun));

@@ -270,9 +270,10 @@ TEST(ShippedLanguages, CzechRestatesTheBuiltInTextsWithTheirTypingErrorsCorrecte
     EXPECT_TRUE(ReadLngMessage("AutoFormatMessage", file).startsWith(QString::fromUtf8("Automatické")));
     EXPECT_TRUE(ReadLngMessage("NewVersionMessage", file).contains("k dispozici"));
     EXPECT_TRUE(ReadLngMessage("DefaultSetupQuestion", file).contains(QString::fromUtf8("Veškerá vaše")));
-    EXPECT_EQ(ReadLngValue(file, "frmAlgorithms", "mnuToolbars.Caption"),
+    // The "&" marks the Alt key.
+    EXPECT_EQ(ReadLngValue(file, "frmAlgorithms", "mnuToolbars.Caption").remove(u'&'),
               QString::fromUtf8("Panely nástrojů"));
-    EXPECT_EQ(ReadLngValue(file, "frmAlgorithms", "actModeKirda.Caption"),
+    EXPECT_EQ(ReadLngValue(file, "frmAlgorithms", "actModeKirda.Caption").remove(u'&'),
               QString::fromUtf8("Český pseudokód"));
     EXPECT_EQ(ReadLngValue(file, "frmAlgorithms", "actCut.Hint"), QString::fromUtf8("Vyjmout označený text"));
 
@@ -367,8 +368,9 @@ TEST(ShippedLanguages, TranslateTheRealWindows) {
     const QString english = LanguageFile("English");
     TfrmAlgorithms main;
     TranslateForm(&main, english, false);
-    EXPECT_EQ(main.actOpen->text(), "Open...");
-    EXPECT_EQ(main.mnuToolbars->title(), "Toolbars");
+    // Captions compared as shown, without the mark of their Alt key.
+    EXPECT_EQ(main.actOpen->text().remove(u'&'), "Open...");
+    EXPECT_EQ(main.mnuToolbars->title().remove(u'&'), "Toolbars");
     EXPECT_EQ(main.dcpVariables->windowTitle(), "Variables");
 
     TfrmEditor editor;

@@ -196,7 +196,7 @@ TEST_F(MainWindow, StartsAsDesigned) {
     EXPECT_EQ(Window->pnlCaret->text(), "1 : 1");
     EXPECT_EQ(Window->actNew->shortcut(), QKeySequence("Ctrl+N"));
     EXPECT_EQ(Window->actClose->shortcut(), QKeySequence("Ctrl+Q"));
-    EXPECT_EQ(Window->actKirdaToCode->text(), QString::fromUtf8("Převést Češtinu na Kód"));
+    EXPECT_EQ(Window->actKirdaToCode->text().remove(u'&'), QString::fromUtf8("Převést Češtinu na Kód"));
     EXPECT_TRUE(Window->actNew->toolTip().endsWith("(Ctrl+N)")) << Window->actNew->toolTip().toStdString();
     // The four panels sit in their sites.
     EXPECT_EQ(Window->dockWidgetArea(Window->dcpOutput), Qt::BottomDockWidgetArea);
@@ -669,7 +669,7 @@ TEST_F(MainWindow, VocabularySwitchReachesHighlightersAndTranslateCaption) {
     EXPECT_TRUE(Window->susKirda->IsKeyWord("begin"));
     EXPECT_TRUE(Window->susPrint->IsKeyWord("begin"));
     EXPECT_FALSE(Window->susKirda->IsKeyWord(QString::fromUtf8("začátek")));
-    EXPECT_EQ(Window->actKirdaToCode->text(), QString::fromUtf8("Převést Kód na Češtinu"));
+    EXPECT_EQ(Window->actKirdaToCode->text().remove(u'&'), QString::fromUtf8("Převést Kód na Češtinu"));
     Window->UpdateActions();
     EXPECT_TRUE(Window->actModeCode->isChecked());
     EXPECT_FALSE(Window->actModeKirda->isChecked());

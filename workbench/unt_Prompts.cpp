@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPrintDialog>
 
 QMessageBox::StandardButton TPrompter::Question(QWidget *parent, const QString &caption, const QString &text,
                                                 QMessageBox::StandardButtons buttons,
@@ -40,6 +41,10 @@ QStringList TPrompter::ChooseFiles(QFileDialog *dialog) {
     if (dialog->exec() != QDialog::Accepted)
         return {};
     return dialog->selectedFiles();
+}
+
+bool TPrompter::ChoosePrinter(QPrintDialog *dialog) {
+    return dialog->exec() == QDialog::Accepted;
 }
 
 namespace {

@@ -16,6 +16,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+// QtGui's entry for keys that may be shortcuts, as QTest's key clicks use it: it runs the
+// application's shortcut map for the focused window.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text = QString(), bool autorep = false,
+                                               ushort count = 1);
+
 #include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -499,8 +505,9 @@ protected:
         Doc->SetLines({QString::fromUtf8("začátek"), "  napiš('ahoj');", "konec"});
     }
 
-    // Runs `look` on the modal window the action opens, then closes that window.
-    template <class TWindow> bool WithModal(QAction *action, const std::function<void(TWindow &)> &look) {
+    // Runs `look` on the modal window that `open` opens, then closes that window.
+    template <class TWindow>
+    bool WithModal(const std::function<void()> &open, const std::function<void(TWindow &)> &look) {
         bool seen = false;
         QTimer::singleShot(0, [&] {
             if (auto *window = qobject_cast<TWindow *>(QApplication::activeModalWidget())) {
@@ -509,7 +516,11 @@ protected:
                 window->close();
             }
         });
-        return Trigger(action) && seen;
+        open();
+        return seen;
+    }
+    template <class TWindow> bool WithModal(QAction *action, const std::function<void(TWindow &)> &look) {
+        return WithModal<TWindow>([&] { ASSERT_TRUE(Trigger(action)); }, look);
     }
 
     QTemporaryDir Dir;
@@ -531,6 +542,22 @@ TEST_F(MainWindowPrintTest, PreviewShowsTheActiveDocumentTranslatedAndIsFreedAft
     EXPECT_TRUE(W->sepPrint->LineNumbers()); // switched in the preview, kept
     EXPECT_EQ(W->sepPrint->PrintEditor()->text(), Doc->sedEditor->text());
     EXPECT_EQ(W->sepPrint->Title(), Doc->Caption());
+}
+
+TEST_F(MainWindowPrintTest, CtrlWOpensThePreviewFromTheEditorWithSeveralDocuments) {
+    // Each document window brings a close entry of its own that would claim Ctrl+W too.
+    W->ShowEditor(W->NewEditor());
+    W->activateWindow();
+    W->ActiveEditor()->sedEditor->setFocus();
+    QCoreApplication::processEvents();
+    UpdateActions();
+    ASSERT_TRUE(WithModal<TfrmPrintPreview>(
+        [&] {
+            EXPECT_TRUE(qt_sendShortcutOverrideEvent(W->ActiveEditor()->sedEditor, 0, Qt::Key_W,
+                                                     Qt::ControlModifier, "w"));
+        },
+        [](TfrmPrintPreview &) {}));
+    EXPECT_EQ(W->Editors().size(), 2); // no document was closed instead
 }
 
 TEST_F(MainWindowPrintTest, PrintGoesThroughThePrintDialogToAPdfFile) {

@@ -196,12 +196,7 @@ TfrmAbout::TfrmAbout(QWidget *parent, const QString &version, const QString &ser
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Whatever goes wrong while reading the version leaves the label as far as it got.
-    try {
-        lblVersion->setText(version);
-        lblVersion->setText(VersionText(version));
-    } catch (...) {
-    }
+    lblVersion->setText(VersionText(version));
 }
 
 QString TfrmAbout::VersionText(const QString &version) {

@@ -119,13 +119,10 @@ void TEditorPrint::TakeOver(const TfrmEditor &editor) {
 }
 
 bool TEditorPrint::PrintTo(QPrinter *printer) {
+    // The preview lends back this component's own printer, set up for its pages.
     auto *target = dynamic_cast<QsciPrinter *>(printer);
     if (!target)
         return false;
-    if (target != FPrinter.get()) {
-        target->setWrapMode(FPrinter->wrapMode());
-        target->setDocName(FTitle);
-    }
     // A printer that cannot start (a file that cannot be written) fails here.
     QPainter painter;
     if (!painter.begin(target))

@@ -58,10 +58,9 @@ public:
     // the print job and of the document.
     void TakeOver(const TfrmEditor &editor);
     QString Title() const { return FTitle; }
-    QFont Font() const { return FFont; }
 
-    // Prints every page of the listing on `printer` (this component's printer, or the one a
-    // preview lends it). False when there was nothing to print or the printer failed.
+    // Prints every page of the listing on `printer`: this component's printer, which a
+    // preview lends back while it lays out its pages. False when the printer failed.
     bool PrintTo(QPrinter *printer);
     bool Print();
 

@@ -4,6 +4,7 @@
 #include "unt_Localization.h"
 
 #include <QAbstractButton>
+#include <QAbstractPrintDialog>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -135,6 +136,7 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"RunStateStopped", "Zastaveno"},
     {"RunStateError", "Ukončeno chybou"},
     {"RunStateFailure", "Ukončeno kvůli selhání"},
+    {"PrintFailure", "Algoritmus se nepodařilo vytisknout."},
 };
 
 } // namespace
@@ -437,15 +439,15 @@ void SetItems(QObject *element, const QStringList &items) {
 }
 
 // Visits the named elements of a window in creation order. Our own windows inside it (the
-// editor windows in the main window's document area) have sections of their own, and a
-// file dialog's inner widgets are Qt's, so neither is entered.
+// editor windows in the main window's document area) have sections of their own, and the
+// inner widgets of a file or print dialog are Qt's, so neither is entered.
 template <class F> void ForEachElement(QObject *parent, const F &visit) {
     for (QObject *child : parent->children()) {
         if (child->isWidgetType() && QByteArray(child->metaObject()->className()).startsWith("Tfrm"))
             continue;
         if (!child->objectName().isEmpty())
             visit(child);
-        if (!qobject_cast<QFileDialog *>(child))
+        if (!qobject_cast<QFileDialog *>(child) && !qobject_cast<QAbstractPrintDialog *>(child))
             ForEachElement(child, visit);
     }
 }

@@ -56,6 +56,8 @@ void LoadMessages(const QString &fileName);
 //   RunStateStopped   status bar: the run was stopped by the user
 //   RunStateError     status bar: the run ended with an error
 //   RunStateFailure   status bar: the run ended because of a failure
+// and for printing:
+//   PrintFailure      the printer (or the file printed to) could not take the listing
 
 // ---- Single values -------------------------------------------------------------------
 
@@ -93,7 +95,7 @@ void ResetToolkitTexts();
 void TranslateForm(QWidget *form, const QString &fileName, bool isNew);
 
 // The element names TranslateForm visits in `form`, in its order: named descendants (not
-// inside nested windows of our own or inside file dialogs) and the grid columns' names.
+// inside nested windows of our own or inside file and print dialogs) and the grid columns' names.
 QStringList FormElementNames(QWidget *form);
 
 // Names the columns of a grid (a table view or table widget), so they translate like the

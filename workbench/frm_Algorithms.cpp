@@ -107,6 +107,7 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     CreateToolBars();
     AlgorithmsRun = new TAlgorithmsRun(*this);
     AlgorithmsEdit = new TAlgorithmsEdit(*this, *AlgorithmsRun);
+    CreatePrinting();
 
     // Without a settings file this is a first start: the pseudocode words come from the
     // language's file. A broken file must not stop the program from starting, and like every

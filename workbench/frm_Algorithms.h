@@ -8,7 +8,7 @@
 // language and shutdown; frm_AlgorithmsDocuments.cpp holds the documents (new, open,
 // reopen, save, close, captions, window list and tab strip, status bar panels);
 // frm_AlgorithmsActions.cpp holds the action table, the menus and toolbars and the enabling
-// rules.
+// rules; frm_AlgorithmsPrint.cpp the print, preview and about commands.
 //
 // Element names (language-file keys, section "frmAlgorithms"): the actions act..., the
 // menus mnuFile, mnuEdit, mnuView, mnuRun, mnuTools, mnuWindows, mnuHelp and the submenus
@@ -36,12 +36,14 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QMimeData;
+class QPrintDialog;
 class QStatusBar;
 class QTabBar;
 class QToolBar;
 class QToolButton;
 class TAlgorithmsEdit;
 class TAlgorithmsRun;
+class TEditorPrint;
 class TSyntaxRules;
 
 // The editor appearance a new document window gets (ApplyEditorSettings).
@@ -82,6 +84,10 @@ public:
     // formatting, the editing commands and the examples (frm_AlgorithmsEdit.cpp).
     TAlgorithmsRun *AlgorithmsRun = nullptr;
     TAlgorithmsEdit *AlgorithmsEdit = nullptr;
+    // Printing (frm_AlgorithmsPrint.cpp): the print component with its options for the whole
+    // run, and the system's print dialog on its printer.
+    TEditorPrint *sepPrint = nullptr;
+    QPrintDialog *prdPrinter = nullptr;
 
     QMdiArea *mdiDocuments = nullptr;
     QTabBar *tabWindows = nullptr;
@@ -187,6 +193,12 @@ private:
     void CreateMenus();
     void CreateToolBars();
     void ShowShortcutsInHints();
+    // Print component, print dialog and the print, preview and about commands
+    // (frm_AlgorithmsPrint.cpp).
+    void CreatePrinting();
+    void actPrintExecute();
+    void actPreviewExecute();
+    void actAboutExecute();
     // Start-up after the window is first shown: the command-line file or a new document.
     void FormShow();
 

@@ -431,8 +431,11 @@ void TfrmAlgorithms::UpdateActions() {
         for (QAction *view : {actViewOutput, actViewErrors, actViewVariables, actViewArrays})
             SetEnabled(view, true);
 
+        SetEnabled(actPreview, window);
+        SetEnabled(actPrint, window);
+        SetEnabled(actAbout, true);
         // Commands whose handlers are not connected yet stay off.
-        for (QAction *pending : {actPreview, actPrint, actHelp, actAbout, actSetupEditor, actSetupDefault})
+        for (QAction *pending : {actHelp, actSetupEditor, actSetupDefault})
             SetEnabled(pending, false);
 
         mnuReopen->setEnabled(idle && !FReopenList.isEmpty());

@@ -15,6 +15,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
 
@@ -36,6 +38,24 @@ bool SameFile(const QString &a, const QString &b) {
     return !canonicalA.isEmpty() && canonicalA == canonicalB;
 }
 
+// A document window's own menu (restore, close...) brings keys of its own; where one is also
+// a command's key (Ctrl+W closes a window on this platform, and is the preview here), the
+// command keeps it, or neither would run.
+void YieldCommandKeys(QMdiSubWindow *sub, const QList<QAction *> &commands) {
+    QMenu *menu = sub->systemMenu();
+    if (!menu)
+        return;
+    for (QAction *own : menu->actions()) {
+        QList<QKeySequence> keys = own->shortcuts();
+        const auto taken = [&commands](const QKeySequence &key) {
+            return std::any_of(commands.begin(), commands.end(),
+                               [&key](const QAction *command) { return command->shortcuts().contains(key); });
+        };
+        if (keys.removeIf(taken) > 0)
+            own->setShortcuts(keys);
+    }
+}
+
 } // namespace
 
 // ---- New, open, reopen ----------------------------------------------------------------
@@ -44,6 +64,7 @@ TfrmEditor *TfrmAlgorithms::NewEditor() {
     auto *editor = new TfrmEditor;
     QMdiSubWindow *sub = mdiDocuments->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    YieldCommandKeys(sub, actions());
     QPointer<TfrmEditor> previous = ActiveEditor();
     try {
         SetUpNewEditor(editor);

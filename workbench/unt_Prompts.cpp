@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPrintDialog>
 
 QMessageBox::StandardButton TPrompter::Question(QWidget *parent, const QString &caption, const QString &text,
                                                 QMessageBox::StandardButtons buttons,
@@ -59,6 +60,10 @@ QStringList TPrompter::ChooseFiles(QFileDialog *dialog) {
     if (result != QDialog::Accepted)
         return {};
     return dialog->selectedFiles();
+}
+
+bool TPrompter::ChoosePrinter(QPrintDialog *dialog) {
+    return dialog->exec() == QDialog::Accepted;
 }
 
 namespace {

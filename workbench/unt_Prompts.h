@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QFileDialog;
+class QPrintDialog;
 class QWidget;
 
 class TPrompter {
@@ -24,6 +25,8 @@ public:
     virtual bool ReadValue(QWidget *parent, const QString &caption, const QString &label, QString &value);
     // Runs a (persistent, named) file dialog; the chosen files, empty when cancelled.
     virtual QStringList ChooseFiles(QFileDialog *dialog);
+    // Runs the (persistent, named) print dialog on its printer; true when the user confirmed.
+    virtual bool ChoosePrinter(QPrintDialog *dialog);
 };
 
 // The prompter in use; SetPrompter(nullptr) goes back to the real dialogs.

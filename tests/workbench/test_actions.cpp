@@ -50,6 +50,9 @@ const TRow EnablingTable[] = {
     {"actViewArrays", true, true, true, true},
     {"actCut", false, true, false, false},
     {"actPaste", false, true, false, false},
+    {"actPreview", false, true, true, true},
+    {"actPrint", false, true, true, true},
+    {"actAbout", true, true, true, true},
 };
 // clang-format on
 

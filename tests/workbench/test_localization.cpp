@@ -51,7 +51,7 @@ protected:
 
 // ---- The message table ---------------------------------------------------------------
 
-TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunTexts) {
+TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndPrintTexts) {
     const QStringList keys = {"Error",
                               "ReadCaption",
                               "AlgorithmCaption",
@@ -82,7 +82,8 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunText
                               "RunStateFinished",
                               "RunStateStopped",
                               "RunStateError",
-                              "RunStateFailure"};
+                              "RunStateFailure",
+                              "PrintFailure"};
     const QStringList &table = MessageTable();
     ASSERT_EQ(table.size(), keys.size());
     for (int i = 0; i < keys.size(); ++i)

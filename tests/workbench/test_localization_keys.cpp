@@ -10,9 +10,11 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QSet>
 #include <QToolBar>
+#include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
@@ -20,8 +22,12 @@
 #include <map>
 #include <memory>
 
+#include "frm_About.h"
 #include "frm_Algorithms.h"
 #include "frm_Editor.h"
+#include "frm_PrintPreview.h"
+#include "unt_EditorPrint.h"
+#include "unt_Highlighter.h"
 #include "unt_Localization.h"
 #include "vlm_Encoding.h"
 #include "vlm_Errors.h"
@@ -316,6 +322,25 @@ std::vector<TWindowCase> WindowCases() {
          {"actKirdaToCode", "pnlRunState", "pnlCaret", "pnlModified", "pnlHint", "pnlKeyboard"},
          {{"clmName", "grdVariables"}, {"clmValue", "grdVariables"}}},
         {"frmEditor", [] { return std::make_unique<TfrmEditor>(); }, {}, {}},
+        {"frmPrintPreview",
+         [] {
+             // The print component and dialog the main window would lend it, owned here by the
+             // window itself.
+             auto *rules = new TSyntaxRules(TSyntaxRules::rkPrint);
+             auto *print = new TEditorPrint(rules);
+             auto *dialog = new QPrintDialog(print->Printer());
+             auto preview = std::make_unique<TfrmPrintPreview>(dialog, print);
+             rules->setParent(preview.get());
+             print->setParent(preview.get());
+             dialog->setParent(preview.get(), dialog->windowFlags());
+             return preview;
+         },
+         {"pnlPage", "pnlHint"},
+         {}},
+        {"frmAbout",
+         [] { return std::make_unique<TfrmAbout>(nullptr, "1.2.3.4", "http://127.0.0.1:8765/"); },
+         {"lblVersion", "lblWeb"},
+         {}},
     };
 }
 
@@ -372,6 +397,21 @@ TEST(ShippedLanguages, TranslateTheRealWindows) {
     EXPECT_EQ(main.actOpen->text().remove(u'&'), "Open...");
     EXPECT_EQ(main.mnuToolbars->title().remove(u'&'), "Toolbars");
     EXPECT_EQ(main.dcpVariables->windowTitle(), "Variables");
+
+    // The print dialog is Qt's own: its inner widgets are no elements of the main window.
+    const QStringList mainElements = FormElementNames(&main);
+    EXPECT_TRUE(mainElements.contains("prdPrinter"));
+    QSet<QString> outsideTheDialog;
+    for (QObject *element : main.findChildren<QObject *>()) {
+        QObject *up = element;
+        while (up && up != main.prdPrinter)
+            up = up->parent();
+        if (!up)
+            outsideTheDialog.insert(element->objectName());
+    }
+    for (QObject *inner : main.prdPrinter->findChildren<QObject *>())
+        if (!inner->objectName().isEmpty() && !outsideTheDialog.contains(inner->objectName()))
+            EXPECT_FALSE(mainElements.contains(inner->objectName())) << inner->objectName().toStdString();
 
     TfrmEditor editor;
     editor.sedEditor->setText("x");

@@ -24,6 +24,9 @@ class TTestPrompter : public TPrompter {
 public:
     // Return false for Cancel; may change `value`.
     std::function<bool(const QString &caption, const QString &label, QString &value)> OnRead;
+    // The print dialog: false for Cancel; may set up the dialog's printer.
+    std::function<bool(QPrintDialog *dialog)> OnChoosePrinter;
+    int PrintDialogs = 0;
     QMessageBox::StandardButton Answer = QMessageBox::No;
     QStringList Questions, Errors, ErrorCaptions, ReadLabels;
     QList<QMessageBox::Icon> QuestionIcons;
@@ -45,6 +48,10 @@ public:
         return OnRead ? OnRead(caption, label, value) : false;
     }
     QStringList ChooseFiles(QFileDialog *) override { return {}; }
+    bool ChoosePrinter(QPrintDialog *dialog) override {
+        ++PrintDialogs;
+        return OnChoosePrinter ? OnChoosePrinter(dialog) : false;
+    }
 };
 
 class WorkbenchTest : public ::testing::Test {

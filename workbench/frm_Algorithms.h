@@ -25,6 +25,7 @@
 #include <QStringList>
 
 #include "frm_Editor.h"
+#include "unt_Settings.h"
 #include "vlm_Algorithm.h"
 
 class QAction;
@@ -43,16 +44,6 @@ class QToolButton;
 class TAlgorithmsEdit;
 class TAlgorithmsRun;
 class TSyntaxRules;
-
-// The editor appearance a new document window gets (ApplyEditorSettings).
-struct TEditorSettings {
-    QColor SelectionForeground = QColor(0, 0, 128);
-    QColor SelectionBackground = QColor(192, 192, 192);
-    TLineColors LineColors;
-    QString FontName; // empty keeps the editor's own font
-    int FontSize = 11;
-    bool ShowLineNumbers = true;
-};
 
 class TfrmAlgorithms : public QMainWindow {
     Q_OBJECT

@@ -150,6 +150,20 @@ public:
     void ApplyEditorSettings(TfrmEditor *editor);
     void ApplyEditorSettingsToAll();
 
+    // ---- Settings (frm_AlgorithmsSettings.cpp) ----
+    // The stored settings as the window holds them now, and a value put into the window (the
+    // language itself is applied by ApplyLanguage). Call ApplySettings while no check or run
+    // is in progress.
+    TSettings GatherSettings() const;
+    void ApplySettings(const TSettings &settings);
+    // The settings file of this program (see unt_SettingsFile.h).
+    QString SettingsFileName() const;
+    // Reads the settings file into the window, with the stored language winning over the
+    // file's; false when there is no file of version 8 (a first start).
+    bool LoadSettings();
+    // Writes the stored language and the settings file from the live state; throws on failure.
+    void SaveSettings();
+
     // ---- Language ----
     QString LanguageFileName() const;
     // Toolkit texts (with Qt's own translations), messages, this window, error texts.
@@ -180,6 +194,8 @@ private:
     void ShowShortcutsInHints();
     // Start-up after the window is first shown: the command-line file or a new document.
     void FormShow();
+    // Start-up: the settings file, or without one the first start's language and words.
+    void LoadStartSettings();
 
     // NewEditor's steps after the window exists; a failure in them discards the window
     // from every list it reached (tab strip, window list, document area).

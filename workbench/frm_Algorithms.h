@@ -196,6 +196,7 @@ private:
     void FormShow();
     // Start-up: the settings file, or without one the first start's language and words.
     void LoadStartSettings();
+    void actSetupDefaultExecute();
 
     // NewEditor's steps after the window exists; a failure in them discards the window
     // from every list it reached (tab strip, window list, document area).

@@ -205,6 +205,7 @@ void TfrmAlgorithms::CreateActions() {
     modes->addAction(actModeCode);
     on(actModeKirda, [this] { actModeExecute(true); });
     on(actModeCode, [this] { actModeExecute(false); });
+    on(actSetupDefault, [this] { actSetupDefaultExecute(); });
 
     on(actCascade, [this] { mdiDocuments->cascadeSubWindows(); });
     on(actHorizontal, [this] { TileSubWindows(mdiDocuments, Qt::Vertical); });
@@ -429,8 +430,9 @@ void TfrmAlgorithms::UpdateActions() {
             SetEnabled(view, true);
 
         // Commands whose handlers are not connected yet stay off.
-        for (QAction *pending : {actPreview, actPrint, actHelp, actAbout, actSetupEditor, actSetupDefault})
+        for (QAction *pending : {actPreview, actPrint, actHelp, actAbout, actSetupEditor})
             SetEnabled(pending, false);
+        SetEnabled(actSetupDefault, !ResetPending);
 
         mnuReopen->setEnabled(idle && !FReopenList.isEmpty());
         if (FOpenButton)

@@ -1,7 +1,7 @@
 // The main window's side of the stored settings: the value gathered from what the window
-// shows now and put back into it, and the settings file read once at start and written once
-// at exit. The window keeps no copy of the value: gathering at exit takes the live state, so
-// nothing can go stale.
+// shows now and put back into it, the settings file read once at start and written once at
+// exit, and the reset to defaults. The window keeps no copy of the value: gathering at exit
+// takes the live state, so nothing can go stale.
 #include <QFont>
 #include <QFontInfo>
 #include <QListWidget>
@@ -10,6 +10,8 @@
 #include "frm_AlgorithmsRun.h"
 #include "frm_RunPanels.h"
 #include "unt_Highlighter.h"
+#include "unt_Localization.h"
+#include "unt_Prompts.h"
 #include "unt_Register.h"
 #include "unt_SettingsFile.h"
 
@@ -56,6 +58,14 @@ Qt::Alignment QtAlignmentOf(TValueAlignment alignment) {
         break;
     }
     return Qt::AlignLeft;
+}
+
+// An action's caption as a box's title: without its keyboard mnemonic.
+QString PlainCaption(QString caption) {
+    static const QString Marker = QStringLiteral("\x01");
+    caption.replace(QLatin1String("&&"), Marker);
+    caption.remove(u'&');
+    return caption.replace(Marker, QStringLiteral("&"));
 }
 
 } // namespace
@@ -152,4 +162,16 @@ void TfrmAlgorithms::LoadStartSettings() {
     if (!stored.isEmpty())
         Language = stored;
     algAlgorithm.KeyWords().LoadFromLanguageFile(LanguageFileName().toStdString());
+}
+
+void TfrmAlgorithms::actSetupDefaultExecute() {
+    const QString caption = PlainCaption(actSetupDefault->text());
+    if (Prompter().Question(this, caption, GetMessageText(QStringLiteral("DefaultSetupQuestion")),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    // The running program keeps its settings; the next start begins from the defaults.
+    ResetPending = true;
+    DeleteSettingsFile(SettingsFileName());
+    WriteLanguage(QString());
+    Prompter().Information(this, caption, GetMessageText(QStringLiteral("DefaultSetup")));
 }

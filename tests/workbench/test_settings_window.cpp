@@ -1,6 +1,6 @@
 // The settings through the main window: what one run leaves at exit comes back at the next
-// start, the stored language wins, where the file lives, and that a
-// test run leaves no file behind in the home or build folder.
+// start, the stored language wins, the reset to defaults, where the file lives, and that a test
+// run leaves no file behind in the home or build folder.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -220,8 +220,8 @@ TEST_F(SettingsWindow, AChangedKeywordAndTheCodeVocabularySurviveTheEnglishWords
 
     // Back to the pseudocode: the changed word is the one checked.
     second.actModeKirda->trigger();
-    editor->SetLines(
-        {QString::fromUtf8("začátek"), "  x := 1;", QString::fromUtf8("  když x > 0 pak napiš(x);"), "konec."});
+    editor->SetLines({QString::fromUtf8("začátek"), "  x := 1;",
+                      QString::fromUtf8("  když x > 0 pak napiš(x);"), "konec."});
     second.UpdateActions();
     second.actCompile->trigger();
     EXPECT_EQ(ErrorLines(second).join("\n").toStdString(), "");
@@ -281,6 +281,8 @@ TEST_F(SettingsWindow, TheStoredLanguageWinsOverTheFileWhateverTheFileLength) {
         {"file cut in the language", SaveSettings(english).left(9), czech, czech},
         {"file cut after its version, nothing stored", SaveSettings(fromFile).left(6), QString(), "English"},
         {"no file, stored Čeština", QByteArray(), czech, czech},
+        {"file of version 7, as if there were none",
+         QByteArray::fromHex("07000000") + SaveSettings(fromFile).mid(4), QString(), "English"},
         {"empty language in the file", SaveSettings(empty), QString(), QString()},
     };
     for (const TCase &c : cases) {
@@ -294,6 +296,50 @@ TEST_F(SettingsWindow, TheStoredLanguageWinsOverTheFileWhateverTheFileLength) {
         EXPECT_EQ(window.mnuFile->title().remove(u'&') == "File", c.Expected == "English") << c.Name;
         Window.reset(); // no exit: the next case writes its own file
     }
+}
+
+TEST_F(SettingsWindow, ResetThenExitWritesNothingAndTheNextStartIsAFirstStart) {
+    TfrmAlgorithms &first = Start();
+    first.SetReopenList({QStringLiteral("/tmp/a.vlm")});
+    TfrmAlgorithms &second = Restart();
+    ASSERT_TRUE(QFile::exists(SettingsFileName()));
+    ASSERT_EQ(ReadLanguage(), "English");
+
+    // No leaves everything as it was.
+    Prompts.Answer = QMessageBox::No;
+    second.UpdateActions();
+    ASSERT_TRUE(second.actSetupDefault->isEnabled());
+    second.actSetupDefault->trigger();
+    EXPECT_EQ(Prompts.Questions.size(), 1);
+    EXPECT_TRUE(Prompts.Informations.isEmpty());
+    EXPECT_TRUE(QFile::exists(SettingsFileName()));
+    EXPECT_FALSE(second.ResetPending);
+
+    Prompts.Answer = QMessageBox::Yes;
+    second.actSetupDefault->trigger();
+    ASSERT_EQ(Prompts.Questions.size(), 2);
+    EXPECT_EQ(Prompts.QuestionCaptions[1], QString::fromUtf8("Obnovit výchozí nastavení"));
+    EXPECT_EQ(Prompts.Questions[1], GetMessageText("DefaultSetupQuestion"));
+    EXPECT_EQ(Prompts.QuestionIcons[1], QMessageBox::Question);
+    EXPECT_EQ(Prompts.Informations, QStringList{GetMessageText("DefaultSetup")});
+    EXPECT_EQ(Prompts.InformationCaptions, QStringList{QString::fromUtf8("Obnovit výchozí nastavení")});
+    EXPECT_TRUE(second.ResetPending);
+    EXPECT_FALSE(QFile::exists(SettingsFileName()));
+    EXPECT_EQ(ReadLanguage(), "");
+    second.UpdateActions();
+    EXPECT_FALSE(second.actSetupDefault->isEnabled());
+    // The running program keeps its settings until it ends.
+    EXPECT_EQ(second.ReopenList(), QStringList{"/tmp/a.vlm"});
+
+    // Exit writes nothing, and the next start is a first start.
+    Exit();
+    EXPECT_FALSE(QFile::exists(SettingsFileName()));
+    EXPECT_EQ(ReadLanguage(), "");
+    EXPECT_TRUE(FilesBelow(QFileInfo(SettingsFileName()).absolutePath()).isEmpty());
+    TfrmAlgorithms &third = Start();
+    EXPECT_FALSE(third.LoadSettings());
+    EXPECT_TRUE(third.ReopenList().isEmpty());
+    EXPECT_FALSE(third.ResetPending);
 }
 
 TEST_F(SettingsWindow, SavingReplacesTheFileWholeThroughATemporaryOne) {

@@ -24,8 +24,9 @@ QString SettingsFileName(const QString &programDir) {
     if (!SettingsFileNameOverride().isEmpty())
         return SettingsFileNameOverride();
     const QString dir = programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir;
+    // The file is replaced through a temporary one beside it, so its folder must be writable too.
     const QFileInfo languages(QDir(dir).filePath(QStringLiteral("Languages")));
-    if (languages.isDir() && languages.isWritable())
+    if (languages.isDir() && languages.isWritable() && QFileInfo(dir).isWritable())
         return QDir(dir).filePath(SettingsFile);
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(SettingsFile);
 }

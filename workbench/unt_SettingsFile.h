@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
-// Beside the program when the program's "Languages" folder is beside it and writable (a
-// portable copy that carries its settings along); else "settings.dat" in the user's
+// Beside the program when the program's "Languages" folder is beside it and both are
+// writable (a portable copy that carries its settings along); else "settings.dat" in the user's
 // configuration folder (QStandardPaths::AppConfigLocation). `programDir` defaults to the
 // folder of the running executable. A name set with SetSettingsFileName wins over both.
 QString SettingsFileName(const QString &programDir = QString());

@@ -192,6 +192,36 @@ TEST_F(SettingsWindow, EverySettingAndThePanelLayoutComeBackAfterARestart) {
     EXPECT_EQ(second.ArrayAlignment, Qt::AlignHCenter);
 }
 
+TEST_F(SettingsWindow, AFileCutShortStartsWithWhatItHoldsAndDefaultsForTheRest) {
+    TfrmAlgorithms &first = Start();
+    const TSettings defaults = first.GatherSettings();
+    TSettings s = defaults;
+    s.Editor.FontSize = 14;
+    s.Rules[srNumbers].Foreground = QColor(255, 0, 255);
+    s.VariablesFont.Size = 13;
+    s.ArrayAlignment = vaLeft;
+    s.PseudoWords[wkRead] = "nacti";
+    s.PseudoMode = false;
+    s.ReopenList = {QStringLiteral("/tmp/a.vlm"), QStringLiteral("/tmp/b.vlm")};
+    first.ApplySettings(s);
+    Exit();
+    const QByteArray full = FileBytes(SettingsFileName());
+    ASSERT_FALSE(full.isEmpty());
+
+    // Every byte offset is the codec's test; here a spread of them through a real start.
+    for (qsizetype length = 0; length < full.size(); length += 61) {
+        WriteSettingsFile(SettingsFileName(), full.left(length));
+        TfrmAlgorithms &window = Start();
+        TSettings expected = defaults;
+        EXPECT_EQ(LoadSettings(full.left(length), expected), window.LoadSettings()) << length;
+        TSettings now = window.GatherSettings();
+        now.Layout = expected.Layout = QByteArray();
+        EXPECT_TRUE(now == expected) << length;
+        EXPECT_TRUE(Prompts.Errors.isEmpty()) << length;
+        Window.reset(); // no exit: the next length writes its own file
+    }
+}
+
 TEST_F(SettingsWindow, AChangedKeywordAndTheCodeVocabularySurviveTheEnglishWordsAreNeverWritten) {
     TfrmAlgorithms &first = Start();
     first.algAlgorithm.KeyWords().Setskw(wkIf, Utf8ToCp1250("když"));

@@ -274,15 +274,24 @@ bool TKeyWords::LoadFromLanguageFile(const std::string &fileName, std::vector<TR
     if (ReadLngString(ini, Section, "WordChars", value))
         SetcsWordChars(Utf8ToCp1250(value));
 
-    // The words the file gives, checked one by one; a word that fails keeps its slot's word.
+    TGivenPseudoWords given;
+    for (int k = wkIf; k <= wkNot; ++k)
+        if (ReadLngString(ini, Section, LanguageFileKey(TWordKind(k)), value))
+            given[k] = Utf8ToCp1250(value);
+    TakePseudoWords(given, rejected);
+    return true;
+}
+
+void TKeyWords::TakePseudoWords(const TGivenPseudoWords &givenWords, std::vector<TRejectedWord> *rejected) {
+    // The words given, checked one by one; a word that fails keeps its slot's word.
     std::array<bool, wkNot + 1> given{};
     TWords words = PseudoWords;
     TWords written{};
     std::array<TKeyWordCheck, wkNot + 1> checks{};
     for (int k = wkIf; k <= wkNot; ++k) {
-        if (!ReadLngString(ini, Section, LanguageFileKey(TWordKind(k)), value))
+        if (!givenWords[k])
             continue;
-        written[k] = Utf8ToCp1250(value);
+        written[k] = *givenWords[k];
         checks[k] = CheckPseudoWord(written[k]);
         given[k] = checks[k] == kcOk;
         if (given[k])
@@ -313,5 +322,4 @@ bool TKeyWords::LoadFromLanguageFile(const std::string &fileName, std::vector<TR
         for (int k = wkIf; k <= wkNot; ++k)
             if (checks[k] != kcOk)
                 rejected->push_back({TWordKind(k), written[k], checks[k]});
-    return true;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct TRejectedWord {
     TKeyWordCheck Check;
 };
 
+// The words offered for the keyword slots wkIf to wkNot; an empty slot offers nothing.
+using TGivenPseudoWords = std::array<std::optional<std::string>, wkNot + 1>;
+
 // Reports an error (code, arguments, position) and does not return: it throws.
 using TKeyWordsErrorHook = std::function<void(int code, const TArrayOfString &args, int position)>;
 
@@ -106,6 +110,9 @@ public:
     // slot keeps the previous word), so a faulty file cannot break every algorithm; such
     // words are listed in `rejected` when it is given.
     bool LoadFromLanguageFile(const std::string &fileName, std::vector<TRejectedWord> *rejected = nullptr);
+    // Takes offered pseudocode words (Windows-1250) by the same rules: a word that fails
+    // CheckPseudoWord or would repeat another slot's word leaves its slot as it was.
+    void TakePseudoWords(const TGivenPseudoWords &words, std::vector<TRejectedWord> *rejected = nullptr);
 
     // The language-file key of a keyword slot ("od" for the slot whose code word is ":=").
     static std::string LanguageFileKey(TWordKind kind);

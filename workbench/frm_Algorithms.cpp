@@ -109,10 +109,8 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     AlgorithmsEdit = new TAlgorithmsEdit(*this, *AlgorithmsRun);
     CreatePrinting();
 
-    // Without a settings file this is a first start: the pseudocode words come from the
-    // language's file. A broken file must not stop the program from starting, and like every
-    // failure of a language file it is no news to the user: the built-in words stay.
-    Silently([this] { algAlgorithm.KeyWords().LoadFromLanguageFile(LanguageFileName().toStdString()); });
+    // The settings file, read once; nothing in it or in a language file may stop the start.
+    Silently([this] { LoadStartSettings(); });
 
     ApplyLanguage();
     RefreshKeyWordLists();
@@ -273,7 +271,10 @@ void TfrmAlgorithms::closeEvent(QCloseEvent *event) {
             algAlgorithm.Stop();
         if (!CloseAllEditors())
             return;
-        // The settings file is written here once it exists.
+        // Written once, at exit; a failure must not keep the program open. After a reset to
+        // defaults nothing is written, so the next start begins afresh.
+        if (!ResetPending)
+            Silently([this] { SaveSettings(); });
         AlgorithmsRun->Shutdown();
         close = true;
     });

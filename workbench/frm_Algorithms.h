@@ -25,6 +25,7 @@
 #include <QStringList>
 
 #include "frm_Editor.h"
+#include "unt_Settings.h"
 #include "vlm_Algorithm.h"
 
 class QAction;
@@ -45,16 +46,6 @@ class TAlgorithmsEdit;
 class TAlgorithmsRun;
 class TEditorPrint;
 class TSyntaxRules;
-
-// The editor appearance a new document window gets (ApplyEditorSettings).
-struct TEditorSettings {
-    QColor SelectionForeground = QColor(0, 0, 128);
-    QColor SelectionBackground = QColor(192, 192, 192);
-    TLineColors LineColors;
-    QString FontName; // empty keeps the editor's own font
-    int FontSize = 11;
-    bool ShowLineNumbers = true;
-};
 
 class TfrmAlgorithms : public QMainWindow {
     Q_OBJECT
@@ -165,6 +156,20 @@ public:
     void ApplyEditorSettings(TfrmEditor *editor);
     void ApplyEditorSettingsToAll();
 
+    // ---- Settings (frm_AlgorithmsSettings.cpp) ----
+    // The stored settings as the window holds them now, and a value put into the window (the
+    // language itself is applied by ApplyLanguage). Call ApplySettings while no check or run
+    // is in progress.
+    TSettings GatherSettings() const;
+    void ApplySettings(const TSettings &settings);
+    // The settings file of this program (see unt_SettingsFile.h).
+    QString SettingsFileName() const;
+    // Reads the settings file into the window, with the stored language winning over the
+    // file's; false when there is no file of version 8 (a first start).
+    bool LoadSettings();
+    // Writes the stored language and the settings file from the live state; throws on failure.
+    void SaveSettings();
+
     // ---- Language ----
     QString LanguageFileName() const;
     // Toolkit texts (with Qt's own translations), messages, this window, error texts.
@@ -201,6 +206,9 @@ private:
     void actAboutExecute();
     // Start-up after the window is first shown: the command-line file or a new document.
     void FormShow();
+    // Start-up: the settings file, or without one the first start's language and words.
+    void LoadStartSettings();
+    void actSetupDefaultExecute();
 
     // NewEditor's steps after the window exists; a failure in them discards the window
     // from every list it reached (tab strip, window list, document area).

@@ -206,6 +206,7 @@ void TfrmAlgorithms::CreateActions() {
     modes->addAction(actModeCode);
     on(actModeKirda, [this] { actModeExecute(true); });
     on(actModeCode, [this] { actModeExecute(false); });
+    on(actSetupDefault, [this] { actSetupDefaultExecute(); });
 
     on(actCascade, [this] { mdiDocuments->cascadeSubWindows(); });
     on(actHorizontal, [this] { TileSubWindows(mdiDocuments, Qt::Vertical); });
@@ -435,8 +436,9 @@ void TfrmAlgorithms::UpdateActions() {
         SetEnabled(actPrint, window);
         SetEnabled(actAbout, true);
         // Commands whose handlers are not connected yet stay off.
-        for (QAction *pending : {actHelp, actSetupEditor, actSetupDefault})
+        for (QAction *pending : {actHelp, actSetupEditor})
             SetEnabled(pending, false);
+        SetEnabled(actSetupDefault, !ResetPending);
 
         mnuReopen->setEnabled(idle && !FReopenList.isEmpty());
         if (FOpenButton)

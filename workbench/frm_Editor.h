@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "unt_AlgorithmFile.h"
+#include "unt_Appearance.h"
 #include "vlm_Value.h"
 
 class QFileDialog;
@@ -29,19 +30,6 @@ class QsciAPIs;
 class QsciScintilla;
 class TSyntaxRules;
 class THighlightLexer;
-
-// The six line colours of step "line colours": current line, stop line (stop mark on a
-// command line), invalid stop line (stop mark on a line without command).
-struct TLineColors {
-    QColor ActiveLineForeground = QColor(255, 255, 255);
-    QColor ActiveLineBackground = QColor(0, 0, 255);
-    QColor StopLineForeground = QColor(255, 255, 255);
-    QColor StopLineBackground = QColor(255, 0, 0);
-    QColor InvalidStopLineForeground = QColor(255, 255, 255);
-    QColor InvalidStopLineBackground = QColor(128, 128, 128);
-
-    bool operator==(const TLineColors &) const = default;
-};
 
 // What a line shows, by the glyph table of the gutter.
 enum TLineKind { lkNone, lkActive, lkActiveStop, lkCommand, lkStop, lkInvalidStop };

@@ -137,6 +137,7 @@ public:
 
     void SetValueAlignment(Qt::Alignment alignment);
     void SetArrayAlignment(Qt::Alignment alignment);
+    Qt::Alignment ValueAlignment() const { return FValueAlignment; }
 
     // Column selection of an array table by its header (plain, Ctrl and Shift clicks).
     void ClickArrayColumn(TArrayTable *table, int column, Qt::KeyboardModifiers modifiers);

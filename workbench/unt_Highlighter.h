@@ -18,22 +18,12 @@
 
 #include <Qsci/qscilexercustom.h>
 
+#include "unt_Appearance.h"
 #include "vlm_Value.h"
 
 // Rule indexes are also the Scintilla style numbers of the lexer.
 enum THighlightRule { hrMain, hrComment1, hrString1, hrString2, hrComment2, hrKeyWords, hrNumbers };
 constexpr int HighlightRuleCount = 7;
-
-// Font style bits, as the settings file stores them.
-enum TFontStyleBit : quint8 { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-
-struct TRuleStyle {
-    QColor Foreground;
-    QColor Background;
-    quint8 FontStyle = 0;
-
-    bool operator==(const TRuleStyle &) const = default;
-};
 
 class TSyntaxRules : public QObject {
     Q_OBJECT

@@ -1,0 +1,177 @@
+// The main window's side of the stored settings: the value gathered from what the window
+// shows now and put back into it, the settings file read once at start and written once at
+// exit, and the reset to defaults. The window keeps no copy of the value: gathering at exit
+// takes the live state, so nothing can go stale.
+#include <QFont>
+#include <QFontInfo>
+#include <QListWidget>
+
+#include "frm_Algorithms.h"
+#include "frm_AlgorithmsRun.h"
+#include "frm_RunPanels.h"
+#include "unt_Highlighter.h"
+#include "unt_Localization.h"
+#include "unt_Prompts.h"
+#include "unt_Register.h"
+#include "unt_SettingsFile.h"
+
+namespace {
+
+// The screen rules in the order the settings store them.
+constexpr THighlightRule StoredRules[StoredRuleCount] = {hrMain, hrKeyWords, hrString1, hrNumbers,
+                                                         hrComment1};
+
+TPanelFont PanelFontOf(const QFont &font) {
+    TPanelFont result;
+    result.Name = font.family();
+    result.Size = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
+    result.Style = (font.bold() ? fsBold : 0) | (font.italic() ? fsItalic : 0) |
+                   (font.underline() ? fsUnderline : 0) | (font.strikeOut() ? fsStrikeOut : 0);
+    return result;
+}
+
+QFont WithPanelFont(QFont font, const TPanelFont &panelFont) {
+    if (!panelFont.Name.isEmpty())
+        font.setFamily(panelFont.Name);
+    if (panelFont.Size >= MinFontSize && panelFont.Size <= MaxFontSize)
+        font.setPointSize(panelFont.Size);
+    font.setBold(panelFont.Style & fsBold);
+    font.setItalic(panelFont.Style & fsItalic);
+    font.setUnderline(panelFont.Style & fsUnderline);
+    font.setStrikeOut(panelFont.Style & fsStrikeOut);
+    return font;
+}
+
+TValueAlignment ValueAlignmentOf(Qt::Alignment alignment) {
+    if (alignment & Qt::AlignHCenter)
+        return vaCenter;
+    return alignment & Qt::AlignRight ? vaRight : vaLeft;
+}
+
+Qt::Alignment QtAlignmentOf(TValueAlignment alignment) {
+    switch (alignment) {
+    case vaRight:
+        return Qt::AlignRight;
+    case vaCenter:
+        return Qt::AlignHCenter;
+    case vaLeft:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+// An action's caption as a box's title: without its keyboard mnemonic.
+QString PlainCaption(QString caption) {
+    static const QString Marker = QStringLiteral("\x01");
+    caption.replace(QLatin1String("&&"), Marker);
+    caption.remove(u'&');
+    return caption.replace(Marker, QStringLiteral("&"));
+}
+
+} // namespace
+
+TSettings TfrmAlgorithms::GatherSettings() const {
+    TSettings s;
+    s.Language = Language;
+    s.Editor = EditorSettings;
+    for (int i = 0; i < StoredRuleCount; ++i)
+        s.Rules[i] = susKirda->Rule(StoredRules[i]);
+
+    const TRunPanels *panels = AlgorithmsRun->Panels();
+    s.OutputFont = PanelFontOf(panels->memOutput->font());
+    s.ErrorsFont = PanelFontOf(panels->lboErrors->font());
+    s.VariablesFont = PanelFontOf(panels->grdVariables->font());
+    s.ValueAlignment = ValueAlignmentOf(panels->ValueAlignment());
+    s.ArrayAlignment = ValueAlignmentOf(ArrayAlignment);
+
+    const TKeyWords &keyWords = algAlgorithm.KeyWords();
+    for (int k = 0; k < PseudoWordCount; ++k)
+        s.PseudoWords[k] = keyWords.skw(TWordKind(k));
+    s.PseudoMode = keyWords.PseudoMode;
+    s.ReopenList = FReopenList;
+    s.Layout = saveState();
+    return s;
+}
+
+void TfrmAlgorithms::ApplySettings(const TSettings &s) {
+    Language = s.Language;
+    EditorSettings = s.Editor;
+    ApplyEditorSettingsToAll();
+
+    for (int i = 0; i < StoredRuleCount; ++i)
+        susKirda->SetRule(StoredRules[i], s.Rules[i]);
+    // The second string and comment rules always look like the first ones.
+    susKirda->SetRule(hrString2, s.Rules[srString]);
+    susKirda->SetRule(hrComment2, s.Rules[srComment]);
+    susKirda->Reset();
+
+    TRunPanels *panels = AlgorithmsRun->Panels();
+    panels->memOutput->setFont(WithPanelFont(panels->memOutput->font(), s.OutputFont));
+    panels->lboErrors->setFont(WithPanelFont(panels->lboErrors->font(), s.ErrorsFont));
+    const QFont variables = WithPanelFont(panels->grdVariables->font(), s.VariablesFont);
+    panels->grdVariables->setFont(variables);
+    for (TArrayTable *table : panels->ArrayTables())
+        table->setFont(variables);
+    panels->SetValueAlignment(QtAlignmentOf(s.ValueAlignment) | Qt::AlignVCenter);
+    ArrayAlignment = QtAlignmentOf(s.ArrayAlignment);
+    panels->SetArrayAlignment(ArrayAlignment | Qt::AlignVCenter);
+
+    TKeyWords &keyWords = algAlgorithm.KeyWords();
+    for (int k = 0; k < PseudoWordCount; ++k)
+        keyWords.Setskw(TWordKind(k), s.PseudoWords[k]);
+    keyWords.PseudoMode = s.PseudoMode;
+    RefreshKeyWordLists();
+
+    SetReopenList(s.ReopenList);
+    // Layout data this build cannot read is ignored: the designed layout stays.
+    if (!s.Layout.isEmpty())
+        restoreState(s.Layout);
+}
+
+QString TfrmAlgorithms::SettingsFileName() const {
+    return ::SettingsFileName(ProgramDir);
+}
+
+bool TfrmAlgorithms::LoadSettings() {
+    QByteArray bytes;
+    if (!ReadSettingsFile(SettingsFileName(), bytes))
+        return false;
+    // What the file does not hold, or holds damaged, keeps what the window has now.
+    TSettings settings = GatherSettings();
+    if (!::LoadSettings(bytes, settings))
+        return false;
+    const QString stored = ReadLanguage();
+    if (!stored.isEmpty())
+        settings.Language = stored;
+    ApplySettings(settings);
+    return true;
+}
+
+void TfrmAlgorithms::SaveSettings() {
+    const TSettings settings = GatherSettings();
+    WriteLanguage(settings.Language);
+    WriteSettingsFile(SettingsFileName(), ::SaveSettings(settings));
+}
+
+void TfrmAlgorithms::LoadStartSettings() {
+    if (LoadSettings())
+        return;
+    // A first start: the stored language if there is one, and the pseudocode words of the
+    // language's file (a broken file is no news to the user: the built-in words stay).
+    const QString stored = ReadLanguage();
+    if (!stored.isEmpty())
+        Language = stored;
+    algAlgorithm.KeyWords().LoadFromLanguageFile(LanguageFileName().toStdString());
+}
+
+void TfrmAlgorithms::actSetupDefaultExecute() {
+    const QString caption = PlainCaption(actSetupDefault->text());
+    if (Prompter().Question(this, caption, GetMessageText(QStringLiteral("DefaultSetupQuestion")),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    // The running program keeps its settings; the next start begins from the defaults.
+    ResetPending = true;
+    DeleteSettingsFile(SettingsFileName());
+    WriteLanguage(QString());
+    Prompter().Information(this, caption, GetMessageText(QStringLiteral("DefaultSetup")));
+}

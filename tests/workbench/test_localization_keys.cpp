@@ -409,9 +409,11 @@ TEST(ShippedLanguages, TranslateTheRealWindows) {
         if (!up)
             outsideTheDialog.insert(element->objectName());
     }
-    for (QObject *inner : main.prdPrinter->findChildren<QObject *>())
-        if (!inner->objectName().isEmpty() && !outsideTheDialog.contains(inner->objectName()))
+    for (QObject *inner : main.prdPrinter->findChildren<QObject *>()) {
+        if (!inner->objectName().isEmpty() && !outsideTheDialog.contains(inner->objectName())) {
             EXPECT_FALSE(mainElements.contains(inner->objectName())) << inner->objectName().toStdString();
+        }
+    }
 
     TfrmEditor editor;
     editor.sedEditor->setText("x");

@@ -1,0 +1,94 @@
+// The prepared form against the literal path, case by case: each program below meets one
+// of the places where a prepared expression must fall back to the literal path (for the
+// pass, or for one evaluation with the literal text rebuilt), or one of the quirks of the
+// literal evaluator the prepared form must keep. Both engines run it, and every event
+// (writes, variables, elements, errors, the reason a pass ends) must be the same.
+
+#include <gtest/gtest.h>
+
+#include "algorithm_harness.h"
+
+namespace {
+
+struct TRun {
+    std::vector<std::string> Trace;
+    std::string Failure;
+};
+
+// `emptyReads` leaves every read value as it is: a variable read so holds the empty value.
+TRun RunWith(TEngine engine, const std::string &body, bool emptyReads) {
+    TAlgorithm a;
+    TRecorder r;
+    r.TraceBefore = false;
+    r.Attach(a);
+    if (emptyReads)
+        a.OnReadValue = [&r](TAlgorithm &, const std::string &name, Value &) { r.Add("read " + Escaped(name)); };
+    a.Engine = engine;
+    a.SeedRandom(7);
+    a.Algoritmus = SourceLines("začátek\n" + body + "\nkonec");
+    EXPECT_TRUE(RunToEnd(a, r));
+    std::lock_guard lock(r.Mutex);
+    return {r.Trace, a.LastFailure()};
+}
+
+TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
+    struct TCase {
+        const char *Why;
+        const char *Body;
+        bool EmptyReads = false;
+    };
+    const TCase cases[] = {
+        {"a minus before a positive variable joins its number", "x := 5; napiš(- x ^ 2, 2 - - x)"},
+        {"a minus before a negative variable is an operator short of operands", "x := -5; napiš(- x)"},
+        {"a plus before a variable is dropped", "x := 5; napiš(+ x * 2)"},
+        {"a sign before a text or a truth value", "t := 'a'; b := true; napiš(- t); napiš(- b)"},
+        {"a sign before a function or random", "x := 1; napiš(- sin(x), - random, + cos(x))"},
+        {"an empty value substitutes as nothing", "čti(x); napiš(x + 1); napiš(3 x)", true},
+        {"an expression that becomes empty", "čti(x); napiš(x)", true},
+        {"two operands side by side", "x := 3; y := -5; napiš(x y); napiš(y x)"},
+        {"a leftover operand", "x := 3; napiš(x 5)"},
+        {"a character the evaluator ignores", "x := 3; napiš(x @ 4)"},
+        {"a bracket without its partner", "x := 3; y := (x + 1; napiš(y)"},
+        {"too few operands", "x := 3; napiš(x *)"},
+        {"a literal that does not convert", "x := 3; napiš(1.2.3 + x)"},
+        {"an assignment inside coordinates", "x := 1; a[1] := 1; napiš(a[x := 1])"},
+        {"reals re-enter with 15 digits", "x := 1 / 3; napiš(x * 3 = 1, 1 / 3 * 3 = 1, x)"},
+        {"truth values count as -1 and 0", "b := true; napiš(b + 1, b * b)"},
+        {"texts with apostrophes and number-looking characters",
+         "t := chr(39); u := 'a5'; napiš(t + t, u[2] + 1, u[2] * 2)"},
+        {"nested elements and an element beside an undefined one", "a[1] := 2; a[2] := 7; napiš(a[a[1] - 1] + a[a[1]])"},
+        {"every substitution before any operator", "napiš(1 / 0 + y)"},
+        {"a division by zero after the substitutions", "y := 1; napiš(y / 0 + y)"},
+        {"a scalar made later turns name[i] into character access",
+         "a[1] := 5; pro i od 1 do 2 opakuj začátek napiš(a[1]); a := 'xyz'; konec"},
+        {"coordinates that are not whole", "a[2] := 1; x := 2.5; napiš(a[x])"},
+        {"a function whose argument fails", "napiš(sin(1 / 0) + 1)"},
+        {"long whole numbers as text", "x := 1000000 * 1000000 * 1000; napiš(x, x + 1)"},
+        {"a text that looks like a number is stored as one", "t := '12'; napiš(t + 1, t + 'a')"},
+        {"loop bounds are rounded", "pro i od 1.5 do 3.5 opakuj napiš(i)"},
+    };
+    for (const TCase &c : cases) {
+        const TRun literal = RunWith(enLiteral, c.Body, c.EmptyReads);
+        const TRun prepared = RunWith(enPrepared, c.Body, c.EmptyReads);
+        EXPECT_EQ(prepared.Trace, literal.Trace) << c.Why << "\n" << c.Body;
+        EXPECT_EQ(prepared.Failure, literal.Failure) << c.Why << "\n" << c.Body;
+        EXPECT_GT(literal.Trace.size(), 2u) << c.Why; // more than the two status events
+    }
+}
+
+// A form is prepared once per pass and kept: a second pass over another text at the same
+// positions must not meet the first pass's forms.
+TEST(PreparedForm, FormsLiveForOnePass) {
+    TAlgorithm a;
+    TRecorder r;
+    r.TraceBefore = false;
+    r.Attach(a);
+    a.Algoritmus = SourceLines("začátek\nx := 1; napiš(x + 1)\nkonec");
+    ASSERT_TRUE(RunToEnd(a, r));
+    a.Algoritmus = SourceLines("začátek\nx := 1; napiš(x * 5)\nkonec");
+    ASSERT_TRUE(RunToEnd(a, r));
+    std::lock_guard lock(r.Mutex);
+    EXPECT_EQ(r.Output, (std::vector<std::string>{"2", "5"}));
+}
+
+} // namespace

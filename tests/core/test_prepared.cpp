@@ -22,7 +22,9 @@ TRun RunWith(TEngine engine, const std::string &body, bool emptyReads) {
     r.TraceBefore = false;
     r.Attach(a);
     if (emptyReads)
-        a.OnReadValue = [&r](TAlgorithm &, const std::string &name, Value &) { r.Add("read " + Escaped(name)); };
+        a.OnReadValue = [&r](TAlgorithm &, const std::string &name, Value &) {
+            r.Add("read " + Escaped(name));
+        };
     a.Engine = engine;
     a.SeedRandom(7);
     a.Algoritmus = SourceLines("začátek\n" + body + "\nkonec");
@@ -56,7 +58,8 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"truth values count as -1 and 0", "b := true; napiš(b + 1, b * b)"},
         {"texts with apostrophes and number-looking characters",
          "t := chr(39); u := 'a5'; napiš(t + t, u[2] + 1, u[2] * 2)"},
-        {"nested elements and an element beside an undefined one", "a[1] := 2; a[2] := 7; napiš(a[a[1] - 1] + a[a[1]])"},
+        {"nested elements and an element beside an undefined one",
+         "a[1] := 2; a[2] := 7; napiš(a[a[1] - 1] + a[a[1]])"},
         {"every substitution before any operator", "napiš(1 / 0 + y)"},
         {"a division by zero after the substitutions", "y := 1; napiš(y / 0 + y)"},
         {"a scalar made later turns name[i] into character access",

@@ -139,6 +139,9 @@ class TAlgorithmImpl;
 std::string TextOfValue(const Value &value);
 std::string CallFunction(TAlgorithmImpl &a, const std::string &text, int reference, const std::string &name,
                          int &pos, int namePos);
+// The same for a call whose argument text and its position are known.
+std::string ApplyFunction(TAlgorithmImpl &a, const std::string &text, const std::string &name,
+                          const std::string &argument, int argRef, int namePos);
 std::string ConstantText(const std::string &word, std::mt19937_64 &random);
 Value EvaluatorResult(TAlgorithmImpl &a, const std::string &out, int reference);
 // A coordinate's value as a 32-bit integer, else error 11 at `position`.

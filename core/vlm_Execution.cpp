@@ -141,7 +141,11 @@ namespace {
     const std::string argument = a.FindClosingBracket(text, base, argStart, argEnd);
     pos = argEnd;
     ReadWordAt(a.FKeyWords, text, pos, base); // the closing bracket
-    const int argRef = base + argStart;
+    return ApplyFunction(a, text, name, argument, base + argStart, namePos);
+}
+
+std::string ApplyFunction(TAlgorithmImpl &a, const std::string &text, const std::string &name,
+                          const std::string &argument, int argRef, int namePos) {
     const std::string lower = LowerCase1250(name);
     try {
         if (lower == "log") {

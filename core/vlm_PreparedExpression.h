@@ -55,7 +55,9 @@ struct THole {
     TPreparedCoordinates PreparedCoordinates;
     bool CoordinatesSplit = false;
     TElementName Element;
-    int After = 0; // a function: the position in the expression right after its name
+    // A function: its argument text and where that stands.
+    std::string Argument;
+    int ArgumentPos = 0;
 };
 
 // One step of the postfix program: push a constant, push a hole's value, or apply an

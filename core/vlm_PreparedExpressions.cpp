@@ -226,10 +226,10 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
                 isHole = true;
             } else if (kind == wkFunction) {
                 hole = NewHole(hkFunction, word, src);
-                hole.After = p;
                 int argStart = p;
                 int argEnd = 0;
-                FindClosingBracket(text, base, argStart, argEnd);
+                hole.Argument = FindClosingBracket(text, base, argStart, argEnd);
+                hole.ArgumentPos = base + argStart;
                 p = argEnd;
                 ReadWordAt(FKeyWords, text, p, base); // the closing bracket
                 isHole = true;
@@ -354,10 +354,9 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
         FindElement(hole.Element, hole.Name, coords, hole.CoordinatesPos, prMustExist, vfStored, value);
         return value;
     }
-    case hkFunction: {
-        int p = hole.After;
-        return Value(CallFunction(*this, form.Text, form.Reference, hole.Name, p, hole.Position));
-    }
+    case hkFunction:
+        return Value(
+            ApplyFunction(*this, form.Text, hole.Name, hole.Argument, hole.ArgumentPos, hole.Position));
     case hkRandom:
         return Value(ConstantText(hole.Name, FRandom));
     }

@@ -222,7 +222,7 @@ public:
     // --- variables (vlm_Variables.cpp)
     void SetVariable(const std::string &name, const Value &value, int position);
     // SetVariable through a store found once: `slot` is filled on the first assignment.
-    void AssignVariable(TVariable *&slot, const std::string &name, const Value &value, int position);
+    void AssignVariable(TVariable *&slot, const std::string &name, Value value, int position);
     TVariable *FindVariable(const std::string &name);
     bool GetVariable(const std::string &name, int position, Value &value, TValueForm form,
                      TPresence presence);
@@ -257,6 +257,10 @@ public:
     void NotifyVarArray(const std::string &name, const TArrayOfInteger &coords, const Value &value);
     // Whether NotifyVarArray would tell anyone: without, an element needs no coordinate list.
     bool ArrayEventsWanted() const;
+    // Whether NotifyVarValue would tell anyone; checked inline on the hot path.
+    bool VariableEventsWanted() const {
+        return FMode != mdControl && (Owner.DisplayQueue || Owner.OnVarValueChange);
+    }
     void SleepFor(int64_t milliseconds);
     // Waits until the host has applied every display event of the pass so far; ends the
     // pass when the host failed to apply one or went away. Nothing without a display queue.

@@ -62,17 +62,18 @@ void TAlgorithmImpl::SetVariable(const std::string &name, const Value &value, in
     NotifyVarValue(name, stored);
 }
 
-void TAlgorithmImpl::AssignVariable(TVariable *&slot, const std::string &name, const Value &value,
-                                    int position) {
+void TAlgorithmImpl::AssignVariable(TVariable *&slot, const std::string &name, Value value, int position) {
     if (!slot || FLiteralOnly) {
         SetVariable(name, value, position);
         if (!FLiteralOnly)
             slot = FindVariable(name);
         return;
     }
-    Value stored = Recognise(*this, value, position);
-    NotifyVarValue(name, stored);
-    slot->Val = std::move(stored);
+    if (value.IsText())
+        value = Recognise(*this, value, position);
+    if (VariableEventsWanted())
+        NotifyVarValue(name, value);
+    slot->Val = std::move(value);
 }
 
 TVariable *TAlgorithmImpl::FindVariable(const std::string &name) {

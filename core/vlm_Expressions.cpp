@@ -275,7 +275,7 @@ Value Apply(char op, Value &b, Value &a) {
         return Value(ToBoolean(b) || ToBoolean(a));
     case OpAdd:
         if (b.IsText() && a.IsText()) {
-            std::string &sum = std::get<std::string>(b.data);
+            std::string &sum = b.Text();
             sum += a.AsText();
             return Value(std::move(sum));
         }

@@ -216,6 +216,9 @@ public:
     Value EvaluateForm(TPreparedExpression &form);
     Value FetchHole(TPreparedExpression &form, THole &hole);
     Value Rebuilt(TPreparedExpression &form, size_t fetched);
+    bool InSlots(const TPreparedExpression &form) const;
+    // `consume`: the values are the fetched copies, which the program may take over.
+    Value RunProgram(const TPreparedExpression &form, size_t refs, size_t fetched, bool consume);
     void ClearPrepared();
     void ReadValue(const std::string &name, int position, const std::string &coordinates);
 
@@ -338,6 +341,7 @@ private:
     std::unordered_map<uint64_t, TPreparedCommand> FCommands;
     std::unordered_map<int, std::vector<std::unique_ptr<TPreparedExpression>>> FForms;
     std::vector<Value> FFetched, FStack;
+    std::vector<Value *> FRefs;               // the values of the holes of the program running
     std::array<signed char, 256> FCharKind{}; // one-character words; -1 when not yet known
 
     // The gate. Guarded by FMutex: FReleases, FPendingText, FPassActive, FHostThread,

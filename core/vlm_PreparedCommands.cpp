@@ -50,4 +50,5 @@ void TAlgorithmImpl::ClearPrepared() {
     FForms.clear();
     FFetched.clear();
     FStack.clear();
+    FRefs.clear();
 }

@@ -84,4 +84,5 @@ struct TPreparedExpression {
     std::vector<THole> Holes;
     std::vector<Value> Constants;
     std::vector<TStep> Program;
+    bool VariablesOnly = false; // every hole a variable
 };

@@ -270,6 +270,8 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
             form.Pieces.push_back(std::move(piece));
         }
         TProgramBuilder(form).Build();
+        form.VariablesOnly = std::all_of(form.Holes.begin(), form.Holes.end(),
+                                         [](const THole &hole) { return hole.Kind == hkVariable; });
     } catch (...) {
         form.Literal = true;
         form.Pieces.clear();
@@ -405,6 +407,15 @@ Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
         return Rebuilt(form, FFetched.size() - 1);
     }
 
+    if (form.VariablesOnly && InSlots(form)) {
+        // Every hole a variable found before, each with a plain value: fetching them can
+        // neither fail nor change anything, so the program reads them where they are.
+        const size_t refs = FRefs.size();
+        for (const THole &hole : form.Holes)
+            FRefs.push_back(&hole.Slot->Val);
+        return RunProgram(form, refs, FFetched.size(), false);
+    }
+
     // Every hole is fetched before any operator is applied, as every substitution comes
     // before the evaluator on the literal path.
     const size_t fetched = FFetched.size();
@@ -424,6 +435,30 @@ Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
     if (!plain)
         return Rebuilt(form, fetched);
 
+    const size_t refs = FRefs.size();
+    for (size_t k = 0; k < form.Holes.size(); ++k) {
+        Value &value = FFetched[fetched + k];
+        if (form.Holes[k].Kind == hkFunction || form.Holes[k].Kind == hkRandom)
+            value = OperandOfText(value.AsText());
+        FRefs.push_back(&value);
+    }
+    return RunProgram(form, refs, fetched, true);
+}
+
+bool TAlgorithmImpl::InSlots(const TPreparedExpression &form) const {
+    for (const THole &hole : form.Holes) {
+        if (!hole.Slot)
+            return false;
+        const Value &value = hole.Slot->Val;
+        if (value.IsEmpty() || (hole.Sign && !StartsWithDigit(value)))
+            return false;
+    }
+    return true;
+}
+
+// The postfix program over the holes' values (FRefs from `refs` on); drops those and the
+// fetched values from `fetched` on when it ends.
+Value TAlgorithmImpl::RunProgram(const TPreparedExpression &form, size_t refs, size_t fetched, bool consume) {
     const size_t bottom = FStack.size();
     try {
         for (const TStep &step : form.Program) {
@@ -432,15 +467,14 @@ Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
                 FStack.push_back(form.Constants[step.Index]);
                 break;
             case skHole: {
-                const THole &hole = form.Holes[step.Index];
-                Value &value = FFetched[fetched + step.Index];
-                if (hole.Kind == hkFunction || hole.Kind == hkRandom)
-                    value = OperandOfText(value.AsText());
+                Value &value = *FRefs[refs + step.Index];
                 if (value.IsNumber()) {
                     const double real = RealOfText(value);
-                    FStack.emplace_back(hole.Sign == '-' ? -real : real);
-                } else {
+                    FStack.emplace_back(form.Holes[step.Index].Sign == '-' ? -real : real);
+                } else if (consume) {
                     FStack.push_back(std::move(value));
+                } else {
+                    FStack.push_back(value);
                 }
                 break;
             }
@@ -459,11 +493,13 @@ Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
         }
     } catch (const EPlainError &e) {
         FStack.resize(bottom);
+        FRefs.resize(refs);
         FFetched.resize(fetched);
         RaiseError(9, {e.what()}, form.Reference);
     }
     Value result = std::move(FStack.back());
     FStack.resize(bottom);
+    FRefs.resize(refs);
     FFetched.resize(fetched);
     return result;
 }

@@ -144,6 +144,11 @@ std::string ApplyFunction(TAlgorithmImpl &a, const std::string &text, const std:
                           const std::string &argument, int argRef, int namePos);
 std::string ConstantText(const std::string &word, std::mt19937_64 &random);
 Value EvaluatorResult(TAlgorithmImpl &a, const std::string &out, int reference);
+// Whether a real is whole and below 1E15 in magnitude, so that its text is its plain digits
+// (tested without a call into the maths library: this lies on every evaluation's path).
+inline bool IsSmallWhole(double r) {
+    return r > -1e15 && r < 1e15 && r == static_cast<double>(static_cast<int64_t>(r));
+}
 // A coordinate's value as a 32-bit integer, else error 11 at `position`.
 int32_t Coordinate(TAlgorithmImpl &a, const Value &value, int position);
 

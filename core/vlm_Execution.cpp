@@ -70,7 +70,7 @@ int64_t LoopBound(TAlgorithmImpl &a, const Value &value, int position) {
 std::string TextOfValue(const Value &value) {
     if (value.IsReal()) {
         const double r = value.AsReal();
-        if (r != 0 && r == std::floor(r) && std::fabs(r) < 1e15)
+        if (r != 0 && IsSmallWhole(r))
             return std::to_string(static_cast<int64_t>(r));
     } else if (value.IsInteger()) {
         return std::to_string(value.AsInteger());
@@ -325,8 +325,7 @@ int32_t Coordinate(TAlgorithmImpl &a, const Value &value, int position) {
     int64_t whole;
     if (value.IsInteger()) {
         whole = value.AsInteger();
-    } else if (value.IsReal() && value.AsReal() == std::floor(value.AsReal()) &&
-               std::fabs(value.AsReal()) < 1e15) {
+    } else if (value.IsReal() && IsSmallWhole(value.AsReal())) {
         whole = static_cast<int64_t>(value.AsReal());
     } else {
         return TextCoordinate(a, value, position);

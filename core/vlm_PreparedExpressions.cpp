@@ -293,7 +293,7 @@ double RealOfText(const Value &number) {
     const double r = number.AsReal();
     if (r == 0)
         return 0.0; // its text is "0", negative zero too
-    if (r == std::floor(r) && std::fabs(r) < 1e15)
+    if (IsSmallWhole(r))
         return r;
     double back = 0;
     TextToReal(ValueToText(number), back);

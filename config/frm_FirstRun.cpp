@@ -78,8 +78,8 @@ TfrmFirstRun::TfrmFirstRun(const QString &programDir, const QString &programPath
     // Every choice, the preselection below included, translates the dialog at once.
     connect(cbxLanguage, &QComboBox::currentIndexChanged, this, [this] { cbxLanguageChange(); });
     if (!languages.isEmpty()) {
-        const qsizetype english = languages.indexOf(QRegularExpression(
-            QStringLiteral("^English$"), QRegularExpression::CaseInsensitiveOption));
+        const qsizetype english = languages.indexOf(
+            QRegularExpression(QStringLiteral("^English$"), QRegularExpression::CaseInsensitiveOption));
         cbxLanguage->setCurrentIndex(-1);
         cbxLanguage->setCurrentIndex(english >= 0 ? int(english) : 0);
     }

@@ -156,7 +156,8 @@ QString DesktopEntryValue(const QByteArray &text, const QString &group, const QS
 
 QStringList DefaultApplications(const QByteArray &text, const QString &mimeType) {
     QStringList ids;
-    for (const QString &id : DesktopEntryValue(text, QStringLiteral("Default Applications"), mimeType).split(u';'))
+    for (const QString &id :
+         DesktopEntryValue(text, QStringLiteral("Default Applications"), mimeType).split(u';'))
         if (!id.trimmed().isEmpty())
             ids.append(id.trimmed());
     return ids;

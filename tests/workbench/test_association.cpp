@@ -91,15 +91,17 @@ TEST(MimeAppsList, OnlyOurLineChanges) {
          "[Added Associations]\ntext/x-velmora=a.desktop;\n[Default Applications]\n", "velmora.desktop",
          "[Added Associations]\ntext/x-velmora=a.desktop;\n[Default Applications]\n"
          "text/x-velmora=velmora.desktop\n"},
-        {"removed", "[Default Applications]\ntext/html=firefox.desktop\ntext/x-velmora=velmora.desktop\n# end",
-         "", "[Default Applications]\ntext/html=firefox.desktop\n# end"},
+        {"removed",
+         "[Default Applications]\ntext/html=firefox.desktop\ntext/x-velmora=velmora.desktop\n# end", "",
+         "[Default Applications]\ntext/html=firefox.desktop\n# end"},
         {"removing what is not there", "[Default Applications]\ntext/html=firefox.desktop", "",
          "[Default Applications]\ntext/html=firefox.desktop"},
         {"a longer key is another key", "[Default Applications]\ntext/x-velmora2=x.desktop\n", "",
          "[Default Applications]\ntext/x-velmora2=x.desktop\n"},
     };
     for (const TListCase &c : cases) {
-        EXPECT_EQ(SetDefaultApplication(c.Before, "text/x-velmora", QString::fromUtf8(c.Id)), QByteArray(c.After))
+        EXPECT_EQ(SetDefaultApplication(c.Before, "text/x-velmora", QString::fromUtf8(c.Id)),
+                  QByteArray(c.After))
             << c.Name;
         if (*c.Id)
             EXPECT_EQ(DefaultApplications(c.After, "text/x-velmora"), QStringList{c.Id}) << c.Name;
@@ -189,8 +191,10 @@ TEST_F(Association, RoundTripLeavesOtherProgramsLinesByteForByte) {
     if (!QStandardPaths::findExecutable("update-mime-database").isEmpty())
         EXPECT_TRUE(Read(Path("XDG_DATA_HOME/mime/globs2")).contains("text/x-velmora:*.vlm"));
     if (!QStandardPaths::findExecutable("update-desktop-database").isEmpty())
-        EXPECT_TRUE(Read(Path("XDG_DATA_HOME/applications/mimeinfo.cache")).contains("text/x-velmora=velmora.desktop"));
-    if (const QString validate = QStandardPaths::findExecutable("desktop-file-validate"); !validate.isEmpty()) {
+        EXPECT_TRUE(Read(Path("XDG_DATA_HOME/applications/mimeinfo.cache"))
+                        .contains("text/x-velmora=velmora.desktop"));
+    if (const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
+        !validate.isEmpty()) {
         QProcess check;
         check.start(validate, {UserEntry()});
         ASSERT_TRUE(check.waitForFinished());
@@ -211,9 +215,9 @@ TEST_F(Association, ComparesCanonicalPathsWithCase) {
     QFile::link(Path("apps/Prog"), Path("apps/link"));
     RegisterAssociation(Path("apps/link/Velmora"));
 
-    EXPECT_TRUE(IsAssociated(program));                // through the link
+    EXPECT_TRUE(IsAssociated(program)); // through the link
     EXPECT_TRUE(IsAssociated(Path("apps/link/Velmora")));
-    EXPECT_FALSE(IsAssociated(otherCase));             // another file on this file system
+    EXPECT_FALSE(IsAssociated(otherCase));              // another file on this file system
     EXPECT_FALSE(IsAssociated(Path("apps/Prog/none"))); // not there at all
     EXPECT_FALSE(IsAssociated(""));
 }

@@ -125,8 +125,8 @@ class TTextPrompter : public TTestPrompter {
 public:
     QStringList Texts;
     QMessageBox::StandardButton Question(QWidget *parent, const QString &caption, const QString &text,
-                                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def,
-                                         QMessageBox::Icon icon) override {
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton def, QMessageBox::Icon icon) override {
         Texts << text;
         return TTestPrompter::Question(parent, caption, text, buttons, def, icon);
     }
@@ -142,8 +142,9 @@ TEST_F(FirstRun, OkAsksAboutTheAssociationInTheChosenLanguage) {
         const char *Text;
     };
     const TCase cases[] = {
-        {"English", "File association", "Do you want to associate files with the extension \".vlm\" with this "
-                                        "program \"%1\"? You can change this setting later."},
+        {"English", "File association",
+         "Do you want to associate files with the extension \".vlm\" with this "
+         "program \"%1\"? You can change this setting later."},
         {Czech, "Asociace koncovky",
          "Přejete si asociovat soubory s koncovkou \".vlm\" s tímto programem \"%1\"? Toto nastavení můžete "
          "později změnit."},

@@ -2,10 +2,12 @@
 // fills the message table, applies the language and, once shown, opens the file named on the
 // command line or a new document), and the message loop.
 #include <QApplication>
+#include <QIcon>
 
 #include <exception>
 
 #include "dtm_Images.h"
+#include "frm_About.h"
 #include "frm_Algorithms.h"
 #include "unt_Prompts.h"
 
@@ -14,6 +16,9 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    // The desktop matches the windows to velmora.desktop (its menu entry and icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
+    QApplication::setWindowIcon(QIcon(TfrmAbout::Logo(256)));
     try {
         // The picture lists first: every window takes its pictures from them.
         TdtmImages dtmImages;

@@ -1,4 +1,4 @@
-// The about box: its two kinds of label (the raised name, the link), the logo, the window.
+// The about box: its link label, the logo, the window.
 #include "frm_About.h"
 
 #include <QDesktopServices>
@@ -17,27 +17,9 @@
 
 #include <functional>
 
+#include "unt_RaisedLabel.h"
+
 namespace {
-
-// The program's name with a raised look: a light edge above left, a shadow below right.
-class TRaisedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setFont(font());
-        const QRect area = contentsRect();
-        const Qt::Alignment align = alignment();
-        painter.setPen(QColor(255, 255, 255));
-        painter.drawText(area.translated(-1, -1), align, text());
-        painter.setPen(QColor(128, 128, 128));
-        painter.drawText(area.translated(2, 2), align, text());
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(area, align, text());
-    }
-};
 
 // A link: blue, underlined while the mouse is over it or it has the focus, a hand cursor;
 // a click, Enter or Space follows it.

@@ -208,6 +208,8 @@ private:
     void FormShow();
     // Start-up: the settings file, or without one the first start's language and words.
     void LoadStartSettings();
+    // The first-run dialog, through the prompter; its language becomes the window's.
+    void FirstRun();
     void actSetupDefaultExecute();
 
     // NewEditor's steps after the window exists; a failure in them discards the window

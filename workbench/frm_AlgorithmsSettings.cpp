@@ -2,12 +2,14 @@
 // shows now and put back into it, the settings file read once at start and written once at
 // exit, and the reset to defaults. The window keeps no copy of the value: gathering at exit
 // takes the live state, so nothing can go stale.
+#include <QComboBox>
 #include <QFont>
 #include <QFontInfo>
 #include <QListWidget>
 
 #include "frm_Algorithms.h"
 #include "frm_AlgorithmsRun.h"
+#include "frm_FirstRun.h"
 #include "frm_RunPanels.h"
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
@@ -156,12 +158,31 @@ void TfrmAlgorithms::SaveSettings() {
 void TfrmAlgorithms::LoadStartSettings() {
     if (LoadSettings())
         return;
-    // A first start: the stored language if there is one, and the pseudocode words of the
-    // language's file (a broken file is no news to the user: the built-in words stay).
+    // A first start: the stored language if there is one (the settings file alone was
+    // deleted), else the user's choice in the first-run dialog. A failure of the dialog
+    // costs nothing but the choice: the start goes on in the language it has.
     const QString stored = ReadLanguage();
-    if (!stored.isEmpty())
+    if (!stored.isEmpty()) {
         Language = stored;
+    } else {
+        try {
+            FirstRun();
+        } catch (...) {
+        }
+    }
+    // The pseudocode words of the language's file (a broken file is no news to the user:
+    // the built-in words stay).
     algAlgorithm.KeyWords().LoadFromLanguageFile(LanguageFileName().toStdString());
+}
+
+void TfrmAlgorithms::FirstRun() {
+    TfrmFirstRun dialog(ProgramDir);
+    // With no language to choose the dialog would close by itself at once: it is not shown.
+    if (dialog.cbxLanguage->count() == 0)
+        return;
+    Prompter().ExecFirstRun(&dialog);
+    if (!dialog.Language().isEmpty())
+        Language = dialog.Language();
 }
 
 void TfrmAlgorithms::actSetupDefaultExecute() {

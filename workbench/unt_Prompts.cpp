@@ -66,6 +66,10 @@ bool TPrompter::ChoosePrinter(QPrintDialog *dialog) {
     return dialog->exec() == QDialog::Accepted;
 }
 
+int TPrompter::ExecFirstRun(QDialog *dialog) {
+    return dialog->exec();
+}
+
 namespace {
 TPrompter DefaultPrompter;
 TPrompter *CurrentPrompter = nullptr;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QFileDialog;
 class QPrintDialog;
 class QWidget;
@@ -27,6 +28,8 @@ public:
     virtual QStringList ChooseFiles(QFileDialog *dialog);
     // Runs the (persistent, named) print dialog on its printer; true when the user confirmed.
     virtual bool ChoosePrinter(QPrintDialog *dialog);
+    // Runs the first-run dialog (TfrmFirstRun) modally; its result.
+    virtual int ExecFirstRun(QDialog *dialog);
 };
 
 // The prompter in use; SetPrompter(nullptr) goes back to the real dialogs.

@@ -4,24 +4,39 @@
 // Tests never touch the user's files: the XDG folders (where the stored language, the
 // configuration and the caches go) and the settings file point into a temporary folder that
 // goes when the run ends, and every test starts as a new user would, with neither a settings
-// file nor a stored language.
+// file nor a stored language (and a first-run dialog that takes the language it offers).
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "unt_Prompts.h"
 #include "unt_SettingsFile.h"
 
 namespace {
+
+// A new user who takes the language the first-run dialog offers and closes it without
+// being asked about the association; every other question gets the real dialogs. Tests that
+// care about the first run install a prompter of their own.
+class TUnattendedFirstRun : public TPrompter {
+public:
+    int ExecFirstRun(QDialog *) override { return QDialog::Accepted; }
+};
 
 class TFreshUserEachTest : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo &) override {
         QFile::remove(SettingsFileName());
         QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).clear();
+        SetPrompter(&FirstRun);
     }
+    void OnTestEnd(const ::testing::TestInfo &) override { SetPrompter(nullptr); }
+
+private:
+    TUnattendedFirstRun FirstRun;
 };
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "frm_About.h"
 #include "frm_Algorithms.h"
 #include "frm_Editor.h"
+#include "frm_FirstRun.h"
 #include "frm_PrintPreview.h"
 #include "unt_EditorPrint.h"
 #include "unt_Highlighter.h"
@@ -337,6 +338,7 @@ std::vector<TWindowCase> WindowCases() {
          },
          {"pnlPage", "pnlHint"},
          {}},
+        {"frmFirstRun", [] { return std::make_unique<TfrmFirstRun>(); }, {}, {}},
         {"frmAbout",
          [] { return std::make_unique<TfrmAbout>(nullptr, "1.2.3.4", "http://127.0.0.1:8765/"); },
          {"lblVersion", "lblWeb"},

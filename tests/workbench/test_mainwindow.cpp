@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QDropEvent>
@@ -69,6 +70,8 @@ public:
         ErrorCaptions << caption;
         Errors << text;
     }
+    // A first start takes the language the dialog offers, unasked.
+    int ExecFirstRun(QDialog *) override { return QDialog::Accepted; }
     QStringList ChooseFiles(QFileDialog *) override {
         if (Files.empty())
             return {};

@@ -2,6 +2,7 @@
 // start, the stored language wins, the reset to defaults, where the file lives, and that a test
 // run leaves no file behind in the home or build folder.
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QDockWidget>
@@ -55,6 +56,8 @@ public:
     void Error(QWidget *, const QString &, const QString &text) override { Errors << text; }
     bool ReadValue(QWidget *, const QString &, const QString &, QString &) override { return false; }
     QStringList ChooseFiles(QFileDialog *) override { return {}; }
+    // A first start takes the language the dialog offers, unasked.
+    int ExecFirstRun(QDialog *) override { return QDialog::Accepted; }
 };
 
 QByteArray FileBytes(const QString &fileName) {

@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -26,7 +27,10 @@ public:
     std::function<bool(const QString &caption, const QString &label, QString &value)> OnRead;
     // The print dialog: false for Cancel; may set up the dialog's printer.
     std::function<bool(QPrintDialog *dialog)> OnChoosePrinter;
+    // The first-run dialog: its result; unset, the dialog is closed as it came.
+    std::function<int(QDialog *dialog)> OnFirstRun;
     int PrintDialogs = 0;
+    int FirstRuns = 0;
     QMessageBox::StandardButton Answer = QMessageBox::No;
     QStringList Questions, Errors, ErrorCaptions, ReadLabels;
     QList<QMessageBox::Icon> QuestionIcons;
@@ -48,6 +52,10 @@ public:
         return OnRead ? OnRead(caption, label, value) : false;
     }
     QStringList ChooseFiles(QFileDialog *) override { return {}; }
+    int ExecFirstRun(QDialog *dialog) override {
+        ++FirstRuns;
+        return OnFirstRun ? OnFirstRun(dialog) : QDialog::Accepted;
+    }
     bool ChoosePrinter(QPrintDialog *dialog) override {
         ++PrintDialogs;
         return OnChoosePrinter ? OnChoosePrinter(dialog) : false;

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build folder (cpack -G DEB, into a temporary folder) and
+# checks it as dpkg would see it: its files (`dpkg-deb -c`) where the desktop finds them, and
+# its fields (`dpkg-deb -f`), the dependencies being the Debian packages the programs link to.
+set -euo pipefail
+build=${1:?usage: test_deb.sh BUILD_DIR}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+started=$(date +%s)
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1; then
+  cat "$out/cpack.log"
+  exit 1
+fi
+echo "cpack took $(($(date +%s) - started)) s"
+
+shopt -s nullglob
+debs=("$out"/velmora_*.deb)
+[ ${#debs[@]} -eq 1 ] || { echo "FAIL: expected one velmora_*.deb, found ${#debs[@]}"; exit 1; }
+deb=${debs[0]}
+
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+
+files=$(dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }')
+for file in ./usr/bin/velmora ./usr/bin/velmora-cli \
+  ./usr/share/applications/velmora.desktop ./usr/share/mime/packages/velmora.xml \
+  ./usr/share/icons/hicolor/scalable/apps/velmora.svg ./usr/share/icons/hicolor/256x256/apps/velmora.png \
+  ./usr/share/velmora/Languages/English.lng "./usr/share/velmora/Languages/Čeština.lng" \
+  ./usr/share/velmora/examples/soucet.vlm; do
+  grep -qxF "$file" <<<"$files" || fail "the package lacks $file"
+done
+outside=$(grep -v '^\./usr/' <<<"$files" | grep -vx '\./' || true)
+[ -z "$outside" ] || fail "files outside /usr: $outside"
+# Programs only: no test, no tool of the build.
+grep -q '^\./usr/bin/' <<<"$files" && [ "$(grep -c '^\./usr/bin/.' <<<"$files")" -eq 2 ] ||
+  fail "bin holds other files: $(grep '^\./usr/bin/.' <<<"$files" | tr '\n' ' ')"
+
+[ "$(dpkg-deb -f "$deb" Package)" = velmora ] || fail "Package is not velmora"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong Architecture"
+[ -n "$(dpkg-deb -f "$deb" Version)" ] || fail "no Version"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# The package names alone, without their versions.
+names=$(tr ',' '\n' <<<"$depends" | sed 's/(.*//; s/ //g')
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
+  libqscintilla2-qt6-15 qt6-qpa-plugins; do
+  grep -qxF "$package" <<<"$names" || fail "Depends lacks $package"
+done
+# Only what the programs use: the build's own tools and libraries stay out.
+for package in libgtest-dev libqt6svg6 qt6-base-dev; do
+  grep -qxF "$package" <<<"$names" && fail "Depends names $package"
+done
+
+exit $failed

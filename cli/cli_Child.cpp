@@ -61,7 +61,8 @@ const std::string &SelfPath() {
     return path;
 }
 
-TChildResult RunChild(const std::vector<std::string> &args, const std::string &input, const TChildLimits &limits) {
+TChildResult RunChild(const std::vector<std::string> &args, const std::string &input,
+                      const TChildLimits &limits) {
     TChildResult result;
     std::vector<std::string> argv{SelfPath()};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -120,8 +121,9 @@ TChildResult RunChild(const std::vector<std::string> &args, const std::string &i
             result.TimedOut = true;
             kill9();
         }
-        const int wait = killed ? 50
-                                : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
+        const int wait =
+            killed ? 50
+                   : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
         if (out[0] >= 0 || err[0] >= 0) {
             pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
             const int n = poll(fds, 2, std::max(wait, 1));

@@ -8,9 +8,9 @@
 #include <vector>
 
 struct TChildLimits {
-    double Seconds = 5.0;                     // wall-clock time
-    unsigned MemoryMegabytes = 512;           // address space
-    size_t OutputBytes = 4 * 1024 * 1024;     // stdout and stderr each
+    double Seconds = 5.0;                 // wall-clock time
+    unsigned MemoryMegabytes = 512;       // address space
+    size_t OutputBytes = 4 * 1024 * 1024; // stdout and stderr each
 };
 
 struct TChildResult {
@@ -20,11 +20,12 @@ struct TChildResult {
     bool TimedOut = false;  // ended by the wall-clock or processor-time limit
     bool OutputCut = false; // ended for writing more than the limit
     std::string Out, Err;
-    double Seconds = 0;     // wall-clock time it took
+    double Seconds = 0; // wall-clock time it took
 };
 
 // The path of the running program, for starting it again.
 const std::string &SelfPath();
 
 // Runs SelfPath() with `args` (without the program name).
-TChildResult RunChild(const std::vector<std::string> &args, const std::string &input, const TChildLimits &limits);
+TChildResult RunChild(const std::vector<std::string> &args, const std::string &input,
+                      const TChildLimits &limits);

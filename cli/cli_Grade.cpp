@@ -96,7 +96,8 @@ int GradeSubmissions(const TCliOptions &options) {
     const size_t count = suite.Cases.size();
     size_t allPassed = 0;
     for (const TSubmission &s : submissions) {
-        std::string line = s.Name + ": " + std::to_string(s.Passed()) + " of " + std::to_string(count) + " passed";
+        std::string line =
+            s.Name + ": " + std::to_string(s.Passed()) + " of " + std::to_string(count) + " passed";
         const int first = s.FirstFailing();
         if (!s.Compiled())
             line += "; does not compile: " + s.CheckError.substr(0, s.CheckError.find('\n'));

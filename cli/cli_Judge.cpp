@@ -108,8 +108,9 @@ TCaseOutcome RunCase(const TJudgeOptions &options, const TSubmission &s, const T
     const std::string inputEnded = Cp1250ToUtf8(FormatFailureMessage(fkInputEnded, {}));
     const std::string runEnded = s.Name + ": run ended: ";
     const size_t reasonAt = o.Errors.find(runEnded);
-    const std::string reason =
-        reasonAt == std::string::npos ? FirstLine(o.Errors) : FirstLine(o.Errors.substr(reasonAt + runEnded.size()));
+    const std::string reason = reasonAt == std::string::npos
+                                   ? FirstLine(o.Errors)
+                                   : FirstLine(o.Errors.substr(reasonAt + runEnded.size()));
     if (!r.Started) {
         o.Verdict = cvCrashed;
         o.Reason = "could not start a run";
@@ -171,8 +172,8 @@ void CheckSubmission(const TJudgeOptions &options, TSubmission &s) {
 } // namespace
 
 int TSubmission::Passed() const {
-    return static_cast<int>(
-        std::count_if(Cases.begin(), Cases.end(), [](const TCaseOutcome &o) { return o.Verdict == cvPassed; }));
+    return static_cast<int>(std::count_if(Cases.begin(), Cases.end(),
+                                          [](const TCaseOutcome &o) { return o.Verdict == cvPassed; }));
 }
 
 int TSubmission::FirstFailing() const {
@@ -204,7 +205,8 @@ const char *VerdictText(TCaseVerdict verdict) {
     return "";
 }
 
-void JudgeSubmissions(const TJudgeOptions &options, const TTestSuite &suite, std::vector<TSubmission> &submissions) {
+void JudgeSubmissions(const TJudgeOptions &options, const TTestSuite &suite,
+                      std::vector<TSubmission> &submissions) {
     const unsigned jobs = options.Jobs ? options.Jobs : std::max(1u, std::thread::hardware_concurrency());
     std::mutex progressMutex;
     size_t done = 0, total = submissions.size() + submissions.size() * suite.Cases.size();

@@ -12,13 +12,13 @@
 
 enum TCaseVerdict {
     cvPassed,
-    cvWrongOutput,    // ran to its end, wrote something else
-    cvTimeLimit,      // still running at the case's time limit
-    cvWaitsForInput,  // read more lines than the case gives
-    cvRunError,       // an error of the language stopped it
-    cvEndedEarly,     // stopped without an error (a failure outside the catalogue)
-    cvCrashed,        // ended by a signal, or out of memory
-    cvOutputLimit     // wrote more than the grader keeps
+    cvWrongOutput,   // ran to its end, wrote something else
+    cvTimeLimit,     // still running at the case's time limit
+    cvWaitsForInput, // read more lines than the case gives
+    cvRunError,      // an error of the language stopped it
+    cvEndedEarly,    // stopped without an error (a failure outside the catalogue)
+    cvCrashed,       // ended by a signal, or out of memory
+    cvOutputLimit    // wrote more than the grader keeps
 };
 
 struct TCaseOutcome {
@@ -30,10 +30,10 @@ struct TCaseOutcome {
 };
 
 struct TSubmission {
-    std::string Name;          // the file name, as reports show it
+    std::string Name; // the file name, as reports show it
     std::string Path;
-    bool Unreadable = false;   // the file could not be read at all
-    std::string CheckError;    // the check's error lines ("NAME:LINE:COL: error ..."), else empty
+    bool Unreadable = false;         // the file could not be read at all
+    std::string CheckError;          // the check's error lines ("NAME:LINE:COL: error ..."), else empty
     std::vector<TCaseOutcome> Cases; // one per case when it compiled, else empty
 
     bool Compiled() const { return !Unreadable && CheckError.empty(); }
@@ -45,14 +45,15 @@ struct TSubmission {
 struct TJudgeOptions {
     std::vector<std::string> RunOptions; // vocabulary and language options for every child
     unsigned MemoryMegabytes = 512;
-    unsigned Jobs = 0;                   // 0: one per core
+    unsigned Jobs = 0; // 0: one per core
     // Called after each finished run with the number done and the number of all runs, from
     // the thread that finished it (calls never overlap).
     std::function<void(size_t done, size_t total)> Progress;
 };
 
 // Judges every submission against every case of `suite`, filling their outcomes.
-void JudgeSubmissions(const TJudgeOptions &options, const TTestSuite &suite, std::vector<TSubmission> &submissions);
+void JudgeSubmissions(const TJudgeOptions &options, const TTestSuite &suite,
+                      std::vector<TSubmission> &submissions);
 
 // The verdict as one word or two for people: "passed", "wrong output", "time limit", ...
 const char *VerdictText(TCaseVerdict verdict);

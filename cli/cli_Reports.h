@@ -9,6 +9,7 @@
 #include "cli_Judge.h"
 
 std::string CsvReport(const TTestSuite &suite, const std::vector<TSubmission> &submissions);
-std::string HtmlReport(const std::string &title, const TTestSuite &suite, const std::vector<TSubmission> &submissions);
+std::string HtmlReport(const std::string &title, const TTestSuite &suite,
+                       const std::vector<TSubmission> &submissions);
 std::string JunitReport(const std::string &title, const TTestSuite &suite,
                         const std::vector<TSubmission> &submissions);

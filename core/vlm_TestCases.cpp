@@ -82,15 +82,17 @@ bool ParseTimeLimit(std::string text, double &seconds) {
 bool ApplySetting(const std::string &line, TSettings &settings, std::string &message) {
     const size_t colon = line.find(':');
     if (colon == std::string::npos) {
-        message = "expected a setting (\"key: value\"), \"--- input\", \"--- expected\" or \"=== NAME\", not \"" +
-                  Trimmed(line) + "\"";
+        message =
+            "expected a setting (\"key: value\"), \"--- input\", \"--- expected\" or \"=== NAME\", not \"" +
+            Trimmed(line) + "\"";
         return false;
     }
     const std::string key = LowerAscii(Trimmed(line.substr(0, colon)));
     const std::string value = Trimmed(line.substr(colon + 1));
     if (key == "time limit") {
         if (!ParseTimeLimit(value, settings.TimeLimit)) {
-            message = "time limit must be a number of seconds above 0 and at most 3600, not \"" + value + "\"";
+            message =
+                "time limit must be a number of seconds above 0 and at most 3600, not \"" + value + "\"";
             return false;
         }
     } else if (key == "blanks at line ends") {
@@ -207,7 +209,8 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
                 hasExpected = true;
                 part = tpExpected;
             } else {
-                return fail(lineNo, "unknown part \"" + Trimmed(text) + "\" (use \"--- input\" or \"--- expected\")");
+                return fail(lineNo,
+                            "unknown part \"" + Trimmed(text) + "\" (use \"--- input\" or \"--- expected\")");
             }
             continue;
         }

@@ -25,13 +25,13 @@
 #include <vector>
 
 struct TTestCase {
-    std::string Name;                 // UTF-8, unique within its file
-    std::vector<std::string> Input;   // UTF-8, one line per read
+    std::string Name;                  // UTF-8, unique within its file
+    std::vector<std::string> Input;    // UTF-8, one line per read
     std::vector<std::string> Expected; // UTF-8, one line per written line
-    double TimeLimit = 5.0;           // seconds of wall-clock time
-    bool BlanksMatter = false;        // false: blanks and tabs at line ends are not compared
-    std::optional<unsigned> Seed;     // for random
-    int Line = 0;                     // the line of the case's "===" header
+    double TimeLimit = 5.0;            // seconds of wall-clock time
+    bool BlanksMatter = false;         // false: blanks and tabs at line ends are not compared
+    std::optional<unsigned> Seed;      // for random
+    int Line = 0;                      // the line of the case's "===" header
 };
 
 struct TTestSuite {
@@ -40,7 +40,7 @@ struct TTestSuite {
 
 // Why a file is not a valid case file, and where.
 struct TTestFileError {
-    int Line = 0; // counted from 1
+    int Line = 0;        // counted from 1
     std::string Message; // English, UTF-8
 };
 

@@ -122,7 +122,9 @@ TCaseOutcome RunCase(const TJudgeOptions &options, const TSubmission &s, const T
         o.Reason = "too much output (more than 4 MB)";
     } else if (r.Signal != 0) {
         o.Verdict = cvCrashed;
-        o.Reason = "crashed (signal " + std::to_string(r.Signal) + ", " + strsignal(r.Signal) +
+        // sigabbrev_np, unlike strsignal, is safe on several threads at once.
+        const char *name = sigabbrev_np(r.Signal);
+        o.Reason = "crashed (signal " + std::to_string(r.Signal) + (name ? std::string(", SIG") + name : "") +
                    "), or ran out of memory (" + std::to_string(options.MemoryMegabytes) + " MB)";
     } else if (r.Status != 0 && o.Errors.empty()) {
         // A run that cannot even allocate its message ends without one.

@@ -81,7 +81,8 @@ TEST_F(Grading, TestTellsForEverySubmissionWhyEachCaseFailed) {
          "FAILED  negative: does not compile\n"
          "0 of 2 cases passed\n"},
         {"forever.vlm", 1,
-         "FAILED  small: time limit \\(1 s\\)\nFAILED  negative: time limit \\(1 s\\)\n0 of 2 cases passed\n"},
+         "FAILED  small: time limit \\(1 s\\)\nFAILED  negative: time limit \\(1 s\\)\n0 of 2 cases "
+         "passed\n"},
         {"greedy.vlm", 1,
          "FAILED  small: waits for input: [^\n]*4[^\n]*\n"
          "FAILED  negative: waits for input: [^\n]*\n0 of 2 cases passed\n"},
@@ -92,6 +93,18 @@ TEST_F(Grading, TestTellsForEverySubmissionWhyEachCaseFailed) {
         EXPECT_TRUE(std::regex_match(r.Out, std::regex(c.Out))) << c.Name << "\n" << r.Out;
         EXPECT_EQ("", r.Err) << c.Name;
     }
+}
+
+// A text that doubles until the memory limit stops it: whether the run then reports that it
+// ran out of memory, is ended by a signal or meets the time limit first, the case fails with
+// that reason and the grader itself carries on.
+TEST_F(Grading, ASubmissionThatEatsMemoryFailsOnlyItsOwnCases) {
+    WriteFile(Folder() / "hog.vlm", "začátek\n  čti(a);\n  s := 'xxxxxxxx';\n  dokud true opakuj\n"
+                                    "    s := s + s;\nkonec\n");
+    const TCliResult r = RunCli({"test", "--memory", "100", "--tests", CasesFile, Submission("hog.vlm")});
+    EXPECT_EQ(1, r.Status) << r.Out << r.Err;
+    const std::string failure = "FAILED  [a-z]+: [^\n]*(memory|time limit|paměť)[^\n]*\n";
+    EXPECT_TRUE(std::regex_match(r.Out, std::regex(failure + failure + "0 of 2 cases passed\n"))) << r.Out;
 }
 
 TEST_F(Grading, TestFindsTheCaseFileBesideTheAlgorithm) {
@@ -117,7 +130,8 @@ TEST_F(Grading, ABrokenCaseFileIsToldWithItsLineAndNothingRuns) {
         const TCliResult r = RunCli(args);
         EXPECT_EQ(2, r.Status);
         EXPECT_EQ("", r.Out);
-        EXPECT_EQ(broken + ":4: unknown part \"--- result\" (use \"--- input\" or \"--- expected\")\n", r.Err);
+        EXPECT_EQ(broken + ":4: unknown part \"--- result\" (use \"--- input\" or \"--- expected\")\n",
+                  r.Err);
     }
 }
 
@@ -133,26 +147,28 @@ TEST_F(Grading, GradeWritesASummaryAndThreeReportsThatReadBack) {
     ASSERT_EQ(0, r.Status) << r.Out << r.Err;
     // Not a terminal: no progress line, only the summary.
     EXPECT_EQ("", r.Err);
-    EXPECT_TRUE(std::regex_match(r.Out, std::regex("broken.vlm: 0 of 2 passed; does not compile: broken.vlm:3:9: "
-                                                   "error 7: [^\n]*\n"
-                                                   "code.vlm: 2 of 2 passed\n"
-                                                   "correct.vlm: 2 of 2 passed\n"
-                                                   "cp1250.vlm: 2 of 2 passed\n"
-                                                   "forever.vlm: 0 of 2 passed; first failing: small: time "
-                                                   "limit \\(1 s\\)\n"
-                                                   "greedy.vlm: 0 of 2 passed; first failing: small: waits for "
-                                                   "input: [^\n]*\n"
-                                                   "wrong.vlm: 0 of 2 passed; first failing: small: line 1: "
-                                                   "expected \"7\", got \"1\"\n"
-                                                   "7 submissions, 3 passed every case\n")))
+    EXPECT_TRUE(
+        std::regex_match(r.Out, std::regex("broken.vlm: 0 of 2 passed; does not compile: broken.vlm:3:9: "
+                                           "error 7: [^\n]*\n"
+                                           "code.vlm: 2 of 2 passed\n"
+                                           "correct.vlm: 2 of 2 passed\n"
+                                           "cp1250.vlm: 2 of 2 passed\n"
+                                           "forever.vlm: 0 of 2 passed; first failing: small: time "
+                                           "limit \\(1 s\\)\n"
+                                           "greedy.vlm: 0 of 2 passed; first failing: small: waits for "
+                                           "input: [^\n]*\n"
+                                           "wrong.vlm: 0 of 2 passed; first failing: small: line 1: "
+                                           "expected \"7\", got \"1\"\n"
+                                           "7 submissions, 3 passed every case\n")))
         << r.Out;
     // The two endless runs of forever.vlm take their second each, side by side on two cores;
     // nothing waits for a run that ended.
     EXPECT_LT(seconds, 20.0);
 
     const std::string dump = "dump.txt";
-    const std::string command = "/usr/bin/python3 " + std::string(VELMORA_TEST_DATA) + "/cli/read_reports.py " +
-                                csv + " " + html + " " + xml + " > " + (Scratch.Dir() / dump).string() + " 2>&1";
+    const std::string command = "/usr/bin/python3 " + std::string(VELMORA_TEST_DATA) +
+                                "/cli/read_reports.py " + csv + " " + html + " " + xml + " > " +
+                                (Scratch.Dir() / dump).string() + " 2>&1";
     ASSERT_EQ(0, std::system(command.c_str())) << ReadFile(Scratch.Dir() / dump);
     const std::string facts = ReadFile(Scratch.Dir() / dump);
 
@@ -208,7 +224,8 @@ TEST_F(Grading, GradeNeedsACaseFileAndAFolderWithSubmissions) {
          (Scratch.Dir() / "none").string() + ": cannot read the folder\n"},
         {{"grade", (Scratch.Dir() / "none.tests").string(), Folder().string()},
          (Scratch.Dir() / "none.tests").string() + ": cannot read the case file\n"},
-        {{"grade", "--html", (Scratch.Dir() / "no" / "such" / "r.html").string(), CasesFile, Folder().string()},
+        {{"grade", "--html", (Scratch.Dir() / "no" / "such" / "r.html").string(), CasesFile,
+          Folder().string()},
          (Scratch.Dir() / "no" / "such" / "r.html").string() + ": cannot write the report\n"},
     };
     for (const auto &c : cases) {

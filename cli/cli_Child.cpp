@@ -20,6 +20,14 @@
 
 namespace {
 
+// A sanitizer build reserves terabytes of address space for its shadow memory at start-up,
+// so there only the time limits fence a run in.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool LimitAddressSpace = false;
+#else
+constexpr bool LimitAddressSpace = true;
+#endif
+
 void CloseFd(int &fd) {
     if (fd >= 0)
         close(fd);
@@ -89,7 +97,8 @@ TChildResult RunChild(const std::vector<std::string> &args, const std::string &i
         dup2(in, 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
-        Limit(RLIMIT_AS, memory);
+        if (LimitAddressSpace)
+            Limit(RLIMIT_AS, memory);
         Limit(RLIMIT_CPU, cpu);
         Limit(RLIMIT_CORE, 0);
         Limit(RLIMIT_FSIZE, 0); // a run writes no files

@@ -99,6 +99,9 @@ TEST_F(Grading, TestTellsForEverySubmissionWhyEachCaseFailed) {
 // ran out of memory, is ended by a signal or meets the time limit first, the case fails with
 // that reason and the grader itself carries on.
 TEST_F(Grading, ASubmissionThatEatsMemoryFailsOnlyItsOwnCases) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer build runs without the memory limit";
+#endif
     WriteFile(Folder() / "hog.vlm", "začátek\n  čti(a);\n  s := 'xxxxxxxx';\n  dokud true opakuj\n"
                                     "    s := s + s;\nkonec\n");
     const TCliResult r = RunCli({"test", "--memory", "100", "--tests", CasesFile, Submission("hog.vlm")});

@@ -20,12 +20,12 @@
 
 namespace {
 
-// A sanitizer build reserves terabytes of address space for its shadow memory at start-up,
-// so there only the time limits fence a run in.
+// A sanitizer build reserves terabytes of address space for its shadow memory at start-up and
+// may write files of its own, so there only the time limits fence a run in.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool LimitAddressSpace = false;
+constexpr bool SanitizerBuild = true;
 #else
-constexpr bool LimitAddressSpace = true;
+constexpr bool SanitizerBuild = false;
 #endif
 
 void CloseFd(int &fd) {
@@ -97,11 +97,12 @@ TChildResult RunChild(const std::vector<std::string> &args, const std::string &i
         dup2(in, 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
-        if (LimitAddressSpace)
+        if (!SanitizerBuild) {
             Limit(RLIMIT_AS, memory);
+            Limit(RLIMIT_FSIZE, 0); // a run writes no files
+        }
         Limit(RLIMIT_CPU, cpu);
         Limit(RLIMIT_CORE, 0);
-        Limit(RLIMIT_FSIZE, 0); // a run writes no files
         execv(cargv[0], cargv.data());
         _exit(127);
     }

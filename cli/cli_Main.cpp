@@ -7,15 +7,18 @@
 #include <iostream>
 #include <sstream>
 
+#include "cli_Grade.h"
 #include "cli_Language.h"
 #include "cli_Options.h"
 #include "cli_Runner.h"
+#include "cli_Test.h"
 #include "vlm_Encoding.h"
 #include "vlm_Errors.h"
 #include "vlm_Ini.h"
 #include "vlm_KeyWords.h"
 #include "vlm_Translate.h"
 #include "vlm_Utils.h"
+#include "vlm_Vocabulary.h"
 
 namespace {
 
@@ -89,13 +92,18 @@ void PositionToLineColumn(const std::string &text, int position, int &line, int 
     column = position - lineStart;
 }
 
+// The vocabulary the user chose, or else the one the algorithm's first word tells.
+bool PseudoModeFor(const TCliOptions &options, const std::string &coreText) {
+    return options.VocabularyGiven ? options.PseudoMode : !IsCodeVocabulary(coreText);
+}
+
 int Transform(const TCliOptions &options, const std::string &fileName) {
     TCoreDocument document;
     if (!ReadDocument(fileName, document))
         return ceUsage;
     ResetErrorMessages();
     TKeyWords keyWords;
-    keyWords.PseudoMode = options.PseudoMode;
+    keyWords.PseudoMode = PseudoModeFor(options, document.Text);
     if (!options.LanguageFile.empty()) {
         if (!LoadLanguageWords(options.LanguageFile, keyWords))
             return ceUsage;
@@ -166,8 +174,14 @@ int RunCommand(const TCliOptions &options) {
             TCoreDocument document;
             if (!ReadDocument(options.Operands[0], document))
                 return ceUsage;
-            return CheckOrRunAlgorithm(options, options.Operands[0], SplitCoreLines(document.Text));
+            TCliOptions own = options;
+            own.PseudoMode = PseudoModeFor(options, document.Text);
+            return CheckOrRunAlgorithm(own, options.Operands[0], SplitCoreLines(document.Text));
         }
+        case ccmTest:
+            return TestAlgorithm(options);
+        case ccmGrade:
+            return GradeSubmissions(options);
         }
     } catch (const std::exception &e) {
         PrintLine(stderr, std::string("velmora-cli: ") + e.what());

@@ -10,6 +10,10 @@ const char *const CliUsage =
     "  velmora-cli format    [--code|--pseudo] [--language FILE.lng] FILE\n"
     "  velmora-cli translate [--code|--pseudo] [--language FILE.lng] FILE\n"
     "  velmora-cli ini       FILE SECTION [KEY]\n"
+    "  velmora-cli test      [--code|--pseudo] [--language FILE.lng] [--tests FILE] [--memory MB]\n"
+    "                        NAME.vlm\n"
+    "  velmora-cli grade     [--code|--pseudo] [--language FILE.lng] [--csv FILE] [--html FILE]\n"
+    "                        [--junit FILE] [--jobs N] [--memory MB] CASES.tests SUBMISSIONS\n"
     "  velmora-cli --help | --version\n"
     "\n"
     "  check      checks the syntax of an algorithm\n"
@@ -17,17 +21,26 @@ const char *const CliUsage =
     "  format     prints the algorithm laid out by the code formatter\n"
     "  translate  prints the algorithm in the other vocabulary\n"
     "  ini        prints a value (or the key names of a section) of a language file\n"
+    "  test       runs every case of NAME.tests (or --tests FILE) and tells which pass\n"
+    "  grade      runs every .vlm of the folder SUBMISSIONS against the cases and writes reports\n"
     "\n"
-    "  --pseudo          the Czech pseudocode vocabulary (default)\n"
+    "  --pseudo          the Czech pseudocode vocabulary\n"
     "  --code            the English code vocabulary\n"
+    "                    (without either: code when the first word after comments is \"begin\")\n"
     "  --language FILE   pseudocode words and error texts of a language file\n"
     "  --trace[=OUT]     one line per event of the run to OUT (default stderr)\n"
     "  --seed N          repeatable numbers from random\n"
     "  --literal         read every command and expression from the text each time it runs\n"
     "                    (slow; the reference the normal run is compared with)\n"
+    "  --tests FILE      the case file (default: NAME.tests beside NAME.vlm)\n"
+    "  --csv, --html, --junit FILE   grade's reports: a table, a page, JUnit XML\n"
+    "  --jobs N          runs at once (default: one per core)\n"
+    "  --memory MB       address space of one run (default 512)\n"
     "\n"
     "Exit status: 0 completed, 1 an error was reported, 2 usage error or unreadable file,\n"
-    "3 the check or run ended early without an error (input ended, or another failure).\n";
+    "3 the check or run ended early without an error (input ended, or another failure).\n"
+    "test: 0 every case passed, 1 a case failed, 2 usage error or unreadable files.\n"
+    "grade: 0 the reports were written, 2 usage error or unreadable files.\n";
 
 namespace {
 
@@ -35,10 +48,10 @@ bool CommandFromName(const std::string &name, TCliCommand &command) {
     static const struct {
         const char *Name;
         TCliCommand Command;
-    } commands[] = {
-        {"check", ccmCheck},      {"run", ccmRun},     {"format", ccmFormat}, {"translate", ccmTranslate},
-        {"ini", ccmIni},          {"--help", ccmHelp}, {"-h", ccmHelp},       {"help", ccmHelp},
-        {"--version", ccmVersion}};
+    } commands[] = {{"check", ccmCheck},         {"run", ccmRun},          {"format", ccmFormat},
+                    {"translate", ccmTranslate}, {"ini", ccmIni},          {"test", ccmTest},
+                    {"grade", ccmGrade},         {"--help", ccmHelp},      {"-h", ccmHelp},
+                    {"help", ccmHelp},           {"--version", ccmVersion}};
     for (const auto &c : commands)
         if (name == c.Name) {
             command = c.Command;
@@ -47,9 +60,9 @@ bool CommandFromName(const std::string &name, TCliCommand &command) {
     return false;
 }
 
-bool ParseSeed(const std::string &text, unsigned &seed) {
+bool ParseUnsigned(const std::string &text, unsigned &number) {
     const char *end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, seed);
+    auto [ptr, ec] = std::from_chars(text.data(), end, number);
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
@@ -106,6 +119,7 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
             return true;
         } else if (vocabulary && (arg == "--code" || arg == "--pseudo")) {
             options.PseudoMode = arg == "--pseudo";
+            options.VocabularyGiven = true;
         } else if (vocabulary && name == "--language") {
             if (!takeValue(options.LanguageFile))
                 return false;
@@ -127,11 +141,35 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
             if (!takeValue(text))
                 return false;
             unsigned seed = 0;
-            if (!ParseSeed(text, seed)) {
+            if (!ParseUnsigned(text, seed)) {
                 error = "--seed takes a non-negative integer, not '" + text + "'";
                 return false;
             }
             options.Seed = seed;
+        } else if (command == ccmTest && name == "--tests") {
+            if (!takeValue(options.TestsFile))
+                return false;
+        } else if (command == ccmGrade && (name == "--csv" || name == "--html" || name == "--junit")) {
+            std::string &file = name == "--csv"    ? options.CsvFile
+                                : name == "--html" ? options.HtmlFile
+                                                   : options.JunitFile;
+            if (!takeValue(file))
+                return false;
+            if (file.empty()) {
+                error = "option " + name + " needs a file name";
+                return false;
+            }
+        } else if ((command == ccmGrade && name == "--jobs") ||
+                   ((command == ccmGrade || command == ccmTest) && name == "--memory")) {
+            std::string text;
+            if (!takeValue(text))
+                return false;
+            unsigned number = 0;
+            if (!ParseUnsigned(text, number) || number == 0) {
+                error = name + " takes a positive integer, not '" + text + "'";
+                return false;
+            }
+            (name == "--jobs" ? options.Jobs : options.MemoryLimit) = number;
         } else {
             error = "unknown option '" + arg + "' for " + args[0];
             return false;
@@ -139,8 +177,10 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
     }
 
     const size_t n = options.Operands.size();
-    if (command == ccmIni ? (n < 2 || n > 3) : n != 1) {
-        error = command == ccmIni ? "ini takes FILE SECTION [KEY]" : args[0] + " takes one FILE";
+    if (command == ccmIni ? (n < 2 || n > 3) : command == ccmGrade ? n != 2 : n != 1) {
+        error = command == ccmIni     ? "ini takes FILE SECTION [KEY]"
+                : command == ccmGrade ? "grade takes CASES.tests and a folder of SUBMISSIONS"
+                                      : args[0] + " takes one FILE";
         return false;
     }
     return true;

@@ -5,17 +5,32 @@
 #include <string>
 #include <vector>
 
-enum TCliCommand { ccmCheck, ccmRun, ccmFormat, ccmTranslate, ccmIni, ccmHelp, ccmVersion };
+enum TCliCommand {
+    ccmCheck,
+    ccmRun,
+    ccmFormat,
+    ccmTranslate,
+    ccmIni,
+    ccmTest,
+    ccmGrade,
+    ccmHelp,
+    ccmVersion
+};
 
 struct TCliOptions {
     TCliCommand Command = ccmHelp;
     bool PseudoMode = true;
-    std::string LanguageFile; // empty: the built-in words and texts
+    bool VocabularyGiven = false; // --code or --pseudo; else each algorithm's own is detected
+    std::string LanguageFile;     // empty: the built-in words and texts
     bool Trace = false;
-    std::string TraceFile;             // empty: stderr
-    std::optional<unsigned> Seed;      // for `random`
-    bool Literal = false;              // the run's literal path (TEngine)
-    std::vector<std::string> Operands; // FILE, or FILE SECTION [KEY] for ini
+    std::string TraceFile;                    // empty: stderr
+    std::optional<unsigned> Seed;             // for `random`
+    bool Literal = false;                     // the run's literal path (TEngine)
+    std::string TestsFile;                    // test: the case file, else NAME.tests beside NAME.vlm
+    std::string CsvFile, HtmlFile, JunitFile; // grade's reports
+    unsigned Jobs = 0;                        // grade: runs at once; 0: one per core
+    unsigned MemoryLimit = 512;               // test and grade: megabytes of address space per run
+    std::vector<std::string> Operands;        // FILE, FILE SECTION [KEY] for ini, CASES SUBMISSIONS for grade
 };
 
 // Fills `options` from the arguments after the program name. On a usage error returns false

@@ -7,6 +7,7 @@
 
 #include "program_generator.h"
 #include "recording.h"
+#include "vlm_TestCases.h"
 
 namespace recording {
 
@@ -49,14 +50,26 @@ inline std::vector<TCase> GoldenCases() {
     return cases;
 }
 
+// The input of an example's first case, one line a read, as its stdin.
+inline std::string FirstCaseInput(const fs::path &algorithm) {
+    fs::path casesFile = algorithm;
+    casesFile.replace_extension(".tests");
+    TTestSuite suite;
+    TTestFileError error;
+    if (!fs::exists(casesFile) || !ReadTestCases(ReadBytes(casesFile), suite, error))
+        return "";
+    std::string input;
+    for (const std::string &line : suite.Cases.front().Input)
+        input += line + "\n";
+    return input;
+}
+
 inline std::vector<TCase> ExampleCases() {
     std::vector<TCase> cases;
     for (const fs::path &file : AlgorithmFiles(SourceDir / "examples")) {
-        fs::path input = file;
-        input.replace_extension(".input");
         const bool code = file.stem().string().ends_with("_code");
-        cases.push_back({"examples/" + file.filename().string(), ReadBytes(file), Options(code),
-                         fs::exists(input) ? ReadBytes(input) : ""});
+        cases.push_back(
+            {"examples/" + file.filename().string(), ReadBytes(file), Options(code), FirstCaseInput(file)});
     }
     return cases;
 }

@@ -24,6 +24,31 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // check
 
+// Every command, given neither --code nor --pseudo, reads an algorithm whose first word after
+// comments is "begin" as code and anything else as pseudocode.
+TEST_F(Cli, EveryCommandTellsTheVocabularyByTheFirstWord) {
+    const std::string code = Algorithm("{ code }\nbegin\n  write(1 + 1)\nend\n");
+    const std::string pseudo = Algorithm("// pseudocode\nzačátek\n  napiš(1 + 1)\nkonec\n", "b.vlm");
+    const struct {
+        std::string command, file;
+        const char *out; // a part of stdout
+    } cases[] = {
+        {"check", code, ""},
+        {"check", pseudo, ""},
+        {"run", code, "2\n"},
+        {"run", pseudo, "2\n"},
+        {"format", code, "begin"},
+        {"format", pseudo, "začátek"},
+        {"translate", code, "začátek\n  napiš(1 + 1)\nkonec"},
+        {"translate", pseudo, "begin\n  write(1 + 1)\nend"},
+    };
+    for (const auto &c : cases) {
+        const TCliResult r = RunCli({c.command, c.file});
+        EXPECT_EQ(0, r.Status) << c.command << " " << c.file << "\n" << r.Err;
+        EXPECT_NE(std::string::npos, r.Out.find(c.out)) << c.command << " " << c.file << "\n" << r.Out;
+    }
+}
+
 TEST_F(Cli, CheckReportsTheFirstErrorAsOneLine) {
     struct TCase {
         const char *text;
@@ -38,10 +63,16 @@ TEST_F(Cli, CheckReportsTheFirstErrorAsOneLine) {
          "2:18: error 6: Bylo očekáváno \"pak\" ale bylo nalezeno \"napiš\"\n"},
         {"", {}, 1, "1:0: error 0: Není zadán žádný algoritmus\n"},
         {"begin write(1) end\n",
-         {},
+         {"--pseudo"},
          1,
          "1:1: error 1: Algoritmus musí začínat klíčovým slovem \"začátek\" a končit \"konec\"\n"},
         {"begin write(1) end\n", {"--code"}, 0, ""},
+        // Without --code or --pseudo the first word tells the vocabulary.
+        {"// comment\nbegin write(1) end\n", {}, 0, ""},
+        {"začátek napiš(1) konec\n",
+         {"--code"},
+         1,
+         "1:1: error 1: Algoritmus musí začínat klíčovým slovem \"begin\" a končit \"end\"\n"},
         {"začátek napiš(1) konec\n", {"--code", "--pseudo"}, 0, ""},
     };
     for (const TCase &c : cases) {

@@ -1,14 +1,11 @@
-// Every algorithm in examples/ runs through velmora-cli and gives its NAME.expected output
-// (reading NAME.input when there is one). Examples named *_code.vlm use the English code
-// vocabulary. Examples that draw random numbers have no fixed output: a check of the shape
-// stands in. Each example is also laid out exactly as the formatter lays it out, and survives
-// a translation there and back.
+// Every algorithm in examples/ passes every case of its NAME.tests through velmora-cli test,
+// the command a student uses. Examples named *_code.vlm are in the English code vocabulary. Each
+// example is also laid out exactly as the formatter lays it out, and survives a translation
+// there and back.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <map>
 #include <regex>
 
 #include "cli_TestRun.h"
@@ -27,31 +24,6 @@ std::vector<std::string> ExampleNames() {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// The guessing game reads the guesses 1, 2, 3, ... so it hears "bigger" until it is guessed.
-void CheckGuessingGame(const std::string &out) {
-    const std::vector<std::string> lines = Lines(out);
-    ASSERT_FALSE(lines.empty());
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(lines.back(), m, std::regex("Uhodl jsi na ([0-9]+)\\. pokus\\.")));
-    const int tries = std::stoi(m[1]);
-    EXPECT_TRUE(tries >= 1 && tries <= 100);
-    ASSERT_EQ(static_cast<size_t>(tries), lines.size());
-    for (size_t i = 0; i + 1 < lines.size(); ++i)
-        EXPECT_EQ("Moje číslo je větší.", lines[i]);
-}
-
-const std::map<std::string, std::function<void(const std::string &)>> ShapeChecks = {
-    {"hadani_cisla", CheckGuessingGame},
-};
 
 std::vector<std::string> VocabularyOption(const std::string &name) {
     const std::string suffix = "_code";
@@ -72,18 +44,18 @@ protected:
     }
 };
 
-TEST_P(Example, RunsToItsExpectedOutput) {
-    const std::string input = fs::exists(File(".input")) ? ReadFile(File(".input")) : "";
-    const TCliResult r = RunCli(Args("run", File(".vlm")), input);
-    EXPECT_EQ(0, r.Status) << r.Err;
+// Every case passes, and the command says so in its last line.
+void ExpectAllCasesPass(const TCliResult &r) {
+    EXPECT_EQ(0, r.Status) << r.Out << r.Err;
     EXPECT_EQ("", r.Err);
-    const auto shape = ShapeChecks.find(GetParam());
-    if (shape != ShapeChecks.end()) {
-        shape->second(r.Out);
-        return;
-    }
-    ASSERT_TRUE(fs::exists(File(".expected"))) << "no expected output for " << GetParam();
-    EXPECT_EQ(ReadFile(File(".expected")), r.Out);
+    EXPECT_EQ(std::string::npos, r.Out.find("FAILED")) << r.Out;
+    EXPECT_TRUE(std::regex_search(r.Out, std::regex("\\n([0-9]+) of \\1 cases passed\\n$"))) << r.Out;
+}
+
+// Without --code or --pseudo, as a student types it: the vocabulary is told by the text.
+TEST_P(Example, PassesEveryCaseOfItsCaseFile) {
+    ASSERT_TRUE(fs::exists(File(".tests"))) << "no cases for " << GetParam();
+    ExpectAllCasesPass(RunCli({"test", File(".vlm").string()}));
 }
 
 TEST_P(Example, IsLaidOutByTheFormatterWithACommentOnTop) {
@@ -108,12 +80,7 @@ TEST_P(Example, TranslatesThereAndBack) {
     ASSERT_EQ(0, back.Status) << back.Err;
     EXPECT_EQ(ReadFile(File(".vlm")), back.Out);
 
-    if (ShapeChecks.count(GetParam()) == 0) {
-        const std::string input = fs::exists(File(".input")) ? ReadFile(File(".input")) : "";
-        const TCliResult run = RunCli({"run", other, translated.string()}, input);
-        EXPECT_EQ(0, run.Status) << run.Err;
-        EXPECT_EQ(ReadFile(File(".expected")), run.Out);
-    }
+    ExpectAllCasesPass(RunCli({"test", other, "--tests", File(".tests").string(), translated.string()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, Example, testing::ValuesIn(ExampleNames()),

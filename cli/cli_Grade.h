@@ -1,0 +1,7 @@
+#pragma once
+// velmora-cli grade CASES SUBMISSIONS: a folder of algorithms against one case file, with a
+// summary on stdout and the reports the options ask for.
+
+#include "cli_Options.h"
+
+int GradeSubmissions(const TCliOptions &options);

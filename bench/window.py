@@ -272,8 +272,15 @@ class Window:
             if os.path.exists(p):
                 os.remove(p)
         self.session_dir = tempfile.mkdtemp(prefix="session-", dir=tmp)
+        # A stored language, so the window comes up at once instead of with the first-run
+        # dialog; the configuration lives in the session, never in the user's home.
+        config = os.path.join(self.session_dir, "config")
+        os.makedirs(os.path.join(config, "Velmora"))
+        with open(os.path.join(config, "Velmora", "Velmora.conf"), "w") as f:
+            f.write("[General]\nLanguage=English\n")
         self.s = gui.Session.start([velmora, program], session_dir=self.session_dir, wm="openbox",
-                                   extra_env={"VELMORA_RUN_PROBE": self.probe}, timeout=60,
+                                   extra_env={"VELMORA_RUN_PROBE": self.probe, "XDG_CONFIG_HOME": config},
+                                   timeout=60,
                                    lifetime=int(RUN_TIMEOUT_S * 4))
         self.pid = self.s.state["pids"]["app"]
         with open(f"/proc/{self.pid}/comm") as f:

@@ -144,6 +144,9 @@ std::string ApplyFunction(TAlgorithmImpl &a, const std::string &text, const std:
                           const std::string &argument, int argRef, int namePos);
 std::string ConstantText(const std::string &word, std::mt19937_64 &random);
 Value EvaluatorResult(TAlgorithmImpl &a, const std::string &out, int reference);
+// The coordinate list of an element in an expression's `text`, from `q` (just after its "[")
+// to its "]"; returns the position after that "]".
+int CoordinateList(const std::string &text, int q, std::string &coordinates);
 // Whether a real is whole and below 1E15 in magnitude, so that its text is its plain digits
 // (tested without a call into the maths library: this lies on every evaluation's path).
 inline bool IsSmallWhole(double r) {

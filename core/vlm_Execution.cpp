@@ -219,29 +219,35 @@ std::string ApplyFunction(TAlgorithmImpl &a, const std::string &text, const std:
     }
 }
 
+int CoordinateList(const std::string &text, int q, std::string &coordinates) {
+    // Brackets counted character by character, as far as the text goes: a "]" inside a
+    // string closes the list too.
+    const int length = static_cast<int>(text.size());
+    int depth = 1;
+    int close = q;
+    while (close <= length) {
+        const char c = text[close - 1];
+        if (c == '[')
+            ++depth;
+        else if (c == ']' && --depth == 0)
+            break;
+        ++close;
+    }
+    coordinates = text.substr(q - 1, std::max(0, std::min(close, length + 1) - q));
+    return std::min(close, length) + 1;
+}
+
 // The text of the variable or element named by the identifier `word` of `text`; `p` stands
 // after the word and moves past the "]" of an element.
 std::string TAlgorithmImpl::IdentifierText(const std::string &text, int reference, const std::string &word,
                                            int &p, int src) {
     const int base = reference - 1;
-    const int length = static_cast<int>(text.size());
     Value value;
     int q = p;
     if (IsWord(ReadWordAt(FKeyWords, text, q, base), '[')) {
-        // Brackets counted character by character, as far as the text goes.
-        int depth = 1;
-        int close = q;
-        while (close <= length) {
-            const char c = text[close - 1];
-            if (c == '[')
-                ++depth;
-            else if (c == ']' && --depth == 0)
-                break;
-            ++close;
-        }
-        GetElement(word, text.substr(q - 1, std::max(0, std::min(close, length + 1) - q)), base + q,
-                   prMustExist, vfQuoted, value);
-        p = std::min(close, length) + 1;
+        std::string coordinates;
+        p = CoordinateList(text, q, coordinates);
+        GetElement(word, coordinates, base + q, prMustExist, vfQuoted, value);
     } else {
         GetVariable(word, src, value, vfQuoted, prMustExist);
     }

@@ -202,7 +202,6 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
         const std::string &text = form.Text;
         const int reference = form.Reference;
         const int base = reference - 1;
-        const int length = static_cast<int>(text.size());
         if (IsBlankText(text))
             throw EPrepareAbort{};
         int p = 1;
@@ -239,21 +238,9 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
                        !(word[0] >= '0' && word[0] <= '9')) {
                 int q = p;
                 if (IsWord(ReadWordAt(FKeyWords, text, q, base), '[')) {
-                    // Brackets counted character by character, as IdentifierText counts them.
-                    int depth = 1;
-                    int close = q;
-                    while (close <= length) {
-                        const char c = text[close - 1];
-                        if (c == '[')
-                            ++depth;
-                        else if (c == ']' && --depth == 0)
-                            break;
-                        ++close;
-                    }
                     hole = NewHole(hkElement, word, src);
-                    hole.Coordinates = text.substr(q - 1, std::max(0, std::min(close, length + 1) - q));
+                    p = CoordinateList(text, q, hole.Coordinates);
                     hole.CoordinatesPos = base + q;
-                    p = std::min(close, length) + 1;
                 } else {
                     hole = NewHole(hkVariable, word, src);
                 }

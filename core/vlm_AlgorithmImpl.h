@@ -70,6 +70,11 @@ struct TCommand {
     std::string SleepTime;
 };
 
+// What a word of an expression stands for when the expression is evaluated: a code of the
+// evaluator (true, false, an operator word), a constant (pi, exp, random), a function call, a
+// variable or element, itself (a number, a string, a symbol), or nothing it may stand for.
+enum TWordRole : unsigned char { wrCode, wrConstant, wrFunction, wrIdentifier, wrItself, wrMisplaced };
+
 // What a pass does, and whether its status event was already sent.
 enum TPassKind : unsigned char { pkCheck, pkRun };
 enum TPassStart : unsigned char { psChangeStatus, psStatusAlreadyRunning };
@@ -147,6 +152,8 @@ Value EvaluatorResult(TAlgorithmImpl &a, const std::string &out, int reference);
 // The coordinate list of an element in an expression's `text`, from `q` (just after its "[")
 // to its "]"; returns the position after that "]".
 int CoordinateList(const std::string &text, int q, std::string &coordinates);
+// The evaluator's code of a word of role wrCode.
+std::string CodeOf(const std::string &word, TWordKind kind);
 // Whether a real is whole and below 1E15 in magnitude, so that its text is its plain digits
 // (tested without a call into the maths library: this lies on every evaluation's path).
 inline bool IsSmallWhole(double r) {
@@ -188,6 +195,10 @@ public:
     std::string NextWord(int &pos);
     std::string ReadExpression(int &pos, int &reference);
     std::string FindClosingBracket(const std::string &text, int base, int &pos, int &endPos);
+    TWordRole RoleOf(const std::string &word, TWordKind kind) const;
+    // The argument of a call in `text` whose name ends at `pos`: its text and, in `argRef`,
+    // its source position; `pos` moves past the closing bracket.
+    std::string CallArgument(const std::string &text, int base, int &pos, int &argRef);
     void ReadBody(int &start, int &limit, int &next);
     void ReadBlock(int beginPos, int &start, int &limit, int &next);
     TCommand ParseCommand(int pos, int limit);

@@ -135,13 +135,9 @@ namespace {
 // moves past the closing bracket. Returns the text of the result.
 [[gnu::noinline]] std::string CallFunction(TAlgorithmImpl &a, const std::string &text, int reference,
                                            const std::string &name, int &pos, int namePos) {
-    const int base = reference - 1;
-    int argStart = pos;
-    int argEnd = 0;
-    const std::string argument = a.FindClosingBracket(text, base, argStart, argEnd);
-    pos = argEnd;
-    ReadWordAt(a.FKeyWords, text, pos, base); // the closing bracket
-    return ApplyFunction(a, text, name, argument, base + argStart, namePos);
+    int argRef = 0;
+    const std::string argument = a.CallArgument(text, reference - 1, pos, argRef);
+    return ApplyFunction(a, text, name, argument, argRef, namePos);
 }
 
 std::string ApplyFunction(TAlgorithmImpl &a, const std::string &text, const std::string &name,
@@ -237,6 +233,38 @@ int CoordinateList(const std::string &text, int q, std::string &coordinates) {
     return std::min(close, length) + 1;
 }
 
+TWordRole TAlgorithmImpl::RoleOf(const std::string &word, TWordKind kind) const {
+    if (kind == wkTrue || kind == wkFalse || OperatorCodeOfWord(kind, word))
+        return wrCode;
+    if (kind == wkConstFunction)
+        return wrConstant;
+    if (kind == wkFunction)
+        return wrFunction;
+    if (IsAssignWord(word))
+        return wrMisplaced;
+    if (kind == wkOther && FKeyWords.CharClass(word[0]) == ccWordChar && !(word[0] >= '0' && word[0] <= '9'))
+        return wrIdentifier;
+    if (kind == wkString || kind == wkOther)
+        return wrItself;
+    return wrMisplaced;
+}
+
+std::string CodeOf(const std::string &word, TWordKind kind) {
+    if (kind == wkTrue || kind == wkFalse)
+        return kind == wkTrue ? "T" : "F";
+    return std::string(1, OperatorCodeOfWord(kind, word));
+}
+
+std::string TAlgorithmImpl::CallArgument(const std::string &text, int base, int &pos, int &argRef) {
+    int argStart = pos;
+    int argEnd = 0;
+    std::string argument = FindClosingBracket(text, base, argStart, argEnd);
+    pos = argEnd;
+    ReadWordAt(FKeyWords, text, pos, base); // the closing bracket
+    argRef = base + argStart;
+    return argument;
+}
+
 // The text of the variable or element named by the identifier `word` of `text`; `p` stands
 // after the word and moves past the "]" of an element.
 std::string TAlgorithmImpl::IdentifierText(const std::string &text, int reference, const std::string &word,
@@ -286,22 +314,23 @@ Value TAlgorithmImpl::EvaluateText(const std::string &text, int reference) {
         const TWordKind kind = KindOf(word);
         if (!out.empty())
             out += ' ';
-        if (kind == wkTrue || kind == wkFalse) {
-            out += kind == wkTrue ? 'T' : 'F';
-        } else if (const char code = OperatorCodeOfWord(kind, word)) {
-            out += code;
-        } else if (kind == wkConstFunction) {
+        switch (RoleOf(word, kind)) {
+        case wrCode:
+            out += CodeOf(word, kind);
+            break;
+        case wrConstant:
             out += ConstantText(word, FRandom);
-        } else if (kind == wkFunction) {
+            break;
+        case wrFunction:
             out += CallFunction(*this, text, reference, word, p, src);
-        } else if (IsAssignWord(word)) {
-            Raise(*this, 2, src);
-        } else if (kind == wkOther && FKeyWords.CharClass(word[0]) == ccWordChar &&
-                   !(word[0] >= '0' && word[0] <= '9')) {
+            break;
+        case wrIdentifier:
             out += IdentifierText(text, reference, word, p, src);
-        } else if (kind == wkString || kind == wkOther) {
+            break;
+        case wrItself:
             out += word;
-        } else {
+            break;
+        case wrMisplaced:
             Raise(*this, 2, src);
         }
     }

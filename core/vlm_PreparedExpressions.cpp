@@ -213,29 +213,25 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
             const TWordKind kind = KindOf(word);
             TPiece piece;
             THole hole;
-            bool isHole = false;
-            if (kind == wkTrue || kind == wkFalse) {
-                piece.Text.assign(1, kind == wkTrue ? 'T' : 'F');
-            } else if (const char code = OperatorCodeOfWord(kind, word)) {
-                piece.Text.assign(1, code);
-            } else if (kind == wkConstFunction && IsConstantWord(word)) {
-                piece.Text = ConstantText(word, FRandom); // pi and exp: no draw
-            } else if (kind == wkConstFunction) {
-                hole = NewHole(hkRandom, word, src);
-                isHole = true;
-            } else if (kind == wkFunction) {
+            bool isHole = true;
+            switch (RoleOf(word, kind)) {
+            case wrCode:
+                piece.Text = CodeOf(word, kind);
+                isHole = false;
+                break;
+            case wrConstant:
+                if (IsConstantWord(word)) {
+                    piece.Text = ConstantText(word, FRandom); // pi and exp: no draw
+                    isHole = false;
+                } else {
+                    hole = NewHole(hkRandom, word, src);
+                }
+                break;
+            case wrFunction:
                 hole = NewHole(hkFunction, word, src);
-                int argStart = p;
-                int argEnd = 0;
-                hole.Argument = FindClosingBracket(text, base, argStart, argEnd);
-                hole.ArgumentPos = base + argStart;
-                p = argEnd;
-                ReadWordAt(FKeyWords, text, p, base); // the closing bracket
-                isHole = true;
-            } else if (IsAssignWord(word)) {
-                throw EPrepareAbort{};
-            } else if (kind == wkOther && FKeyWords.CharClass(word[0]) == ccWordChar &&
-                       !(word[0] >= '0' && word[0] <= '9')) {
+                hole.Argument = CallArgument(text, base, p, hole.ArgumentPos);
+                break;
+            case wrIdentifier: {
                 int q = p;
                 if (IsWord(ReadWordAt(FKeyWords, text, q, base), '[')) {
                     hole = NewHole(hkElement, word, src);
@@ -244,10 +240,13 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
                 } else {
                     hole = NewHole(hkVariable, word, src);
                 }
-                isHole = true;
-            } else if (kind == wkString || kind == wkOther) {
+                break;
+            }
+            case wrItself:
                 piece.Text = word;
-            } else {
+                isHole = false;
+                break;
+            case wrMisplaced:
                 throw EPrepareAbort{};
             }
             if (isHole) {

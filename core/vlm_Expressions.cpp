@@ -530,6 +530,82 @@ Value ApplyOperator(char op, Value &b, Value &a) {
     }
 }
 
+bool ApplyToPlain(char op, double b, double a, double &result) {
+    // The branches of Apply for two reals (Add, Subtract, Multiply, Divide and
+    // CompareNumbers) and for truth values, without building a value.
+    switch (op) {
+    case OpNot:
+        result = a == 0;
+        return true;
+    case OpAnd:
+        result = b != 0 && a != 0;
+        return true;
+    case OpOr:
+        result = b != 0 || a != 0;
+        return true;
+    case OpAdd:
+        result = b + a;
+        break;
+    case OpSub:
+        result = b - a;
+        break;
+    case OpMul:
+        result = b * a;
+        break;
+    case OpDiv:
+        if (a == 0.0)
+            return false;
+        result = b / a;
+        break;
+    case OpLessEq:
+        result = !(b > a);
+        return true;
+    case OpGreaterEq:
+        result = !(b < a);
+        return true;
+    case OpNotEqual:
+        result = b != a;
+        return true;
+    case OpLess:
+        result = b < a;
+        return true;
+    case OpGreater:
+        result = b > a;
+        return true;
+    case OpEqual:
+        result = b == a;
+        return true;
+    default:
+        return false;
+    }
+    return std::isfinite(result);
+}
+
+TOperandKind ResultOfPlain(char op, TOperandKind b, TOperandKind a) {
+    if (op == OpNot)
+        return a == okTruth ? okTruth : okOther;
+    if (op == OpAnd || op == OpOr)
+        return b == okTruth && a == okTruth ? okTruth : okOther;
+    if (b != okReal || a != okReal)
+        return okOther;
+    switch (op) {
+    case OpAdd:
+    case OpSub:
+    case OpMul:
+    case OpDiv:
+        return okReal;
+    case OpLessEq:
+    case OpGreaterEq:
+    case OpNotEqual:
+    case OpLess:
+    case OpGreater:
+    case OpEqual:
+        return okTruth;
+    default:
+        return okOther;
+    }
+}
+
 Value EvaluatePostfix(std::string_view postfix) {
     std::vector<Value> stack;
     stack.reserve(8);

@@ -69,3 +69,12 @@ Value EvaluatePostfix(std::string_view postfix);
 // operator's message when the operands do not suit it.
 Value ApplyOperator(char op, Value &b, Value &a);
 Value EvaluateExpression(std::string_view text);
+// Plain operands: reals, and truth values held as 1 or 0. What an operator gives for plain
+// operands of the kinds b (left) and a (right; "!" takes a alone): a real (okReal), a truth
+// value (okTruth), or okOther where ApplyToPlain does not compute it.
+enum TOperandKind : unsigned char { okReal, okTruth, okOther };
+TOperandKind ResultOfPlain(char op, TOperandKind b, TOperandKind a);
+// `op` on plain operands whose kinds ResultOfPlain accepts, as ApplyOperator computes it;
+// false (and `result` meaningless) where ApplyOperator would fail, so that ApplyOperator
+// then gives the error.
+bool ApplyToPlain(char op, double b, double a, double &result);

@@ -85,4 +85,11 @@ struct TPreparedExpression {
     std::vector<Value> Constants;
     std::vector<TStep> Program;
     bool VariablesOnly = false; // every hole a variable
+    // Whether the program can run on plain operands (reals and truth values, ApplyToPlain)
+    // whenever every hole holds a number, and what its result then is.
+    bool Plain = false;
+    bool PlainTruth = false;
 };
+
+// The deepest program that runs on plain operands, whose stack is a small local array.
+constexpr int MaxPlainDepth = 16;

@@ -194,6 +194,36 @@ private:
     }
 };
 
+// Whether every step of the program has plain operands when every hole holds a number:
+// holes and numeric constants are reals, the truth constants truths, and each operator
+// must give a plain result for the kinds it meets.
+void MarkPlain(TPreparedExpression &form) {
+    TOperandKind kinds[MaxPlainDepth];
+    int depth = 0;
+    for (const TStep &step : form.Program) {
+        if (step.Kind == skOperator) {
+            const TOperandKind a = kinds[--depth];
+            const TOperandKind b = step.Operator == '!' ? okTruth : kinds[--depth];
+            kinds[depth] = ResultOfPlain(step.Operator, b, a);
+            if (kinds[depth++] == okOther)
+                return;
+            continue;
+        }
+        if (depth == MaxPlainDepth)
+            return;
+        TOperandKind kind = okReal;
+        if (step.Kind == skConstant) {
+            const Value &constant = form.Constants[step.Index];
+            kind = constant.IsReal() ? okReal : constant.IsBoolean() ? okTruth : okOther;
+            if (kind == okOther)
+                return;
+        }
+        kinds[depth++] = kind;
+    }
+    form.Plain = true;
+    form.PlainTruth = kinds[0] == okTruth;
+}
+
 } // namespace
 
 void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
@@ -256,6 +286,7 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
             form.Pieces.push_back(std::move(piece));
         }
         TProgramBuilder(form).Build();
+        MarkPlain(form);
         form.VariablesOnly = std::all_of(form.Holes.begin(), form.Holes.end(),
                                          [](const THole &hole) { return hole.Kind == hkVariable; });
     } catch (...) {
@@ -303,6 +334,44 @@ Value OperandOfText(const std::string &text) {
     char op;
     NextPostfixToken(view, value, op);
     return value;
+}
+
+// The program of a Plain form on plain operands, the value of hole k being operand(k): no
+// value is built but the result. False, with nothing changed, where an operand is no number
+// (or, with a sign, not one whose text starts with a digit) or an operation would fail: the
+// general program then gives the result or the error.
+template <class TOperand> bool RunPlain(const TPreparedExpression &form, TOperand operand, Value &result) {
+    double stack[MaxPlainDepth] = {};
+    int depth = 0;
+    for (const TStep &step : form.Program) {
+        switch (step.Kind) {
+        case skConstant: {
+            const Value &constant = form.Constants[step.Index];
+            stack[depth++] = constant.IsReal() ? constant.AsReal() : constant.AsBoolean();
+            break;
+        }
+        case skHole: {
+            const Value *value = operand(step.Index);
+            if (!value || !value->IsNumber())
+                return false;
+            const char sign = form.Holes[step.Index].Sign;
+            if (sign && !StartsWithDigit(*value))
+                return false;
+            const double real = RealOfText(*value);
+            stack[depth++] = sign == '-' ? -real : real;
+            break;
+        }
+        case skOperator: {
+            const double a = stack[--depth];
+            const double b = step.Operator == '!' ? 0.0 : stack[--depth];
+            if (!ApplyToPlain(step.Operator, b, a, stack[depth++]))
+                return false;
+            break;
+        }
+        }
+    }
+    result = form.PlainTruth ? Value(stack[0] != 0) : Value(stack[0]);
+    return true;
 }
 
 } // namespace
@@ -393,6 +462,16 @@ Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
         return Rebuilt(form, FFetched.size() - 1);
     }
 
+    if (form.VariablesOnly && form.Plain) {
+        Value result;
+        const auto slotValue = [&form](int k) -> const Value * {
+            const TVariable *slot = form.Holes[k].Slot;
+            return slot ? &slot->Val : nullptr;
+        };
+        if (RunPlain(form, slotValue, result))
+            return result;
+    }
+
     if (form.VariablesOnly && InSlots(form)) {
         // Every hole a variable found before, each with a plain value: fetching them can
         // neither fail nor change anything, so the program reads them where they are.
@@ -427,6 +506,15 @@ Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
         if (form.Holes[k].Kind == hkFunction || form.Holes[k].Kind == hkRandom)
             value = OperandOfText(value.AsText());
         FRefs.push_back(&value);
+    }
+    if (form.Plain) {
+        Value result;
+        const auto fetchedValue = [this, refs](int k) -> const Value * { return FRefs[refs + k]; };
+        if (RunPlain(form, fetchedValue, result)) {
+            FRefs.resize(refs);
+            FFetched.resize(fetched);
+            return result;
+        }
     }
     return RunProgram(form, refs, fetched, true);
 }

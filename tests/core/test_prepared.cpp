@@ -69,6 +69,19 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"long whole numbers as text", "x := 1000000 * 1000000 * 1000; napiš(x, x + 1)"},
         {"a text that looks like a number is stored as one", "t := '12'; napiš(t + 1, t + 'a')"},
         {"loop bounds are rounded", "pro i od 1.5 do 3.5 opakuj napiš(i)"},
+        // The plain-operand program hands every failure and every mixed kind to the general rules.
+        {"plain operands: overflow and division by a variable zero",
+         "x := 1E300; y := 0; napiš(x * 2); napiš(x * x + y); napiš(y - 1 / y)"},
+        {"plain operands: truth values from relations",
+         "x := 3; y := 4; napiš(not (x < y) and (x = 3) or (y <> 4), x <= y, x >= y, not not (x > y))"},
+        {"plain operands: a truth meeting a number", "x := 3; napiš((x < 4) = 1, (x < 4) + x, x and true)"},
+        {"plain operands: a negative variable after a sign in a longer program",
+         "x := -2; y := 1; napiš(y - - x)"},
+        {"plain operands: deeper than the small stack",
+         "x := 1; napiš(x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * "
+         "(x * (x)))))))))))))))))))"},
+        {"plain operands: elements and a real that is not whole",
+         "a[1] := 0.1; a[2] := 3; j := 1; napiš(a[j] * a[j + 1], a[j] < a[j + 1], a[j + 1] / a[j])"},
     };
     for (const TCase &c : cases) {
         const TRun literal = RunWith(enLiteral, c.Body, c.EmptyReads);

@@ -229,12 +229,19 @@ public:
     // The command at (pos, limit), parsed by ParseCommand on its first use in the pass.
     TPreparedCommand &PreparedCommand(int pos, int limit);
     // The same through a remembered entry (`slot`), filled on the first call.
-    TPreparedCommand &PreparedCommand(int pos, int limit, TPreparedCommand *&slot);
+    TPreparedCommand &PreparedCommand(int pos, int limit, TPreparedCommand *&slot) {
+        if (slot && FDepth + slot->ParseDepth <= MaxDepth)
+            return *slot; // every iteration of a loop comes this way
+        return RememberedCommand(pos, limit, slot);
+    }
+    TPreparedCommand &RememberedCommand(int pos, int limit, TPreparedCommand *&slot);
     TPreparedExpression *FormOf(const std::string &text, int reference);
     void Prepare(TPreparedExpression &form);
     Value EvaluateForm(TPreparedExpression &form);
     Value FetchHole(TPreparedExpression &form, THole &hole);
+    bool PlainCoordinate(const TPreparedExpression *form, int32_t &coordinate);
     Value Rebuilt(TPreparedExpression &form, size_t fetched);
+    Value EvaluateFetched(TPreparedExpression &form, size_t fetched);
     bool InSlots(const TPreparedExpression &form) const;
     // `consume`: the values are the fetched copies, which the program may take over.
     Value RunProgram(const TPreparedExpression &form, size_t refs, size_t fetched, bool consume);
@@ -262,8 +269,15 @@ public:
     bool FindElement(TElementName &element, const std::string &name, const TArrayOfInteger &coords,
                      int position, TPresence presence, TValueForm form, Value &value);
     // The variable of the name when there is one (the reference is then character access).
-    TVariable *ShadowingVariable(TElementName &element, const std::string &name);
-    TArrayStore *ArrayOf(TElementName &element, bool create);
+    // Both answer from what the reference remembers inline: they lie on every element's path.
+    TVariable *ShadowingVariable(TElementName &element, const std::string &name) {
+        return element.VariablesChecked == FVariables.size() ? nullptr : FindShadowingVariable(element, name);
+    }
+    TArrayStore *ArrayOf(TElementName &element, bool create) {
+        return element.Array ? element.Array : FindArray(element, create);
+    }
+    TVariable *FindShadowingVariable(TElementName &element, const std::string &name);
+    TArrayStore *FindArray(TElementName &element, bool create);
     void SetInArray(TArrayStore &array, const TArrayOfInteger &coords, const Value &stored,
                     int coordinatePosition);
     void ClearVariables();

@@ -31,6 +31,22 @@ public:
     bool Present() const { return FKind != Absent; }
     void Set(const Value &value);
     Value Get() const;
+    // The value into `value`, numbers without a call; false (value untouched) when absent.
+    bool GetInto(Value &value) const {
+        switch (FKind) {
+        case vkInteger:
+            value = Value(FBits.Integer);
+            return true;
+        case vkReal:
+            value = Value(FBits.Real);
+            return true;
+        case Absent:
+            return false;
+        default:
+            value = Get();
+            return true;
+        }
+    }
 
 private:
     static constexpr unsigned char Absent = 0xFF;

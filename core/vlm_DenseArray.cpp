@@ -17,12 +17,9 @@ const TCompactValue *TDenseArray::Slot(int32_t coordinate) const {
     return it == FOutliers.end() ? nullptr : &it->second;
 }
 
-bool TDenseArray::Find(int32_t coordinate, Value &value) const {
+bool TDenseArray::FindOutlier(int32_t coordinate, Value &value) const {
     const TCompactValue *slot = Slot(coordinate);
-    if (!slot || !slot->Present())
-        return false;
-    value = slot->Get();
-    return true;
+    return slot && slot->GetInto(value);
 }
 
 bool TDenseArray::Contains(int32_t coordinate) const {

@@ -14,7 +14,11 @@
 class TDenseArray {
 public:
     // The element at `coordinate` into `value`; false when it was never set.
-    bool Find(int32_t coordinate, Value &value) const;
+    bool Find(int32_t coordinate, Value &value) const {
+        if (Covers(coordinate)) // the common case inline: it lies on every element's path
+            return FValues[static_cast<size_t>(coordinate - FLow)].GetInto(value);
+        return FindOutlier(coordinate, value);
+    }
     bool Contains(int32_t coordinate) const;
     void Set(int32_t coordinate, const Value &value);
 
@@ -27,5 +31,6 @@ private:
         return coordinate >= FLow && coordinate < FLow + static_cast<int64_t>(FValues.size());
     }
     const TCompactValue *Slot(int32_t coordinate) const;
+    bool FindOutlier(int32_t coordinate, Value &value) const;
     bool Reach(int64_t coordinate);
 };

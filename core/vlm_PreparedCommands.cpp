@@ -35,7 +35,7 @@ TPreparedCommand &TAlgorithmImpl::PreparedCommand(int pos, int limit) {
     return FCommands.emplace(key, std::move(entry)).first->second;
 }
 
-TPreparedCommand &TAlgorithmImpl::PreparedCommand(int pos, int limit, TPreparedCommand *&slot) {
+TPreparedCommand &TAlgorithmImpl::RememberedCommand(int pos, int limit, TPreparedCommand *&slot) {
     if (!slot) {
         slot = &PreparedCommand(pos, limit);
         return *slot;

@@ -85,6 +85,7 @@ struct TPreparedExpression {
     std::vector<Value> Constants;
     std::vector<TStep> Program;
     bool VariablesOnly = false; // every hole a variable
+    bool NoCalls = false;       // every hole a variable or an element
     // Whether the program can run on plain operands (reals and truth values, ApplyToPlain)
     // whenever every hole holds a number, and what its result then is.
     bool Plain = false;
@@ -93,3 +94,5 @@ struct TPreparedExpression {
 
 // The deepest program that runs on plain operands, whose stack is a small local array.
 constexpr int MaxPlainDepth = 16;
+// The most holes whose values a plain program keeps in local slots while it runs.
+constexpr size_t MaxLocalHoles = 4;

@@ -4,7 +4,9 @@
 // evaluation: fetch every hole, then run the program, or rebuild the literal text where a
 // value would not enter the evaluator as a plain operand.
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "vlm_AlgorithmImpl.h"
 #include "vlm_Encoding.h"
@@ -289,6 +291,9 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
         MarkPlain(form);
         form.VariablesOnly = std::all_of(form.Holes.begin(), form.Holes.end(),
                                          [](const THole &hole) { return hole.Kind == hkVariable; });
+        form.NoCalls = std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
+            return hole.Kind == hkVariable || hole.Kind == hkElement;
+        });
     } catch (...) {
         form.Literal = true;
         form.Pieces.clear();
@@ -394,8 +399,10 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
         if (hole.CoordinatesSplit && prepared.Parts.size() == 1) {
             // One coordinate, the common case: no list is built unless an error names it.
             const TArgumentPart &part = prepared.Parts[0];
-            const int32_t coordinate =
-                Coordinate(*this, Evaluate(prepared.Forms[0], part.Text, part.Position), hole.CoordinatesPos);
+            int32_t coordinate;
+            if (!PlainCoordinate(prepared.Forms[0], coordinate))
+                coordinate = Coordinate(*this, Evaluate(prepared.Forms[0], part.Text, part.Position),
+                                        hole.CoordinatesPos);
             Value value;
             if (!ShadowingVariable(hole.Element, hole.Name))
                 if (TArrayStore *array = ArrayOf(hole.Element, false))
@@ -418,6 +425,28 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
         return Value(ConstantText(hole.Name, FRandom));
     }
     return Value();
+}
+
+// A coordinate like `j` or `j + 1` straight from its variables, as Evaluate and Coordinate
+// would give it; false, with nothing changed, wherever they might give anything else (an
+// error included), which they then do.
+bool TAlgorithmImpl::PlainCoordinate(const TPreparedExpression *form, int32_t &coordinate) {
+    if (!form || !form->Plain || !form->VariablesOnly || form->PlainTruth || FDepth >= MaxDepth)
+        return false;
+    Value result;
+    const auto slotValue = [form](int k) -> const Value * {
+        const TVariable *slot = form->Holes[k].Slot;
+        return slot ? &slot->Val : nullptr;
+    };
+    if (!RunPlain(*form, slotValue, result))
+        return false;
+    const double r = result.AsReal();
+    if (!IsSmallWhole(r) || r < std::numeric_limits<int32_t>::min() ||
+        r > std::numeric_limits<int32_t>::max())
+        return false;
+    FPeakDepth = std::max(FPeakDepth, FDepth + 1); // as the nesting level of Evaluate would
+    coordinate = static_cast<int32_t>(r);
+    return true;
 }
 
 // The literal text from the values fetched (from FFetched[fetched] on, which it drops), so
@@ -448,6 +477,8 @@ Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
     const TNesting nesting(*this, form.Reference);
     if (form.Literal)
         return EvaluateText(form.Text, form.Reference);
+    if (form.Holes.empty() && form.Program.size() == 1)
+        return form.Constants[0]; // a number or text alone, as in "t := 0"
     if (form.Program.size() == 1 && form.Program[0].Kind == skHole && !form.Holes[0].Sign) {
         // One value alone, the common coordinate and condition: no stacks.
         THole &hole = form.Holes[0];
@@ -484,9 +515,31 @@ Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
     // Every hole is fetched before any operator is applied, as every substitution comes
     // before the evaluator on the literal path.
     const size_t fetched = FFetched.size();
+    if (form.Plain && form.NoCalls && form.Holes.size() <= MaxLocalHoles) {
+        // Few values, numbers as a rule (a[j] > a[j + 1]): they wait in local slots, and go
+        // on to the general steps only when they are not plain numbers after all.
+        Value local[MaxLocalHoles];
+        for (size_t k = 0; k < form.Holes.size(); ++k)
+            local[k] = FetchHole(form, form.Holes[k]);
+        Value result;
+        if (RunPlain(
+                form, [&local](int k) { return &local[k]; }, result))
+            return result;
+        for (size_t k = 0; k < form.Holes.size(); ++k)
+            FFetched.push_back(std::move(local[k]));
+        return EvaluateFetched(form, fetched);
+    }
+    for (THole &hole : form.Holes)
+        FFetched.push_back(FetchHole(form, hole));
+    return EvaluateFetched(form, fetched);
+}
+
+// The general steps over the values of every hole, fetched from FFetched[fetched] on.
+Value TAlgorithmImpl::EvaluateFetched(TPreparedExpression &form, size_t fetched) {
     bool plain = true;
-    for (THole &hole : form.Holes) {
-        Value value = FetchHole(form, hole);
+    for (size_t k = 0; k < form.Holes.size(); ++k) {
+        const THole &hole = form.Holes[k];
+        const Value &value = FFetched[fetched + k];
         if (hole.Kind == hkFunction || hole.Kind == hkRandom) {
             const std::string &text = value.AsText();
             if (text.empty() || (hole.Sign && !(text[0] >= '0' && text[0] <= '9')))
@@ -494,7 +547,6 @@ Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
         } else if (value.IsEmpty() || (hole.Sign && !StartsWithDigit(value))) {
             plain = false;
         }
-        FFetched.push_back(std::move(value));
     }
 
     if (!plain)

@@ -147,9 +147,7 @@ void TAlgorithmImpl::SetElement(TElementName &element, const std::string &name,
                  stored, coordinatePosition, expressionPosition);
 }
 
-TVariable *TAlgorithmImpl::ShadowingVariable(TElementName &element, const std::string &name) {
-    if (element.VariablesChecked == FVariables.size())
-        return nullptr;
+TVariable *TAlgorithmImpl::FindShadowingVariable(TElementName &element, const std::string &name) {
     if (element.Upper.empty())
         element.Upper = UpperCase1250(name);
     auto scalar = FVariables.find(element.Upper);
@@ -159,9 +157,7 @@ TVariable *TAlgorithmImpl::ShadowingVariable(TElementName &element, const std::s
     return nullptr;
 }
 
-TArrayStore *TAlgorithmImpl::ArrayOf(TElementName &element, bool create) {
-    if (element.Array)
-        return element.Array;
+TArrayStore *TAlgorithmImpl::FindArray(TElementName &element, bool create) {
     if (element.Upper.empty())
         return nullptr; // ShadowingVariable fills it first
     auto it = create ? FArrays.try_emplace(element.Upper).first : FArrays.find(element.Upper);

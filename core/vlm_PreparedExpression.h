@@ -90,6 +90,9 @@ struct TPreparedExpression {
     // whenever every hole holds a number, and what its result then is.
     bool Plain = false;
     bool PlainTruth = false;
+    // A variable alone or plus or minus a whole number (j, j + 1): the usual coordinate.
+    bool VariableAndOffset = false;
+    int32_t Offset = 0;
 };
 
 // The deepest program that runs on plain operands, whose stack is a small local array.

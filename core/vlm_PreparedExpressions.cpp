@@ -226,6 +226,36 @@ void MarkPlain(TPreparedExpression &form) {
     form.PlainTruth = kinds[0] == okTruth;
 }
 
+// Whether the form is a variable alone or a variable plus or minus a whole number (j, j + 1,
+// j - 1, 1 + j), the usual coordinate, and that number.
+void MarkVariableAndOffset(TPreparedExpression &form) {
+    if (form.Holes.size() != 1 || form.Holes[0].Kind != hkVariable || form.Holes[0].Sign)
+        return;
+    const std::vector<TStep> &p = form.Program;
+    int constant = -1;
+    double sign = 1;
+    if (p.size() == 1) {
+        form.VariableAndOffset = true;
+        form.Offset = 0;
+        return;
+    }
+    if (p.size() != 3 || p[2].Kind != skOperator)
+        return;
+    if (p[0].Kind == skHole && p[1].Kind == skConstant && (p[2].Operator == '+' || p[2].Operator == '-')) {
+        constant = p[1].Index;
+        sign = p[2].Operator == '-' ? -1 : 1;
+    } else if (p[0].Kind == skConstant && p[1].Kind == skHole && p[2].Operator == '+') {
+        constant = p[0].Index;
+    } else {
+        return;
+    }
+    const Value &offset = form.Constants[constant];
+    if (!offset.IsReal() || !IsSmallWhole(offset.AsReal()) || std::fabs(offset.AsReal()) > 2147483647.0)
+        return;
+    form.VariableAndOffset = true;
+    form.Offset = static_cast<int32_t>(sign * offset.AsReal());
+}
+
 } // namespace
 
 void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
@@ -289,6 +319,7 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
         }
         TProgramBuilder(form).Build();
         MarkPlain(form);
+        MarkVariableAndOffset(form);
         form.VariablesOnly = std::all_of(form.Holes.begin(), form.Holes.end(),
                                          [](const THole &hole) { return hole.Kind == hkVariable; });
         form.NoCalls = std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
@@ -307,11 +338,8 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
 
 namespace {
 
-// The value the evaluator reads back from the text the literal path substitutes for a number:
-// integers become reals, and a real re-enters as its text of 15 significant digits.
-double RealOfText(const Value &number) {
-    if (number.IsInteger())
-        return static_cast<double>(number.AsInteger());
+// RealOfText of a real, out of line: integers are the common case.
+[[gnu::noinline]] double RealOfRealText(const Value &number) {
     const double r = number.AsReal();
     if (r == 0)
         return 0.0; // its text is "0", negative zero too
@@ -320,6 +348,14 @@ double RealOfText(const Value &number) {
     double back = 0;
     TextToReal(ValueToText(number), back);
     return back;
+}
+
+// The value the evaluator reads back from the text the literal path substitutes for a number:
+// integers become reals, and a real re-enters as its text of 15 significant digits.
+inline double RealOfText(const Value &number) {
+    if (number.IsInteger())
+        return static_cast<double>(number.AsInteger());
+    return RealOfRealText(number);
 }
 
 // Whether the text substituted for a fetched value starts with a digit (a sign before it
@@ -346,7 +382,8 @@ Value OperandOfText(const std::string &text) {
 // (or, with a sign, not one whose text starts with a digit) or an operation would fail: the
 // general program then gives the result or the error.
 template <class TOperand> bool RunPlain(const TPreparedExpression &form, TOperand operand, Value &result) {
-    double stack[MaxPlainDepth] = {};
+    double stack[MaxPlainDepth]; // not cleared: this lies on the path of most evaluations
+    stack[0] = 0.0;
     int depth = 0;
     for (const TStep &step : form.Program) {
         switch (step.Kind) {
@@ -433,6 +470,18 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
 bool TAlgorithmImpl::PlainCoordinate(const TPreparedExpression *form, int32_t &coordinate) {
     if (!form || !form->Plain || !form->VariablesOnly || form->PlainTruth || FDepth >= MaxDepth)
         return false;
+    if (form->VariableAndOffset && form->Holes[0].Slot && form->Holes[0].Slot->Val.IsInteger()) {
+        // Within 32 bits the evaluator's real sum is exact: the integer sum is the same number.
+        const int64_t variable = form->Holes[0].Slot->Val.AsInteger();
+        const int64_t sum = variable + form->Offset;
+        if (variable >= std::numeric_limits<int32_t>::min() &&
+            variable <= std::numeric_limits<int32_t>::max() && sum >= std::numeric_limits<int32_t>::min() &&
+            sum <= std::numeric_limits<int32_t>::max()) {
+            FPeakDepth = std::max(FPeakDepth, FDepth + 1);
+            coordinate = static_cast<int32_t>(sum);
+            return true;
+        }
+    }
     Value result;
     const auto slotValue = [form](int k) -> const Value * {
         const TVariable *slot = form->Holes[k].Slot;

@@ -80,6 +80,10 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"plain operands: deeper than the small stack",
          "x := 1; napiš(x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * "
          "(x * (x)))))))))))))))))))"},
+        {"coordinates of a variable and a whole offset, up to the edges of 32 bits",
+         "a[2147483647] := 1; a[-2147483648] := 2; a[3] := 3; j := 2147483646; napiš(a[j + 1], a[1 + j]); "
+         "j := -2147483647; napiš(a[j - 1]); j := 6 / 3; napiš(a[j + 1], a[j - -1]); j := 2147483647; "
+         "napiš(a[j + 1])"},
         {"plain operands: elements and a real that is not whole",
          "a[1] := 0.1; a[2] := 3; j := 1; napiš(a[j] * a[j + 1], a[j] < a[j + 1], a[j + 1] / a[j])"},
     };

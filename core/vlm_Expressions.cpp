@@ -86,24 +86,16 @@ std::string LiteralText(std::string_view literal) {
 
 // ---- Operand conversions -------------------------------------------------------------------
 
-// A number as the rules see it: an integer or a real.
-struct Number {
-    bool isInt;
-    int64_t i;
-    double r;
-    double Real() const { return isInt ? static_cast<double>(i) : r; }
-};
-
-Number IntNumber(int64_t v) {
+TNumber IntNumber(int64_t v) {
     return {true, v, 0.0};
 }
-Number RealNumber(double v) {
+TNumber RealNumber(double v) {
     return {false, 0, v};
 }
 
 // The language's rules for a value used as a number or a truth value (vlm_Utils); numbers,
 // the common case, take the short way.
-Number ToNumber(const Value &v) {
+TNumber ToNumber(const Value &v) {
     if (v.IsInteger())
         return IntNumber(v.AsInteger());
     if (v.IsReal())
@@ -123,7 +115,7 @@ bool ToBoolean(const Value &v) {
     return truth;
 }
 
-Value FromNumber(const Number &n) {
+Value FromNumber(const TNumber &n) {
     return n.isInt ? Value(n.i) : Value(n.r);
 }
 
@@ -142,28 +134,28 @@ bool FitsInt64(double r) {
     return r >= -TwoPow63 && r < TwoPow63;
 }
 
-Number Add(const Number &b, const Number &a) {
+TNumber Add(const TNumber &b, const TNumber &a) {
     int64_t res;
     if (b.isInt && a.isInt && !__builtin_add_overflow(b.i, a.i, &res))
         return IntNumber(res);
     return RealNumber(Finite(b.Real() + a.Real()));
 }
 
-Number Subtract(const Number &b, const Number &a) {
+TNumber Subtract(const TNumber &b, const TNumber &a) {
     int64_t res;
     if (b.isInt && a.isInt && !__builtin_sub_overflow(b.i, a.i, &res))
         return IntNumber(res);
     return RealNumber(Finite(b.Real() - a.Real()));
 }
 
-Number Multiply(const Number &b, const Number &a) {
+TNumber Multiply(const TNumber &b, const TNumber &a) {
     int64_t res;
     if (b.isInt && a.isInt && !__builtin_mul_overflow(b.i, a.i, &res))
         return IntNumber(res);
     return RealNumber(Finite(b.Real() * a.Real()));
 }
 
-Number Divide(const Number &b, const Number &a) {
+TNumber Divide(const TNumber &b, const TNumber &a) {
     if (a.Real() == 0.0)
         Fail();
     return RealNumber(Finite(b.Real() / a.Real()));
@@ -173,11 +165,11 @@ Number Divide(const Number &b, const Number &a) {
 // whole numbers within 64 bits the division is done exactly in integers, which gives what
 // the real division would give wherever that division is exact, and the true quotient
 // where it would round.
-Number IntDivide(const Number &b, const Number &a) {
+TNumber IntDivide(const TNumber &b, const TNumber &a) {
     const double divisor = a.Real();
     if (divisor == 0.0)
         Fail();
-    Number bt = b.isInt ? b : RealNumber(std::trunc(b.r));
+    TNumber bt = b.isInt ? b : RealNumber(std::trunc(b.r));
     if (!bt.isInt && FitsInt64(bt.r))
         bt = IntNumber(static_cast<int64_t>(bt.r));
 
@@ -195,12 +187,12 @@ Number IntDivide(const Number &b, const Number &a) {
 
 // B - t * A with t = B \ A: B keeps its fraction, and the result is an integer only when both
 // operands are.
-Number Remainder(const Number &b, const Number &a) {
-    const Number t = IntDivide(b, a);
+TNumber Remainder(const TNumber &b, const TNumber &a) {
+    const TNumber t = IntDivide(b, a);
     return Subtract(b, Multiply(t, a));
 }
 
-Number Power(const Number &b, const Number &a) {
+TNumber Power(const TNumber &b, const TNumber &a) {
     const double base = b.Real(), exponent = a.Real();
     if (exponent == 0.0)
         return RealNumber(1.0);
@@ -234,7 +226,7 @@ int CompareIntReal(int64_t i, double r) {
     return fraction > 0 ? -1 : fraction < 0 ? 1 : 0;
 }
 
-int CompareNumbers(const Number &b, const Number &a) {
+int CompareNumbers(const TNumber &b, const TNumber &a) {
     if (b.isInt && a.isInt)
         return b.i < a.i ? -1 : b.i > a.i ? 1 : 0;
     if (b.isInt)
@@ -530,55 +522,67 @@ Value ApplyOperator(char op, Value &b, Value &a) {
     }
 }
 
-bool ApplyToPlain(char op, double b, double a, double &result) {
-    // The branches of Apply for two reals (Add, Subtract, Multiply, Divide and
-    // CompareNumbers) and for truth values, without building a value.
-    switch (op) {
-    case OpNot:
-        result = a == 0;
-        return true;
-    case OpAnd:
-        result = b != 0 && a != 0;
-        return true;
-    case OpOr:
-        result = b != 0 || a != 0;
-        return true;
-    case OpAdd:
-        result = b + a;
-        break;
-    case OpSub:
-        result = b - a;
-        break;
-    case OpMul:
-        result = b * a;
-        break;
-    case OpDiv:
-        if (a == 0.0)
-            return false;
-        result = b / a;
-        break;
-    case OpLessEq:
-        result = !(b > a);
-        return true;
-    case OpGreaterEq:
-        result = !(b < a);
-        return true;
-    case OpNotEqual:
-        result = b != a;
-        return true;
-    case OpLess:
-        result = b < a;
-        return true;
-    case OpGreater:
-        result = b > a;
-        return true;
-    case OpEqual:
-        result = b == a;
-        return true;
-    default:
+bool ApplyToPlain(char op, const TNumber &b, const TNumber &a, TNumber &result) {
+    // Apply's own operations on numbers and truth values, without building a value.
+    try {
+        switch (op) {
+        case OpNot:
+            result = IntNumber(a.i == 0);
+            return true;
+        case OpAnd:
+            result = IntNumber(b.i != 0 && a.i != 0);
+            return true;
+        case OpOr:
+            result = IntNumber(b.i != 0 || a.i != 0);
+            return true;
+        case OpAdd:
+            result = Add(b, a);
+            return true;
+        case OpSub:
+            result = Subtract(b, a);
+            return true;
+        case OpMul:
+            result = Multiply(b, a);
+            return true;
+        case OpDiv:
+            result = Divide(b, a);
+            return true;
+        case OpIntDiv:
+            result = IntDivide(b, a);
+            return true;
+        case OpMod:
+            result = Remainder(b, a);
+            return true;
+        case OpPower:
+            result = Power(b, a);
+            return true;
+        default:
+            break;
+        }
+        const int c = CompareNumbers(b, a);
+        switch (op) {
+        case OpLessEq:
+            result = IntNumber(c <= 0);
+            return true;
+        case OpGreaterEq:
+            result = IntNumber(c >= 0);
+            return true;
+        case OpNotEqual:
+            result = IntNumber(c != 0);
+            return true;
+        case OpLess:
+            result = IntNumber(c < 0);
+            return true;
+        case OpGreater:
+            result = IntNumber(c > 0);
+            return true;
+        default:
+            result = IntNumber(c == 0);
+            return true;
+        }
+    } catch (const EOperationFailed &) {
         return false;
     }
-    return std::isfinite(result);
 }
 
 TOperandKind ResultOfPlain(char op, TOperandKind b, TOperandKind a) {
@@ -586,24 +590,13 @@ TOperandKind ResultOfPlain(char op, TOperandKind b, TOperandKind a) {
         return a == okTruth ? okTruth : okOther;
     if (op == OpAnd || op == OpOr)
         return b == okTruth && a == okTruth ? okTruth : okOther;
-    if (b != okReal || a != okReal)
+    if (b != okNumber || a != okNumber || !IsOperatorCode(op))
         return okOther;
-    switch (op) {
-    case OpAdd:
-    case OpSub:
-    case OpMul:
-    case OpDiv:
-        return okReal;
-    case OpLessEq:
-    case OpGreaterEq:
-    case OpNotEqual:
-    case OpLess:
-    case OpGreater:
-    case OpEqual:
-        return okTruth;
-    default:
-        return okOther;
-    }
+    return OperatorOfCode(op)->Word == wkRelation ? okTruth : okNumber;
+}
+
+Value ValueOfPlain(const TNumber &n, TOperandKind kind) {
+    return kind == okTruth ? Value(n.i != 0) : FromNumber(n);
 }
 
 Value EvaluatePostfix(std::string_view postfix) {

@@ -4,6 +4,7 @@
 // the postfix text is evaluated with a value stack. Every failure is an EPlainError whose
 // message is a formatted expression message (or a message about a malformed form).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -69,12 +70,22 @@ Value EvaluatePostfix(std::string_view postfix);
 // operator's message when the operands do not suit it.
 Value ApplyOperator(char op, Value &b, Value &a);
 Value EvaluateExpression(std::string_view text);
-// Plain operands: reals, and truth values held as 1 or 0. What an operator gives for plain
-// operands of the kinds b (left) and a (right; "!" takes a alone): a real (okReal), a truth
-// value (okTruth), or okOther where ApplyToPlain does not compute it.
-enum TOperandKind : unsigned char { okReal, okTruth, okOther };
+// A number as the operators see it: an integer or a real.
+struct TNumber {
+    bool isInt;
+    int64_t i;
+    double r;
+    double Real() const { return isInt ? static_cast<double>(i) : r; }
+};
+
+// Plain operands: numbers, and truth values held as the integers 1 and 0. What an operator
+// gives for plain operands of the kinds b (left) and a (right; "!" takes a alone): a number,
+// a truth value, or okOther where ApplyToPlain does not compute it.
+enum TOperandKind : unsigned char { okNumber, okTruth, okOther };
 TOperandKind ResultOfPlain(char op, TOperandKind b, TOperandKind a);
-// `op` on plain operands whose kinds ResultOfPlain accepts, as ApplyOperator computes it;
-// false (and `result` meaningless) where ApplyOperator would fail, so that ApplyOperator
-// then gives the error.
-bool ApplyToPlain(char op, double b, double a, double &result);
+// `op` on plain operands whose kinds ResultOfPlain accepts, by the same operations as
+// ApplyOperator; false (and `result` meaningless) where ApplyOperator would fail, so that
+// ApplyOperator then gives the error.
+bool ApplyToPlain(char op, const TNumber &b, const TNumber &a, TNumber &result);
+// The value of a plain result of `kind`.
+Value ValueOfPlain(const TNumber &n, TOperandKind kind);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "vlm_Expressions.h"
 #include "vlm_Value.h"
 
 struct TVariable;
@@ -86,10 +87,10 @@ struct TPreparedExpression {
     std::vector<TStep> Program;
     bool VariablesOnly = false; // every hole a variable
     bool NoCalls = false;       // every hole a variable or an element
-    // Whether the program can run on plain operands (reals and truth values, ApplyToPlain)
+    // Whether the program can run on plain operands (numbers and truth values, ApplyToPlain)
     // whenever every hole holds a number, and what its result then is.
     bool Plain = false;
-    bool PlainTruth = false;
+    TOperandKind PlainResult = okNumber;
     // A variable alone or plus or minus a whole number (j, j + 1): the usual coordinate.
     bool VariableAndOffset = false;
     int32_t Offset = 0;

@@ -213,17 +213,17 @@ void MarkPlain(TPreparedExpression &form) {
         }
         if (depth == MaxPlainDepth)
             return;
-        TOperandKind kind = okReal;
+        TOperandKind kind = okNumber;
         if (step.Kind == skConstant) {
             const Value &constant = form.Constants[step.Index];
-            kind = constant.IsReal() ? okReal : constant.IsBoolean() ? okTruth : okOther;
+            kind = constant.IsReal() ? okNumber : constant.IsBoolean() ? okTruth : okOther;
             if (kind == okOther)
                 return;
         }
         kinds[depth++] = kind;
     }
     form.Plain = true;
-    form.PlainTruth = kinds[0] == okTruth;
+    form.PlainResult = kinds[0];
 }
 
 // Whether the form is a variable alone or a variable plus or minus a whole number (j, j + 1,
@@ -382,14 +382,16 @@ Value OperandOfText(const std::string &text) {
 // (or, with a sign, not one whose text starts with a digit) or an operation would fail: the
 // general program then gives the result or the error.
 template <class TOperand> bool RunPlain(const TPreparedExpression &form, TOperand operand, Value &result) {
-    double stack[MaxPlainDepth]; // not cleared: this lies on the path of most evaluations
-    stack[0] = 0.0;
+    TNumber stack[MaxPlainDepth]; // not cleared: this lies on the path of most evaluations
     int depth = 0;
     for (const TStep &step : form.Program) {
         switch (step.Kind) {
         case skConstant: {
             const Value &constant = form.Constants[step.Index];
-            stack[depth++] = constant.IsReal() ? constant.AsReal() : constant.AsBoolean();
+            if (constant.IsReal())
+                stack[depth++] = {false, 0, constant.AsReal()};
+            else
+                stack[depth++] = {true, constant.AsBoolean(), 0.0};
             break;
         }
         case skHole: {
@@ -400,19 +402,19 @@ template <class TOperand> bool RunPlain(const TPreparedExpression &form, TOperan
             if (sign && !StartsWithDigit(*value))
                 return false;
             const double real = RealOfText(*value);
-            stack[depth++] = sign == '-' ? -real : real;
+            stack[depth++] = {false, 0, sign == '-' ? -real : real};
             break;
         }
         case skOperator: {
-            const double a = stack[--depth];
-            const double b = step.Operator == '!' ? 0.0 : stack[--depth];
+            const TNumber a = stack[--depth];
+            const TNumber b = step.Operator == '!' ? TNumber{true, 0, 0.0} : stack[--depth];
             if (!ApplyToPlain(step.Operator, b, a, stack[depth++]))
                 return false;
             break;
         }
         }
     }
-    result = form.PlainTruth ? Value(stack[0] != 0) : Value(stack[0]);
+    result = ValueOfPlain(stack[0], form.PlainResult);
     return true;
 }
 
@@ -468,7 +470,7 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
 // would give it; false, with nothing changed, wherever they might give anything else (an
 // error included), which they then do.
 bool TAlgorithmImpl::PlainCoordinate(const TPreparedExpression *form, int32_t &coordinate) {
-    if (!form || !form->Plain || !form->VariablesOnly || form->PlainTruth || FDepth >= MaxDepth)
+    if (!form || !form->Plain || !form->VariablesOnly || form->PlainResult != okNumber || FDepth >= MaxDepth)
         return false;
     if (form->VariableAndOffset && form->Holes[0].Slot && form->Holes[0].Slot->Val.IsInteger()) {
         // Within 32 bits the evaluator's real sum is exact: the integer sum is the same number.
@@ -489,12 +491,17 @@ bool TAlgorithmImpl::PlainCoordinate(const TPreparedExpression *form, int32_t &c
     };
     if (!RunPlain(*form, slotValue, result))
         return false;
-    const double r = result.AsReal();
-    if (!IsSmallWhole(r) || r < std::numeric_limits<int32_t>::min() ||
-        r > std::numeric_limits<int32_t>::max())
+    int64_t whole;
+    if (result.IsInteger())
+        whole = result.AsInteger();
+    else if (IsSmallWhole(result.AsReal()))
+        whole = static_cast<int64_t>(result.AsReal());
+    else
+        return false;
+    if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max())
         return false;
     FPeakDepth = std::max(FPeakDepth, FDepth + 1); // as the nesting level of Evaluate would
-    coordinate = static_cast<int32_t>(r);
+    coordinate = static_cast<int32_t>(whole);
     return true;
 }
 

@@ -80,6 +80,13 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"plain operands: deeper than the small stack",
          "x := 1; napiš(x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * (x * "
          "(x * (x)))))))))))))))))))"},
+        {"plain operands: whole division, remainder and powers, integers meeting reals",
+         "x := 7; y := 2; napiš(x mod y, x div y, x ^ y, (x + y) mod 7 = 0, -x div y, x / y mod 1, 2 ^ 0.5 * "
+         "x)"},
+        {"plain operands: a failing whole division or power",
+         "x := 7; y := 0; napiš(x ^ 2); napiš(y ^ -1); napiš(x mod y)"},
+        {"plain operands: integer overflow goes on in reals",
+         "x := 3037000500; y := 9223372036854775807 div 1; napiš(x * x, (x * x) div 1, y div 1 + 1)"},
         {"coordinates of a variable and a whole offset, up to the edges of 32 bits",
          "a[2147483647] := 1; a[-2147483648] := 2; a[3] := 3; j := 2147483646; napiš(a[j + 1], a[1 + j]); "
          "j := -2147483647; napiš(a[j - 1]); j := 6 / 3; napiš(a[j + 1], a[j - -1]); j := 2147483647; "

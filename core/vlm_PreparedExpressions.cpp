@@ -338,7 +338,7 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
 
 namespace {
 
-// RealOfText of a real, out of line: integers are the common case.
+// RealOfText of a real that is zero or not whole, out of line.
 [[gnu::noinline]] double RealOfRealText(const Value &number) {
     const double r = number.AsReal();
     if (r == 0)
@@ -355,6 +355,9 @@ namespace {
 inline double RealOfText(const Value &number) {
     if (number.IsInteger())
         return static_cast<double>(number.AsInteger());
+    const double r = number.AsReal();
+    if (r != 0 && IsSmallWhole(r))
+        return r;
     return RealOfRealText(number);
 }
 

@@ -128,8 +128,10 @@ void TAlgorithmImpl::SetElement(TElementName &element, const std::string &name,
     if (split && prepared.Parts.size() == 1 && !FLiteralOnly) {
         // One coordinate, the common case: no list is built unless an event or error needs it.
         const TArgumentPart &part = prepared.Parts[0];
-        const int32_t coordinate =
-            Coordinate(*this, Evaluate(prepared.Forms[0], part.Text, part.Position), coordinatePosition);
+        int32_t coordinate;
+        if (!PlainCoordinate(prepared.Forms[0], coordinate))
+            coordinate =
+                Coordinate(*this, Evaluate(prepared.Forms[0], part.Text, part.Position), coordinatePosition);
         if (ShadowingVariable(element, name) || ArrayEventsWanted()) {
             StoreElement(element, name, {coordinate}, stored, coordinatePosition, expressionPosition);
             return;

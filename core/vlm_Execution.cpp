@@ -395,7 +395,10 @@ TArrayOfInteger TAlgorithmImpl::EvaluateCoordinates(TPreparedCoordinates &prepar
     coords.reserve(prepared.Parts.size());
     for (size_t i = 0; i < prepared.Parts.size(); ++i) {
         const TArgumentPart &part = prepared.Parts[i];
-        coords.push_back(Coordinate(*this, Evaluate(prepared.Forms[i], part.Text, part.Position), position));
+        int32_t coordinate;
+        if (!PlainCoordinate(prepared.Forms[i], coordinate))
+            coordinate = Coordinate(*this, Evaluate(prepared.Forms[i], part.Text, part.Position), position);
+        coords.push_back(coordinate);
     }
     return coords;
 }

@@ -1,9 +1,5 @@
 #include "vlm_HashedArray.h"
 
-uint64_t THashedArray::PairKey(const TArrayOfInteger &coords) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(coords[0])) << 32) | static_cast<uint32_t>(coords[1]);
-}
-
 std::string THashedArray::Key(const TArrayOfInteger &coords) {
     std::string key(coords.size() * 4, '\0');
     for (size_t i = 0; i < coords.size(); ++i) {
@@ -29,6 +25,11 @@ bool THashedArray::Find(const TArrayOfInteger &coords, Value &value) const {
         return false;
     value = slot->Get();
     return true;
+}
+
+bool THashedArray::FindPair(int32_t first, int32_t second, Value &value) const {
+    auto it = FPairs.find(PairKey(first, second));
+    return it != FPairs.end() && it->second.GetInto(value);
 }
 
 bool THashedArray::Contains(const TArrayOfInteger &coords) const {

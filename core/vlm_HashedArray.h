@@ -12,6 +12,8 @@
 class THashedArray {
 public:
     bool Find(const TArrayOfInteger &coords, Value &value) const;
+    // The same for two coordinates, without a list.
+    bool FindPair(int32_t first, int32_t second, Value &value) const;
     bool Contains(const TArrayOfInteger &coords) const;
     void Set(const TArrayOfInteger &coords, const Value &value);
 
@@ -19,7 +21,10 @@ private:
     std::unordered_map<uint64_t, TCompactValue> FPairs;
     std::unordered_map<std::string, TCompactValue> FLonger;
     const TCompactValue *Slot(const TArrayOfInteger &coords) const;
-    static uint64_t PairKey(const TArrayOfInteger &coords);
+    static uint64_t PairKey(const TArrayOfInteger &coords) { return PairKey(coords[0], coords[1]); }
+    static uint64_t PairKey(int32_t first, int32_t second) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(second);
+    }
     static std::string Key(const TArrayOfInteger &coords);
 };
 

@@ -455,6 +455,13 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
             return value;
         }
         Value value;
+        int32_t first, second;
+        if (hole.CoordinatesSplit && prepared.Parts.size() == 2 &&
+            PlainCoordinate(prepared.Forms[0], first) && PlainCoordinate(prepared.Forms[1], second) &&
+            !ShadowingVariable(hole.Element, hole.Name))
+            if (TArrayStore *array = ArrayOf(hole.Element, false))
+                if (array->Many.FindPair(first, second, value))
+                    return value; // a table's element, m[i, j]: no list unless an error names it
         const TArrayOfInteger coords = EvaluateCoordinates(hole.PreparedCoordinates, hole.CoordinatesSplit,
                                                            hole.Coordinates, hole.CoordinatesPos);
         FindElement(hole.Element, hole.Name, coords, hole.CoordinatesPos, prMustExist, vfStored, value);

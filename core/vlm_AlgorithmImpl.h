@@ -239,7 +239,10 @@ public:
     void Prepare(TPreparedExpression &form);
     Value EvaluateForm(TPreparedExpression &form);
     Value FetchHole(TPreparedExpression &form, THole &hole);
+    // A coordinate's value straight from its variables where the form allows (the usual j
+    // and j + 1 first); false, with nothing changed, where Evaluate and Coordinate must give it.
     bool PlainCoordinate(const TPreparedExpression *form, int32_t &coordinate);
+    [[gnu::noinline]] bool ProgramCoordinate(const TPreparedExpression *form, int32_t &coordinate);
     Value Rebuilt(TPreparedExpression &form, size_t fetched);
     Value EvaluateFetched(TPreparedExpression &form, size_t fetched);
     bool InSlots(const TPreparedExpression &form) const;

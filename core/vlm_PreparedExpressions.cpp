@@ -480,7 +480,7 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
 // would give it; false, with nothing changed, wherever they might give anything else (an
 // error included), which they then do.
 bool TAlgorithmImpl::PlainCoordinate(const TPreparedExpression *form, int32_t &coordinate) {
-    if (!form || !form->Plain || !form->VariablesOnly || form->PlainResult != okNumber || FDepth >= MaxDepth)
+    if (!form || !form->Plain || FDepth >= MaxDepth)
         return false;
     if (form->VariableAndOffset && form->Holes[0].Slot && form->Holes[0].Slot->Val.IsInteger()) {
         // Within 32 bits the evaluator's real sum is exact: the integer sum is the same number.
@@ -494,6 +494,13 @@ bool TAlgorithmImpl::PlainCoordinate(const TPreparedExpression *form, int32_t &c
             return true;
         }
     }
+    return ProgramCoordinate(form, coordinate);
+}
+
+// PlainCoordinate by the plain program, out of line: it needs the program's frame.
+bool TAlgorithmImpl::ProgramCoordinate(const TPreparedExpression *form, int32_t &coordinate) {
+    if (!form->VariablesOnly || form->PlainResult != okNumber)
+        return false;
     Value result;
     const auto slotValue = [form](int k) -> const Value * {
         const TVariable *slot = form->Holes[k].Slot;

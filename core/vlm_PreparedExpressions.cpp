@@ -482,9 +482,11 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
 bool TAlgorithmImpl::PlainCoordinate(const TPreparedExpression *form, int32_t &coordinate) {
     if (!form || !form->Plain || FDepth >= MaxDepth)
         return false;
-    if (form->VariableAndOffset && form->Holes[0].Slot && form->Holes[0].Slot->Val.IsInteger()) {
+    const TVariable *slot = form->VariableAndOffset ? form->Holes[0].Slot : nullptr;
+    if (slot && (slot->Val.IsInteger() || (slot->Val.IsReal() && IsSmallWhole(slot->Val.AsReal())))) {
         // Within 32 bits the evaluator's real sum is exact: the integer sum is the same number.
-        const int64_t variable = form->Holes[0].Slot->Val.AsInteger();
+        const int64_t variable =
+            slot->Val.IsInteger() ? slot->Val.AsInteger() : static_cast<int64_t>(slot->Val.AsReal());
         const int64_t sum = variable + form->Offset;
         if (variable >= std::numeric_limits<int32_t>::min() &&
             variable <= std::numeric_limits<int32_t>::max() && sum >= std::numeric_limits<int32_t>::min() &&

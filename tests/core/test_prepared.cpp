@@ -91,6 +91,9 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
          "a[2147483647] := 1; a[-2147483648] := 2; a[3] := 3; j := 2147483646; napiš(a[j + 1], a[1 + j]); "
          "j := -2147483647; napiš(a[j - 1]); j := 6 / 3; napiš(a[j + 1], a[j - -1]); j := 2147483647; "
          "napiš(a[j + 1])"},
+        {"a whole real and a negative zero as the variable of a coordinate",
+         "a[1] := 'one'; a[3] := 'three'; j := 2.0 + 0; napiš(a[j + 1], a[j - 1]); j := 0 * -1; napiš(a[j + "
+         "1], j)"},
         {"a table's element by two plain coordinates, then one never set",
          "m[1, 2] := 5; i := 1; j := 2; napiš(m[i, j], m[j - 1, i + 1], m[i, j] * 2); napiš(m[j, i])"},
         {"plain operands: elements and a real that is not whole",

@@ -24,8 +24,9 @@ inline QStringList Languages() {
 
 // The language file whose texts the pages of a language show.
 inline QString LanguageFile(const QString &language) {
-    return QStringLiteral(VELMORA_SOURCE_DIR "/Languages/") +
-           (language == QLatin1String("en") ? QStringLiteral("English.lng") : QString::fromUtf8("Čeština.lng"));
+    return QStringLiteral(VELMORA_SOURCE_DIR "/Languages/") + (language == QLatin1String("en")
+                                                                   ? QStringLiteral("English.lng")
+                                                                   : QString::fromUtf8("Čeština.lng"));
 }
 
 inline QStringList Pages(const QString &language) {
@@ -56,8 +57,8 @@ inline QString PlainText(QString html) {
 }
 
 struct TExample {
-    int Offset = 0;        // where the algorithm starts in the page
-    QString Vocabulary;    // "code", "pseudo" or empty (the program decides by the first word)
+    int Offset = 0;     // where the algorithm starts in the page
+    QString Vocabulary; // "code", "pseudo" or empty (the program decides by the first word)
     QString Algorithm;
     QString Input;
     bool HasInput = false;

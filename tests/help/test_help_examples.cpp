@@ -16,8 +16,8 @@ using namespace HelpPages;
 namespace {
 
 struct TRunResult {
-    QString Shown;      // what the output and errors panels show, one line each
-    QList<int> Codes;   // the error codes reported, in order
+    QString Shown;    // what the output and errors panels show, one line each
+    QList<int> Codes; // the error codes reported, in order
     bool Finished = false;
 };
 
@@ -25,12 +25,14 @@ struct TRunResult {
 // text, or its "RunFailure" message for a run that ended without an error code.
 QString ErrorsPanelLine(const QString &languageFile, int code, int line, const QString &text) {
     const QString templ = ReadLngValue(languageFile, QStringLiteral("Messages"), QStringLiteral("Error"));
-    return QString::fromStdString(FormatMessageText(
-        templ.toStdString(), {TFormatArg(int64_t(code)), TFormatArg(int64_t(line)), TFormatArg(text.toStdString())}));
+    return QString::fromStdString(
+        FormatMessageText(templ.toStdString(), {TFormatArg(int64_t(code)), TFormatArg(int64_t(line)),
+                                                TFormatArg(text.toStdString())}));
 }
 
 QString FailureLine(const QString &languageFile, const QString &reason) {
-    const QString templ = ReadLngValue(languageFile, QStringLiteral("Messages"), QStringLiteral("RunFailure"));
+    const QString templ =
+        ReadLngValue(languageFile, QStringLiteral("Messages"), QStringLiteral("RunFailure"));
     return QString::fromStdString(FormatMessageText(templ.toStdString(), {TFormatArg(reason.toStdString())}));
 }
 
@@ -62,10 +64,12 @@ TRunResult RunExample(const TExample &example, const QString &language, const QT
         lines.removeLast();
     static const QRegularExpression error(QStringLiteral("^.*:(\\d+):(\\d+): error (\\d+): (.*)$"));
     static const QRegularExpression failure(QStringLiteral("^.*: run ended: (.*)$"));
-    for (const QString &line : QString::fromUtf8(cli.readAllStandardError()).split('\n', Qt::SkipEmptyParts)) {
+    for (const QString &line :
+         QString::fromUtf8(cli.readAllStandardError()).split('\n', Qt::SkipEmptyParts)) {
         if (const auto m = error.match(line); m.hasMatch()) {
             result.Codes << m.captured(3).toInt();
-            lines << ErrorsPanelLine(languageFile, m.captured(3).toInt(), m.captured(1).toInt(), m.captured(4));
+            lines << ErrorsPanelLine(languageFile, m.captured(3).toInt(), m.captured(1).toInt(),
+                                     m.captured(4));
         } else if (const auto f = failure.match(line); f.hasMatch()) {
             lines << FailureLine(languageFile, f.captured(1));
         } else {
@@ -91,7 +95,8 @@ TEST_P(HelpExamples, EveryExampleGivesWhatItsPageShows) {
     for (const QString &name : pages) {
         const QString page = ReadPage(HelpRoot() + '/' + language + '/' + name);
         for (const TExample &example : Examples(page)) {
-            SCOPED_TRACE((language + '/' + name + ':' + QString::number(LineOf(page, example.Offset))).toStdString());
+            SCOPED_TRACE(
+                (language + '/' + name + ':' + QString::number(LineOf(page, example.Offset))).toStdString());
             ASSERT_TRUE(example.HasOutput) << "an algorithm without the output it gives";
             const TRunResult run = RunExample(example, language, dir);
             ASSERT_TRUE(run.Finished);
@@ -152,7 +157,8 @@ TEST_P(HelpExamples, ErrorPageShowsEveryErrorAnAlgorithmCanRaise) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, HelpExamples, ::testing::Values(QStringLiteral("cs"), QStringLiteral("en")),
+INSTANTIATE_TEST_SUITE_P(BothLanguages, HelpExamples,
+                         ::testing::Values(QStringLiteral("cs"), QStringLiteral("en")),
                          [](const auto &info) { return info.param.toStdString(); });
 
 } // namespace

@@ -2,10 +2,10 @@
 // offline page in the language of the interface; and that F1 in the main window, the print
 // preview and the first-run dialog asks for each window's own topic. No browser is involved:
 // the opened addresses are caught.
-#include <QDesktopServices>
-#include <QDir>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -46,20 +46,23 @@ QUrl Offline(const QString &language, const QString &page) {
 TEST(HelpAddress, ServerPageForEveryTopic) {
     QStringList topics = AllHelpTopics();
     topics << QString();
-    for (const QString &root : {QStringLiteral("http://127.0.0.1:8765/velmora"),
-                                QStringLiteral("http://127.0.0.1:8765/velmora/")})
+    for (const QString &root :
+         {QStringLiteral("http://127.0.0.1:8765/velmora"), QStringLiteral("http://127.0.0.1:8765/velmora/")})
         for (const QString &topic : topics) {
             const QUrl url = HelpAddress(topic, QStringLiteral("en"), root, HelpFolderOfSources());
-            const QString expected = topic.isEmpty() ? QStringLiteral("http://127.0.0.1:8765/velmora/help.php")
-                                                     : "http://127.0.0.1:8765/velmora/help.php?topic=" + topic;
+            const QString expected = topic.isEmpty()
+                                         ? QStringLiteral("http://127.0.0.1:8765/velmora/help.php")
+                                         : "http://127.0.0.1:8765/velmora/help.php?topic=" + topic;
             EXPECT_EQ(url.toString(), expected) << root.toStdString() << " " << topic.toStdString();
         }
-    EXPECT_EQ(HelpAddress("3-7", "cs", "127.0.0.1:9", QString()).toString(), "http://127.0.0.1:9/help.php?topic=3-7");
+    EXPECT_EQ(HelpAddress("3-7", "cs", "127.0.0.1:9", QString()).toString(),
+              "http://127.0.0.1:9/help.php?topic=3-7");
 }
 
 TEST(HelpAddress, OfflinePageInTheLanguageOfTheLocale) {
-    const std::pair<const char *, const char *> locales[] = {
-        {"cs", "cs"}, {"en", "en"}, {"en_GB", "en"}, {"EN-us", "en"}, {"de", "cs"}, {"", "cs"}, {"eng", "cs"}};
+    const std::pair<const char *, const char *> locales[] = {{"cs", "cs"},    {"en", "en"}, {"en_GB", "en"},
+                                                             {"EN-us", "en"}, {"de", "cs"}, {"", "cs"},
+                                                             {"eng", "cs"}};
     for (const auto &[locale, language] : locales)
         for (const QString &topic : AllHelpTopics()) {
             const QUrl url = HelpAddress(topic, locale, QString(), HelpFolderOfSources());

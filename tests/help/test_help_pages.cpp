@@ -32,7 +32,8 @@ TEST(HelpPages, EveryTopicHasItsPageInBothLanguages) {
     for (const QString &language : Languages())
         for (const QString &topic : topics) {
             const QString page = PagePath(language, HelpPageOfTopic(topic));
-            EXPECT_TRUE(QFileInfo(page).isFile()) << page.toStdString() << " for topic " << topic.toStdString();
+            EXPECT_TRUE(QFileInfo(page).isFile())
+                << page.toStdString() << " for topic " << topic.toStdString();
         }
     // The topics lead to pages of their own, not all to the contents.
     QSet<QString> pages;
@@ -48,7 +49,8 @@ TEST(HelpPages, BothLanguagesHaveTheSamePagesEachLinkingToItsTwin) {
         const QString other = language == QLatin1String("cs") ? QStringLiteral("en") : QStringLiteral("cs");
         for (const QString &name : Pages(language)) {
             const QString page = ReadPage(PagePath(language, name));
-            EXPECT_TRUE(page.contains(QStringLiteral("<html lang=\"%1\">").arg(language))) << name.toStdString();
+            EXPECT_TRUE(page.contains(QStringLiteral("<html lang=\"%1\">").arg(language)))
+                << name.toStdString();
             EXPECT_TRUE(page.contains(QStringLiteral("href=\"../%1/%2\"").arg(other, name)))
                 << language.toStdString() << '/' << name.toStdString() << " does not link to its twin";
             // Both versions explain the same things: the same sections by their anchors.
@@ -94,13 +96,13 @@ TEST(HelpPages, ErrorPageQuotesEveryMessageOfTheCatalogue) {
             const QString expected = ReadLngValue(LanguageFile(language), QStringLiteral("algAlgorithm"),
                                                   QStringLiteral("Error.%1").arg(code));
             ASSERT_FALSE(expected.isEmpty());
-            EXPECT_EQ(headingMessage(QStringLiteral("e%1").arg(code)), expected)
+            EXPECT_EQ(headingMessage(QStringLiteral("e%1").arg(code)).toStdString(), expected.toStdString())
                 << language.toStdString() << " error " << code;
         }
         for (int index = 0; index <= 11; ++index) {
             const QString expected = ReadLngValue(LanguageFile(language), QStringLiteral("algAlgorithm"),
                                                   QStringLiteral("ExpressionError.%1").arg(index));
-            EXPECT_EQ(headingMessage(QStringLiteral("x%1").arg(index)), expected)
+            EXPECT_EQ(headingMessage(QStringLiteral("x%1").arg(index)).toStdString(), expected.toStdString())
                 << language.toStdString() << " expression message " << index;
         }
     }

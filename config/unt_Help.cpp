@@ -24,6 +24,9 @@ const TTopicPage TopicPages[] = {
     {HelpTopics::SettingsEditor, "settings-editor.html"},
     {HelpTopics::SettingsColors, "settings-colors.html"},
     {HelpTopics::SettingsKeyWords, "settings-keywords.html"},
+    {HelpTopics::Language, "language.html"},
+    {HelpTopics::Errors, "errors.html"},
+    {HelpTopics::Surprises, "surprises.html"},
 };
 
 const QString ContentsPage = QStringLiteral("index.html");
@@ -58,13 +61,14 @@ QString HelpPageOfTopic(const QString &topic) {
 QString HelpLanguageOfLocale(const QString &locale) {
     const QString language = locale.trimmed().section(QRegularExpression(QStringLiteral("[_-]")), 0, 0);
     return language.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0 ? QStringLiteral("en")
-                                                                            : QStringLiteral("cs");
+                                                                           : QStringLiteral("cs");
 }
 
 QString HelpFolder(const QString &programDir) {
     const QString dir = programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir;
-    for (const QString &candidate : {QDir(dir).filePath(QStringLiteral("help")),
-                                     QDir::cleanPath(QDir(dir).filePath(QStringLiteral("../share/velmora/help")))})
+    for (const QString &candidate :
+         {QDir(dir).filePath(QStringLiteral("help")),
+          QDir::cleanPath(QDir(dir).filePath(QStringLiteral("../share/velmora/help")))})
         if (QFileInfo(candidate).isDir())
             return candidate + QLatin1Char('/');
     return QString();

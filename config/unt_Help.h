@@ -22,6 +22,10 @@ inline constexpr const char *Settings = "3-12";
 inline constexpr const char *SettingsEditor = "3-12-1";
 inline constexpr const char *SettingsColors = "3-12-2";
 inline constexpr const char *SettingsKeyWords = "3-12-3";
+// The pages of the language, opened from the help menu.
+inline constexpr const char *Language = "language";
+inline constexpr const char *Errors = "errors";
+inline constexpr const char *Surprises = "surprises";
 } // namespace HelpTopics
 
 // Every topic some window asks for.

@@ -72,8 +72,8 @@ QString ShownVersion(const QString &offered) {
     QStringList parts;
     for (int i = 0; i < 4; ++i)
         parts << CutComponent(rest);
-    return parts[0] + QLatin1Char('.') + parts[1] + QStringLiteral(" - build ") + parts[2] + QLatin1Char('.') +
-           parts[3];
+    return parts[0] + QLatin1Char('.') + parts[1] + QStringLiteral(" - build ") + parts[2] +
+           QLatin1Char('.') + parts[3];
 }
 
 QString TrimVersionAnswer(const QString &answer) {
@@ -90,8 +90,9 @@ void ShowNewVersion(const QString &offered, const QString &serverRoot, const QSt
         if (own.isEmpty() || !IsNewerVersion(own, offered))
             return;
         const QString text = FormatMessage(QStringLiteral("NewVersionMessage"), {ShownVersion(offered)});
-        if (Prompter().Question(QApplication::activeWindow(), GetMessageText(QStringLiteral("NewVersionCaption")),
-                                text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+        if (Prompter().Question(QApplication::activeWindow(),
+                                GetMessageText(QStringLiteral("NewVersionCaption")), text,
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
                                 QMessageBox::Information) != QMessageBox::Yes)
             return;
         const QUrl history = ServerAddress(QStringLiteral("?sec=history"), serverRoot);

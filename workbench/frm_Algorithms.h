@@ -117,6 +117,10 @@ public:
     QAction *actUndo = nullptr, *actRedo = nullptr, *actCopy = nullptr, *actCut = nullptr,
             *actPaste = nullptr;
     QAction *actSearch = nullptr, *actReplace = nullptr, *actSearchNext = nullptr, *actSearchPrior = nullptr;
+    // The help menu's pages (frm_AlgorithmsHelp.cpp): the contents, the language reference,
+    // the error messages and the language's surprises.
+    QAction *actHelpContents = nullptr, *actHelpLanguage = nullptr, *actHelpErrors = nullptr,
+            *actHelpSurprises = nullptr;
 
     // ---- Documents (frm_AlgorithmsDocuments.cpp) ----
     // A new document window, wired, translated as new, numbered, listed, set up; not shown.

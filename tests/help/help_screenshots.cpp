@@ -26,7 +26,7 @@
 namespace {
 
 QString Folder;
-QString Language;  // "cs" or "en"
+QString Language; // "cs" or "en"
 int Failures = 0;
 
 void Save(QWidget *widget, const QString &name) {
@@ -55,15 +55,16 @@ public:
     int ExecFirstRun(QDialog *dialog) override {
         auto *firstRun = static_cast<TfrmFirstRun *>(dialog);
         firstRun->cbxLanguage->setCurrentText(Language == "en" ? QStringLiteral("English")
-                                                                : QString::fromUtf8("Čeština"));
+                                                               : QString::fromUtf8("Čeština"));
         firstRun->show();
         Settle(300);
         Save(firstRun, "first-run.png");
         firstRun->hide();
         return QDialog::Accepted;
     }
-    QMessageBox::StandardButton Question(QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
-                                         QMessageBox::StandardButton, QMessageBox::Icon) override {
+    QMessageBox::StandardButton Question(QWidget *, const QString &, const QString &,
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton,
+                                         QMessageBox::Icon) override {
         return QMessageBox::No;
     }
 };

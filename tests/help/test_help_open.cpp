@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -136,6 +137,28 @@ TEST_F(OpenHelpFromWindows, MainWindowF1InItsLanguage) {
     ASSERT_EQ(Urls.Opened.size(), 2);
     EXPECT_EQ(Urls.Opened[0], Offline("en", "main-window.html"));
     EXPECT_EQ(Urls.Opened[1], Offline("cs", "main-window.html"));
+}
+
+TEST_F(OpenHelpFromWindows, HelpMenuOpensTheContentsAndTheLanguagePages) {
+    {
+        TfrmAlgorithms window(nullptr, QStringLiteral(VELMORA_SOURCE_DIR));
+        window.Language = QStringLiteral("English");
+        window.ApplyLanguage();
+        const QList<QAction *> items = window.mnuHelp->actions();
+        ASSERT_GE(items.size(), 6);
+        EXPECT_EQ(items.mid(0, 4), (QList<QAction *>{window.actHelpContents, window.actHelpLanguage,
+                                                     window.actHelpErrors, window.actHelpSurprises}));
+        EXPECT_TRUE(items[4]->isSeparator());
+        EXPECT_EQ(items[5], window.actAbout);
+        EXPECT_EQ(window.actHelpErrors->text(), "&Error messages");
+        for (QAction *item : items.mid(0, 4))
+            item->trigger();
+    }
+    ASSERT_EQ(Urls.Opened.size(), 4);
+    EXPECT_EQ(Urls.Opened[0], Offline("en", "index.html"));
+    EXPECT_EQ(Urls.Opened[1], Offline("en", "language.html"));
+    EXPECT_EQ(Urls.Opened[2], Offline("en", "errors.html"));
+    EXPECT_EQ(Urls.Opened[3], Offline("en", "surprises.html"));
 }
 
 // The first-run dialog's help speaks the language being chosen in it.

@@ -4,8 +4,8 @@
 // the data module starting it only when a server is configured.
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -91,7 +91,8 @@ private:
             socket->abort();
             return;
         case rcAnswer: {
-            QByteArray reply = "HTTP/1.1 " + QByteArray::number(Status) + " Status\r\nContent-Type: text/plain\r\n";
+            QByteArray reply =
+                "HTTP/1.1 " + QByteArray::number(Status) + " Status\r\nContent-Type: text/plain\r\n";
             if (WithLength)
                 reply += "Content-Length: " + QByteArray::number(Body.size()) + "\r\n";
             reply += "Connection: close\r\n\r\n" + Body;
@@ -135,13 +136,23 @@ TEST(VersionNumbers, ComparedComponentByComponentAsDecimalNumbers) {
         bool Newer;
     };
     const TCase cases[] = {
-        {"1.4.1.1", "1.4.1.1", false},   {"1.4.1.1", "1.4.1.2", true},   {"1.4.1.1", "1.3.9.9", false},
-        {"1.4.1.1", "2", true},          {"1.4.1.1", "1.4.1.1.5", false}, {"1.4.1.1", "1.5.0.0", true},
-        {"1.4.1.1", "1.10.0.0", true},   {"1.10.0.0", "1.9.9.9", false},  {"1.4.1.1", "1..5.0", false},
-        {"1.4.1.1", "", false},          {"", "2.0.0.0", false},          {"1.4.1.1", "01.04.01.02", true},
-        {"1.4.1.1", "1.4", false},       {"1.4.1.1", "1.4.2", true},
+        {"1.4.1.1", "1.4.1.1", false},
+        {"1.4.1.1", "1.4.1.2", true},
+        {"1.4.1.1", "1.3.9.9", false},
+        {"1.4.1.1", "2", true},
+        {"1.4.1.1", "1.4.1.1.5", false},
+        {"1.4.1.1", "1.5.0.0", true},
+        {"1.4.1.1", "1.10.0.0", true},
+        {"1.10.0.0", "1.9.9.9", false},
+        {"1.4.1.1", "1..5.0", false},
+        {"1.4.1.1", "", false},
+        {"", "2.0.0.0", false},
+        {"1.4.1.1", "01.04.01.02", true},
+        {"1.4.1.1", "1.4", false},
+        {"1.4.1.1", "1.4.2", true},
         // Any number of digits compares exactly.
-        {"1.4.1.1", "99999999999999999999.0", true}, {"99999999999999999999.0.0.0", "99999999999999999998", false},
+        {"1.4.1.1", "99999999999999999999.0", true},
+        {"99999999999999999999.0.0.0", "99999999999999999998", false},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(IsNewerVersion(c.Own, c.Offered), c.Newer) << c.Own << " vs " << c.Offered;

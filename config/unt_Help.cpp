@@ -51,7 +51,14 @@ QStringList AllHelpTopics() {
     return topics;
 }
 
+QString ErrorHelpTopic(int code) {
+    return QStringLiteral("error-%1").arg(code);
+}
+
 QString HelpPageOfTopic(const QString &topic) {
+    static const QRegularExpression error(QStringLiteral("^error-(\\d{1,2})$"));
+    if (const QRegularExpressionMatch m = error.match(topic); m.hasMatch())
+        return QStringLiteral("errors.html#e") + QString::number(m.captured(1).toInt());
     for (const TTopicPage &entry : TopicPages)
         if (topic == QLatin1String(entry.Topic))
             return QString::fromLatin1(entry.Page);
@@ -89,9 +96,14 @@ QUrl HelpAddress(const QString &topic, const QString &locale, const QString &ser
         return QUrl();
     const QDir pages(QDir(helpFolder).filePath(HelpLanguageOfLocale(locale)));
     for (const QString &page : {HelpPageOfTopic(topic), ContentsPage}) {
-        const QFileInfo file(pages.filePath(page));
-        if (file.isFile())
-            return QUrl::fromLocalFile(file.absoluteFilePath());
+        const QFileInfo file(pages.filePath(page.section(QLatin1Char('#'), 0, 0)));
+        if (!file.isFile())
+            continue;
+        QUrl address = QUrl::fromLocalFile(file.absoluteFilePath());
+        const QString fragment = page.section(QLatin1Char('#'), 1);
+        if (!fragment.isEmpty())
+            address.setFragment(fragment);
+        return address;
     }
     return QUrl();
 }

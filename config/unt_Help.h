@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QtCore/qnamespace.h>
 
 // The topics of the windows, as they name them.
 namespace HelpTopics {
@@ -28,11 +29,17 @@ inline constexpr const char *Errors = "errors";
 inline constexpr const char *Surprises = "surprises";
 } // namespace HelpTopics
 
+// The topic of one error of the catalogue ("error-12"): its explanation on the error page.
+QString ErrorHelpTopic(int code);
+// A line of the errors panel keeps its error code under this role (beside its line and column
+// under Qt::UserRole and Qt::UserRole + 1), so F1 on it can explain that error.
+inline constexpr int ErrorCodeRole = Qt::UserRole + 2;
+
 // Every topic some window asks for.
 QStringList AllHelpTopics();
 
-// The offline page of a topic ("main-window.html"); the contents page "index.html" for the
-// empty topic and for a topic the help does not know.
+// The offline page of a topic ("main-window.html", "errors.html#e12" for an error); the
+// contents page "index.html" for the empty topic and for a topic the help does not know.
 QString HelpPageOfTopic(const QString &topic);
 
 // "en" for an English locale, "cs" for every other (an empty one included).

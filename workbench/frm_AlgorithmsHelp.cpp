@@ -1,4 +1,5 @@
-// The main window's help: F1 (the help command) opens the main window's topic; the help menu
+// The main window's help: F1 (the help command) opens the main window's topic, or on a message
+// of the errors panel the explanation of that error; the help menu
 // opens the contents and the pages a student looks for most (the language, the error
 // messages, the surprises); the other windows ask for their own topics through their
 // HelpRequested signals, connected where they are created. The pages follow the interface
@@ -6,9 +7,12 @@
 #include "frm_Algorithms.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QMenu>
 
 #include "dtm_Images.h"
+#include "frm_AlgorithmsRun.h"
+#include "frm_RunPanels.h"
 #include "unt_Help.h"
 #include "unt_Localization.h"
 
@@ -18,7 +22,21 @@ void TfrmAlgorithms::CreateHelp() {
         connect(action, &QAction::triggered, this,
                 [this, topic] { Guarded([topic] { OpenHelp(QString::fromLatin1(topic)); }); });
     };
-    open(actHelp, HelpTopics::MainWindow);
+    // F1 on a message of the errors panel explains that error; anywhere else it is the help of
+    // the main window.
+    connect(actHelp, &QAction::triggered, this, [this] {
+        Guarded([this] {
+            QString topic = QString::fromLatin1(HelpTopics::MainWindow);
+            QListWidget *errors = AlgorithmsRun->Panels()->lboErrors;
+            if (errors->hasFocus() && errors->currentItem()) {
+                bool known = false;
+                const int code = errors->currentItem()->data(ErrorCodeRole).toInt(&known);
+                if (known)
+                    topic = ErrorHelpTopic(code);
+            }
+            OpenHelp(topic);
+        });
+    });
 
     // Captions and hints are the designed Czech texts; language files replace them by name.
     auto make = [this](const char *name, const char *caption, const char *hint) {

@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "../workbench/workbench_fixture.h"
 #include "frm_Algorithms.h"
 #include "frm_FirstRun.h"
 #include "frm_PrintPreview.h"
@@ -58,6 +60,17 @@ TEST(HelpAddress, ServerPageForEveryTopic) {
         }
     EXPECT_EQ(HelpAddress("3-7", "cs", "127.0.0.1:9", QString()).toString(),
               "http://127.0.0.1:9/help.php?topic=3-7");
+}
+
+TEST(HelpAddress, ErrorTopicsLeadToTheirExplanation) {
+    EXPECT_EQ(HelpPageOfTopic(ErrorHelpTopic(12)), "errors.html#e12");
+    QUrl expected = Offline("cs", "errors.html");
+    expected.setFragment("e0");
+    EXPECT_EQ(HelpAddress(ErrorHelpTopic(0), "cs", QString(), HelpFolderOfSources()), expected);
+    EXPECT_EQ(HelpAddress(ErrorHelpTopic(12), "en", "http://127.0.0.1:9/", QString()).toString(),
+              "http://127.0.0.1:9/help.php?topic=error-12");
+    for (const char *unknown : {"error-", "error-x", "error-123", "error-3-"})
+        EXPECT_EQ(HelpPageOfTopic(unknown), "index.html") << unknown;
 }
 
 TEST(HelpAddress, OfflinePageInTheLanguageOfTheLocale) {
@@ -204,6 +217,36 @@ TEST_F(OpenHelpFromWindows, FirstRunDialogAndPrintPreviewOpenTheirTopics) {
     // The window speaks the Czech chosen last, and so does the preview's help.
     EXPECT_EQ(Urls.Opened[2], Offline("cs", "print-preview.html"));
     SetPrompter(nullptr);
+}
+
+// F1 on a message of the errors panel opens the explanation of that error; elsewhere in the
+// window it is still the main window's help.
+class ErrorHelp : public WorkbenchTest {
+protected:
+    TUrlCatcher Urls;
+};
+
+TEST_F(ErrorHelp, F1OnAnErrorMessageExplainsThatError) {
+    SetHelpFolder(HelpFolderOfSources());
+    SetHelpLocale(QString());
+    Doc->SetLines(
+        {QString::fromUtf8("začátek"), QString::fromUtf8("  napiš(x)"), QString::fromUtf8("konec")});
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsIdle);
+    ASSERT_EQ(Errors().size(), 1);
+    QListWidget *errors = Panels().lboErrors;
+    QApplication::setActiveWindow(W.get());
+    errors->setFocus();
+    errors->setCurrentRow(0);
+    ASSERT_TRUE(errors->hasFocus());
+    W->actHelp->trigger();
+    Doc->sedEditor->setFocus();
+    W->actHelp->trigger();
+    ASSERT_EQ(Urls.Opened.size(), 2);
+    QUrl expected = Offline("cs", "errors.html");
+    expected.setFragment("e3");
+    EXPECT_EQ(Urls.Opened[0], expected);
+    EXPECT_EQ(Urls.Opened[1], Offline("cs", "main-window.html"));
 }
 
 } // namespace

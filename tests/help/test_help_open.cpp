@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <Qsci/qsciscintilla.h>
+
 #include "../workbench/workbench_fixture.h"
 #include "frm_Algorithms.h"
 #include "frm_FirstRun.h"

@@ -33,3 +33,11 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/main.cpp)
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Languages $<TARGET_FILE_DIR:velmora>/Languages
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/examples $<TARGET_FILE_DIR:velmora>/examples)
 endif()
+
+# The offline help beside the program, as the installed program finds it in share/velmora;
+# copied at every build, so an edited page is seen at once.
+if(TARGET velmora)
+  add_custom_target(velmora_help ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/help $<TARGET_FILE_DIR:velmora>/help
+    COMMENT "Copying the offline help beside the program")
+endif()

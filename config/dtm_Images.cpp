@@ -6,6 +6,8 @@
 #include <QPainterPath>
 
 #include "unt_GutterGlyphs.h"
+#include "unt_UpdateCheck.h"
+#include "unt_Version.h"
 
 namespace {
 
@@ -320,13 +322,31 @@ TdtmImages::TdtmImages(QObject *parent) : QObject(parent) {
     }
     for (int index = 0; index < GutterGlyphCount; ++index)
         imlGlyphs << DrawGutterGlyph(index);
-    if (!TheInstance)
+    if (!TheInstance) {
         TheInstance = this;
+        // Once per start, and only when there is a server to ask: without one no request
+        // ever leaves the machine.
+        const QString root = ServerRoot();
+        if (!root.isEmpty()) {
+            auto *check = new TUpdateCheck(this);
+            connect(check, &TUpdateCheck::Finished, check, &QObject::deleteLater);
+            if (check->Start(root))
+                UpdateThread = check;
+            else
+                delete check;
+        }
+    }
 }
 
 TdtmImages::~TdtmImages() {
+    StopUpdateCheck();
     if (TheInstance == this)
         TheInstance = nullptr;
+}
+
+void TdtmImages::StopUpdateCheck() {
+    if (UpdateThread)
+        UpdateThread->Stop();
 }
 
 TdtmImages *TdtmImages::Instance() {

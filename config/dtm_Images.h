@@ -1,5 +1,7 @@
 #pragma once
-// The picture lists shared by all windows: the command pictures and the gutter glyphs.
+// The picture lists shared by all windows: the command pictures and the gutter glyphs; and
+// the check for a newer version, started once when the first data module of a run is created
+// with a help and update server configured (unt_UpdateCheck.h).
 //
 // Command pictures come from the desktop's icon theme; where the theme has no picture (or
 // there is no theme at all, as on a bare machine or offscreen), a fallback drawn here in code
@@ -10,6 +12,9 @@
 #include <QList>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
+
+class TUpdateCheck;
 
 // The picture of each command, by index.
 enum TIconIndex {
@@ -67,6 +72,11 @@ public:
     QPixmap Glyph(int index) const {
         return index >= 0 && index < imlGlyphs.size() ? imlGlyphs[index] : QPixmap();
     }
+
+    // The running version check; null when none was started or it has ended.
+    QPointer<TUpdateCheck> UpdateThread;
+    // Cancels a version check that is still running; the main window calls it as it goes.
+    void StopUpdateCheck();
 
     // The freedesktop icon name asked of the theme for a command picture.
     static QString ThemeIconName(int index);

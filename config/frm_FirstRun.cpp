@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "unt_Help.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
 #include "unt_RaisedLabel.h"
@@ -50,6 +51,8 @@ TfrmFirstRun::TfrmFirstRun(const QString &programDir, const QString &programPath
     actHelp->setShortcut(QKeySequence(Qt::Key_F1));
     actHelp->setShortcutContext(Qt::WindowShortcut);
     addAction(actHelp);
+    connect(actHelp, &QAction::triggered, this,
+            [this] { emit HelpRequested(QString::fromLatin1(HelpTopics::FirstRun)); });
 
     btnOk = new QPushButton(this);
     btnOk->setObjectName(QStringLiteral("btnOk"));

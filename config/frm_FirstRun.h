@@ -27,12 +27,14 @@ public:
     QComboBox *cbxLanguage = nullptr;
     QPushButton *btnOk = nullptr;
     QAction *actOK = nullptr;
-    // F1; the help topic of this dialog opens here once the workbench has its help.
+    // F1: emits HelpRequested with this dialog's topic.
     QAction *actHelp = nullptr;
 
     // The chosen language; empty when there is none to choose.
     QString Language() const;
     QString ProgramPath() const { return FProgramPath; }
+    // The file of the chosen language.
+    QString ChosenLanguageFile() const;
 
     // OK (also Enter, Esc and the window's close button): offers the association when it
     // does not point to this program yet, then closes with the OK result.
@@ -41,13 +43,16 @@ public:
     // Enter and Esc both press OK.
     void reject() override;
 
+signals:
+    // F1: the help topic of this dialog. Whoever shows help connects to it.
+    void HelpRequested(const QString &topic);
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void SetBuiltInTexts();
     void cbxLanguageChange();
-    QString ChosenLanguageFile() const;
 
     QString FProgramDir;
     QString FProgramPath;

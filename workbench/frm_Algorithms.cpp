@@ -27,6 +27,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "dtm_Images.h"
 #include "frm_AlgorithmsEdit.h"
 #include "frm_AlgorithmsRun.h"
 #include "unt_Accessibility.h"
@@ -108,6 +109,7 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     AlgorithmsRun = new TAlgorithmsRun(*this);
     AlgorithmsEdit = new TAlgorithmsEdit(*this, *AlgorithmsRun);
     CreatePrinting();
+    CreateHelp();
 
     // The settings file, read once; nothing in it or in a language file may stop the start.
     Silently([this] { LoadStartSettings(); });
@@ -135,6 +137,9 @@ TfrmAlgorithms::~TfrmAlgorithms() {
     delete mdiDocuments;
     mdiDocuments = nullptr;
     algAlgorithm.Stop();
+    // A version check still waiting for its server must not outlive the window that asked.
+    if (TdtmImages *images = TdtmImages::Instance())
+        images->StopUpdateCheck();
 }
 
 void TfrmAlgorithms::CreateDocumentArea() {
@@ -244,6 +249,7 @@ void TfrmAlgorithms::ApplyLanguage() {
     ShowShortcutsInHints();
     UpdateModifiedPanel();
     Silently([&] { algAlgorithm.LoadErrorTexts(fileName.toStdString()); });
+    ApplyHelpLanguage();
 }
 
 // ---- Show and close ----------------------------------------------------------------------

@@ -8,7 +8,8 @@
 // language and shutdown; frm_AlgorithmsDocuments.cpp holds the documents (new, open,
 // reopen, save, close, captions, window list and tab strip, status bar panels);
 // frm_AlgorithmsActions.cpp holds the action table, the menus and toolbars and the enabling
-// rules; frm_AlgorithmsPrint.cpp the print, preview and about commands.
+// rules; frm_AlgorithmsPrint.cpp the print, preview and about commands;
+// frm_AlgorithmsHelp.cpp the help.
 //
 // Element names (language-file keys, section "frmAlgorithms"): the actions act..., the
 // menus mnuFile, mnuEdit, mnuView, mnuRun, mnuTools, mnuWindows, mnuHelp and the submenus
@@ -116,6 +117,10 @@ public:
     QAction *actUndo = nullptr, *actRedo = nullptr, *actCopy = nullptr, *actCut = nullptr,
             *actPaste = nullptr;
     QAction *actSearch = nullptr, *actReplace = nullptr, *actSearchNext = nullptr, *actSearchPrior = nullptr;
+    // The help menu's pages (frm_AlgorithmsHelp.cpp): the contents, the language reference,
+    // the error messages and the language's surprises.
+    QAction *actHelpContents = nullptr, *actHelpLanguage = nullptr, *actHelpErrors = nullptr,
+            *actHelpSurprises = nullptr;
 
     // ---- Documents (frm_AlgorithmsDocuments.cpp) ----
     // A new document window, wired, translated as new, numbered, listed, set up; not shown.
@@ -204,6 +209,10 @@ private:
     void actPrintExecute();
     void actPreviewExecute();
     void actAboutExecute();
+    // Help (frm_AlgorithmsHelp.cpp): F1 and the help command open this window's topic, and
+    // the help follows the language in use.
+    void CreateHelp();
+    void ApplyHelpLanguage();
     // Start-up after the window is first shown: the command-line file or a new document.
     void FormShow();
     // Start-up: the settings file, or without one the first start's language and words.

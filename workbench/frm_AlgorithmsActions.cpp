@@ -438,6 +438,7 @@ void TfrmAlgorithms::UpdateActions() {
         // Commands whose handlers are not connected yet stay off.
         for (QAction *pending : {actHelp, actSetupEditor})
             SetEnabled(pending, false);
+        SetEnabled(actHelp, true);
         SetEnabled(actSetupDefault, !ResetPending);
 
         mnuReopen->setEnabled(idle && !FReopenList.isEmpty());

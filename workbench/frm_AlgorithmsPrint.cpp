@@ -11,6 +11,7 @@
 #include "frm_About.h"
 #include "frm_PrintPreview.h"
 #include "unt_EditorPrint.h"
+#include "unt_Help.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
 
@@ -46,6 +47,7 @@ void TfrmAlgorithms::actPreviewExecute() {
     sepPrint->TakeOver(*editor);
     QPointer<TfrmPrintPreview> preview = new TfrmPrintPreview(prdPrinter, sepPrint, this);
     TranslateForm(preview, LanguageFileName(), false);
+    connect(preview, &TfrmPrintPreview::HelpRequested, this, [](const QString &topic) { OpenHelp(topic); });
     preview->exec();
     delete preview;
 }

@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabBar>
@@ -18,6 +19,7 @@
 #include "frm_Algorithms.h"
 #include "frm_Editor.h"
 #include "frm_RunPanels.h"
+#include "unt_Help.h"
 #include "unt_Localization.h"
 #include "unt_MainThreadHook.h"
 #include "unt_Prompts.h"
@@ -245,6 +247,9 @@ void TAlgorithmsRun::algAlgorithmCompileError(const std::string &msg, int errorC
         FormatOrPlain(QStringLiteral("Error"), {errorCode, line, message},
                       QStringLiteral("[%1] (%2): %3").arg(errorCode).arg(line).arg(message)),
         line, row);
+    // F1 on the message explains this error (frm_AlgorithmsHelp.cpp).
+    if (QListWidgetItem *item = FPanels->lboErrors->item(FPanels->lboErrors->count() - 1))
+        item->setData(ErrorCodeRole, errorCode);
     if (TfrmEditor *editor = ActiveEditor()) {
         editor->SetCaret(line, 1);
         editor->SetCaret(line, row);

@@ -11,6 +11,7 @@
 #include "frm_AlgorithmsRun.h"
 #include "frm_FirstRun.h"
 #include "frm_RunPanels.h"
+#include "unt_Help.h"
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
@@ -180,6 +181,11 @@ void TfrmAlgorithms::FirstRun() {
     // With no language to choose the dialog would close by itself at once: it is not shown.
     if (dialog.cbxLanguage->count() == 0)
         return;
+    // Its help speaks the language being chosen, not the one the window has yet.
+    connect(&dialog, &TfrmFirstRun::HelpRequested, this, [&dialog](const QString &topic) {
+        OpenHelpInLocale(topic, ReadLngValue(dialog.ChosenLanguageFile(), QStringLiteral("Language"),
+                                             QStringLiteral("Locale")));
+    });
     Prompter().ExecFirstRun(&dialog);
     if (!dialog.Language().isEmpty())
         Language = dialog.Language();

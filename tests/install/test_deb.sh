@@ -29,7 +29,9 @@ for file in ./usr/bin/velmora ./usr/bin/velmora-cli \
   ./usr/share/applications/velmora.desktop ./usr/share/mime/packages/velmora.xml \
   ./usr/share/icons/hicolor/scalable/apps/velmora.svg ./usr/share/icons/hicolor/256x256/apps/velmora.png \
   ./usr/share/velmora/Languages/English.lng "./usr/share/velmora/Languages/Čeština.lng" \
-  ./usr/share/velmora/examples/soucet.vlm; do
+  ./usr/share/velmora/examples/soucet.vlm \
+  ./usr/share/velmora/help/style.css ./usr/share/velmora/help/cs/index.html ./usr/share/velmora/help/en/index.html \
+  ./usr/share/velmora/help/cs/errors.html ./usr/share/velmora/help/en/images/main-window.png; do
   grep -qxF "$file" <<<"$files" || fail "the package lacks $file"
 done
 outside=$(grep -v '^\./usr/' <<<"$files" | grep -vx '\./' || true)

@@ -48,6 +48,16 @@ header=$(od -An -tx1 -j0 -N26 "$png" | tr -d ' \n')
 [ "${header:50:2}" = 06 ] || fail "velmora.png has no alpha channel"
 grep -q '<svg ' "$prefix/share/icons/hicolor/scalable/apps/velmora.svg" || fail "velmora.svg is no SVG"
 
+# The offline help, every page and picture of it, where the installed program looks for it.
+source_help=$(cd "$(dirname "$0")/../../help" && pwd)
+if ! diff <(cd "$source_help" && find . -type f | sort) <(cd "$prefix/share/velmora/help" 2>/dev/null && find . -type f | sort) >/dev/null; then
+  fail "share/velmora/help differs from the help of the sources"
+fi
+for file in share/velmora/help/style.css share/velmora/help/cs/index.html share/velmora/help/en/index.html \
+  share/velmora/help/cs/images/main-window.png share/velmora/help/en/errors.html; do
+  [ -f "$prefix/$file" ] || fail "missing $file"
+done
+
 # An installed program finds its languages beside its share folder.
 "$prefix/bin/velmora-cli" ini "$prefix/share/velmora/Languages/English.lng" Language Locale | grep -qx en ||
   fail "velmora-cli cannot read the installed English.lng"

@@ -61,6 +61,9 @@ int main(int argc, char **argv) {
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     SetSettingsFileName(home.filePath(QStringLiteral("settings/settings.dat")));
+    // No help or update server, whatever the build or the caller's environment names: no test
+    // sends a request anywhere but to a server of its own.
+    qputenv("VELMORA_SERVER", "");
 
     QApplication app(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TFreshUserEachTest);

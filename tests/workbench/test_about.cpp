@@ -58,12 +58,16 @@ TEST(About, WebLineOnlyWithAConfiguredServerAndNeverAnEmailLine) {
 }
 
 TEST(About, ServerRootComesFromTheEnvironmentBeforeTheBuild) {
+    const bool wasSet = qEnvironmentVariableIsSet("VELMORA_SERVER");
     const QByteArray saved = qgetenv("VELMORA_SERVER");
     qputenv("VELMORA_SERVER", " http://127.0.0.1:9/ ");
     EXPECT_EQ(ServerRoot(), "http://127.0.0.1:9/");
+    // Set but empty: no server, even when the build names one.
+    qputenv("VELMORA_SERVER", "");
+    EXPECT_EQ(ServerRoot(), "");
     qunsetenv("VELMORA_SERVER");
     EXPECT_EQ(ServerRoot(), QString(VELMORA_SERVER).trimmed());
-    if (!saved.isNull())
+    if (wasSet)
         qputenv("VELMORA_SERVER", saved);
 }
 

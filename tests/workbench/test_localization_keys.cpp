@@ -96,7 +96,10 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
                   "chbMatchCase", "grbDirection", "rbtUp", "rbtDown", "btnFindNext", "btnReplace",
                   "btnReplaceAll", "btnCancel"},
                  "Caption") +
-            QStringList{"actClearBreakPoints.Hint", "fidFind.Title", "rpdReplace.Title"};
+            QStringList{"actClearBreakPoints.Hint", "fidFind.Title", "rpdReplace.Title"} +
+            // The help menu's pages.
+            Keys({"actHelpContents", "actHelpLanguage", "actHelpErrors", "actHelpSurprises"}, "Caption") +
+            Keys({"actHelpContents", "actHelpLanguage", "actHelpErrors", "actHelpSurprises"}, "Hint");
 
         // No "frmEditor.Caption": a translation of open windows would rename every document.
         k["frmEditor"] = {"svdFile.Title", "svdFile.Filter", "sedEditor.Lines.New"};

@@ -26,10 +26,10 @@ const char *VerdictText(TCaseVerdict verdict);
 // The first output line that differs from the expected one.
 struct TOutputDifference {
     bool Differs = false;
-    size_t Line = 0;            // 0-based index of the line
-    bool HasExpected = false;   // false: the output should have ended here
-    bool HasGot = false;        // false: the output ended here
-    std::string Expected, Got;  // UTF-8, when present
+    size_t Line = 0;           // 0-based index of the line
+    bool HasExpected = false;  // false: the output should have ended here
+    bool HasGot = false;       // false: the output ended here
+    std::string Expected, Got; // UTF-8, when present
 };
 
 TOutputDifference FirstOutputDifference(const TTestCase &c, const std::vector<std::string> &got);

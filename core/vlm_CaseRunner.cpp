@@ -44,6 +44,8 @@ TCaseRun RunCaseInProcess(const TCaseRunSetup &setup, const TTestCase &testCase)
     size_t outputBytes = 0;
     bool outputCut = false, inputEnded = false, timedOut = false;
     size_t nextInput = 0;
+    int readLine = 0, readColumn = 0;
+    uint64_t readAnnounced = 0;
 
     TAlgorithm algorithm;
     algorithm.Algoritmus = setup.Lines;
@@ -86,7 +88,8 @@ TCaseRun RunCaseInProcess(const TCaseRunSetup &setup, const TTestCase &testCase)
         size_t start = 0;
         for (;;) {
             const size_t end = utf8.find('\n', start);
-            r.Output.push_back(utf8.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            r.Output.push_back(
+                utf8.substr(start, end == std::string::npos ? std::string::npos : end - start));
             writePlaces.push_back({announced, lastLine, lastColumn});
             if (end == std::string::npos)
                 break;
@@ -98,8 +101,6 @@ TCaseRun RunCaseInProcess(const TCaseRunSetup &setup, const TTestCase &testCase)
             sender.Stop();
         }
     };
-    int readLine = 0, readColumn = 0;
-    uint64_t readAnnounced = 0;
     algorithm.OnReadValue = [&](TAlgorithm &sender, const std::string &, Value &value) {
         if (nextInput < testCase.Input.size()) {
             value = CaseInputValue(testCase.Input[nextInput++]);
@@ -119,9 +120,9 @@ TCaseRun RunCaseInProcess(const TCaseRunSetup &setup, const TTestCase &testCase)
         watch.Idle.notify_all();
     };
 
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(testCase.TimeLimit));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(testCase.TimeLimit));
     algorithm.SetMode(mdRun);
     try {
         algorithm.Execute();

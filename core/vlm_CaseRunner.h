@@ -20,29 +20,29 @@
 #include "vlm_Value.h"
 
 struct TCaseRunSetup {
-    TArrayOfString Lines;          // the algorithm in core text (Windows-1250)
-    TKeyWords KeyWords;            // the vocabulary and words to read it with
-    unsigned Seed = 0;             // for random, when the case names no seed of its own
-    size_t OutputLimit = 4 << 20;  // bytes of output kept; more ends the run
+    TArrayOfString Lines;                      // the algorithm in core text (Windows-1250)
+    TKeyWords KeyWords;                        // the vocabulary and words to read it with
+    unsigned Seed = 0;                         // for random, when the case names no seed of its own
+    size_t OutputLimit = 4 << 20;              // bytes of output kept; more ends the run
     const std::atomic<bool> *Cancel = nullptr; // set by another thread: the run stops soon
 };
 
 struct TCaseRun {
     TCaseVerdict Verdict = cvPassed;
     bool Cancelled = false;
-    bool CheckFailed = false;          // the algorithm does not compile; nothing ran
-    std::vector<std::string> Output;   // UTF-8, one entry per line written
-    TOutputDifference Difference;      // with cvWrongOutput
+    bool CheckFailed = false;        // the algorithm does not compile; nothing ran
+    std::vector<std::string> Output; // UTF-8, one entry per line written
+    TOutputDifference Difference;    // with cvWrongOutput
     // The first error event (of the check or the run): its code, place and message (UTF-8).
     int ErrorCode = -1, ErrorLine = 0, ErrorColumn = 0;
     std::string ErrorMessage;
-    std::string Failure;               // why it ended early (UTF-8), with cvEndedEarly
-    unsigned Seed = 0;                 // the seed the run used
+    std::string Failure; // why it ended early (UTF-8), with cvEndedEarly
+    unsigned Seed = 0;   // the seed the run used
     // Where it first went wrong: the announced command to pause before (0: none, as for a
     // passed case or an output that ended too soon), and that command's line and column.
     uint64_t PauseAt = 0;
     int PauseLine = 0, PauseColumn = 0;
-    int InputUsed = 0;                 // lines of the case's input the reads took
+    int InputUsed = 0; // lines of the case's input the reads took
 };
 
 TCaseRun RunCaseInProcess(const TCaseRunSetup &setup, const TTestCase &testCase);

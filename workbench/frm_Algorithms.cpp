@@ -29,6 +29,7 @@
 
 #include "frm_AlgorithmsEdit.h"
 #include "frm_AlgorithmsRun.h"
+#include "frm_AlgorithmsTests.h"
 #include "unt_Accessibility.h"
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
@@ -107,6 +108,7 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     CreateToolBars();
     AlgorithmsRun = new TAlgorithmsRun(*this);
     AlgorithmsEdit = new TAlgorithmsEdit(*this, *AlgorithmsRun);
+    AlgorithmsTests = new TAlgorithmsTests(*this, *AlgorithmsRun);
     CreatePrinting();
 
     // The settings file, read once; nothing in it or in a language file may stop the start.
@@ -127,6 +129,7 @@ TfrmAlgorithms::~TfrmAlgorithms() {
     disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
     // No event of a run may reach the window from here on.
     AlgorithmsRun->Shutdown();
+    AlgorithmsTests->Shutdown();
     // The documents go first, while everything they report to still exists.
     for (TfrmEditor *editor : FEditors)
         disconnect(editor, nullptr, this, nullptr);
@@ -276,6 +279,7 @@ void TfrmAlgorithms::closeEvent(QCloseEvent *event) {
         if (!ResetPending)
             Silently([this] { SaveSettings(); });
         AlgorithmsRun->Shutdown();
+        AlgorithmsTests->Shutdown();
         close = true;
     });
     if (close)

@@ -96,7 +96,11 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
                   "chbMatchCase", "grbDirection", "rbtUp", "rbtDown", "btnFindNext", "btnReplace",
                   "btnReplaceAll", "btnCancel"},
                  "Caption") +
-            QStringList{"actClearBreakPoints.Hint", "fidFind.Title", "rpdReplace.Title"};
+            QStringList{"actClearBreakPoints.Hint", "fidFind.Title", "rpdReplace.Title"} +
+            // The test cases: their command, the panel's toggle, dock and grid columns.
+            Keys({"actRunTests", "actViewTests", "dcpTests", "clmCase", "clmResult", "clmDifference"},
+                 "Caption") +
+            QStringList{"actRunTests.Hint"};
 
         // No "frmEditor.Caption": a translation of open windows would rename every document.
         k["frmEditor"] = {"svdFile.Title", "svdFile.Filter", "sedEditor.Lines.New"};
@@ -320,8 +324,13 @@ std::vector<TWindowCase> WindowCases() {
     return {
         {"frmAlgorithms",
          [] { return std::make_unique<TfrmAlgorithms>(); },
-         {"actKirdaToCode", "pnlRunState", "pnlCaret", "pnlModified", "pnlHint", "pnlKeyboard"},
-         {{"clmName", "grdVariables"}, {"clmValue", "grdVariables"}}},
+         {"actKirdaToCode", "pnlRunState", "pnlCaret", "pnlModified", "pnlHint", "pnlKeyboard",
+          "lblTestsSummary"},
+         {{"clmName", "grdVariables"},
+          {"clmValue", "grdVariables"},
+          {"clmCase", "grdTests"},
+          {"clmResult", "grdTests"},
+          {"clmDifference", "grdTests"}}},
         {"frmEditor", [] { return std::make_unique<TfrmEditor>(); }, {}, {}},
         {"frmPrintPreview",
          [] {

@@ -245,6 +245,8 @@ void TfrmAlgorithms::ApplyLanguage() {
     Silently([&] { TranslateForm(this, fileName, false); });
     UpdateTranslateCaption();
     ShowShortcutsInHints();
+    if (AlgorithmsTests)
+        AlgorithmsTests->Retranslate();
     UpdateModifiedPanel();
     Silently([&] { algAlgorithm.LoadErrorTexts(fileName.toStdString()); });
 }

@@ -185,6 +185,7 @@ void TAlgorithmsTests::StartCases(TfrmEditor *editor, const QString &casesFile) 
     JoinWorker();
     FResults.clear();
     Panel->Clear();
+    FSummaryText = nullptr;
     dcpTests->show();
     dcpTests->raise();
 
@@ -194,14 +195,17 @@ void TAlgorithmsTests::StartCases(TfrmEditor *editor, const QString &casesFile) 
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxCasesFileSize ||
         (bytes = file.read(MaxCasesFileSize + 1)).size() > MaxCasesFileSize ||
         file.error() != QFile::NoError) {
-        Panel->SetSummary(Message("TestsFileUnreadable", {shownName}, shownName), true);
+        SetSummary([shownName] { return Message("TestsFileUnreadable", {shownName}, shownName); }, true);
         return;
     }
     TTestSuite suite;
     TTestFileError error;
     if (!ReadTestCases(bytes.toStdString(), suite, error)) {
-        Panel->SetSummary(
-            Message("TestsFileError", {shownName, error.Line, Text(error.Message)}, Text(error.Message)),
+        SetSummary(
+            [shownName, error] {
+                return Message("TestsFileError", {shownName, error.Line, Text(error.Message)},
+                               Text(error.Message));
+            },
             true);
         return;
     }
@@ -225,7 +229,7 @@ void TAlgorithmsTests::StartCases(TfrmEditor *editor, const QString &casesFile) 
     FRunning = true;
     if (suite.Cases.empty()) {
         FRunning = false;
-        Panel->SetSummary(Message("TestsSummary", {0, 0}, QStringLiteral("0 / 0")));
+        SetSummary([] { return Message("TestsSummary", {0, 0}, QStringLiteral("0 / 0")); }, false);
         emit CasesFinished();
         return;
     }
@@ -259,9 +263,12 @@ void TAlgorithmsTests::CaseFinished(unsigned generation, size_t index, const TCa
     int passed = 0;
     for (const TResult &result : FResults)
         passed += result.Run.Verdict == cvPassed;
-    Panel->SetSummary(Message("TestsSummary", {passed, int(FResults.size())},
-                              QStringLiteral("%1 / %2").arg(passed).arg(FResults.size())),
-                      passed < int(FResults.size()));
+    const int count = int(FResults.size());
+    SetSummary(
+        [passed, count] {
+            return Message("TestsSummary", {passed, count}, QStringLiteral("%1 / %2").arg(passed).arg(count));
+        },
+        passed < count);
     W.UpdateActions();
     emit CasesFinished();
     if (!FPendingDebug.isEmpty()) {
@@ -277,6 +284,23 @@ void TAlgorithmsTests::ShowResult(size_t index) {
     const TResult &result = FResults[index];
     Panel->SetResult(int(index), result.Run.Verdict == cvPassed, VerdictWord(result.Run),
                      VerdictDetail(result.Case, result.Run));
+}
+
+void TAlgorithmsTests::SetSummary(std::function<QString()> text, bool fault) {
+    FSummaryText = std::move(text);
+    FSummaryFault = fault;
+    Panel->SetSummary(FSummaryText ? FSummaryText() : QString(), fault);
+}
+
+void TAlgorithmsTests::Retranslate() {
+    for (size_t i = 0; i < FResults.size(); ++i) {
+        if (FResults[i].Done)
+            ShowResult(i);
+        else
+            Panel->SetResult(int(i), false, GetMessageText(QStringLiteral("TestRunning")), QString());
+    }
+    if (FSummaryText)
+        Panel->SetSummary(FSummaryText(), FSummaryFault);
 }
 
 // ---- The run of one case -----------------------------------------------------------------
@@ -321,10 +345,13 @@ void TAlgorithmsTests::CasePaused(const QString &caseName, int line) {
     for (size_t i = 0; i < FResults.size(); ++i) {
         if (Text(FResults[i].Case.Name) != caseName)
             continue;
-        const QString detail = VerdictDetail(FResults[i].Case, FResults[i].Run);
-        const QString text = Message("TestPausedHere", {caseName, line, detail}, detail);
-        Panel->SetSummary(text, true);
-        W.pnlHint->setText(text);
+        SetSummary(
+            [caseName, line, result = FResults[i]] {
+                const QString detail = VerdictDetail(result.Case, result.Run);
+                return Message("TestPausedHere", {caseName, line, detail}, detail);
+            },
+            true);
+        W.pnlHint->setText(Panel->Summary());
         Panel->grdTests->selectRow(int(i));
         return;
     }

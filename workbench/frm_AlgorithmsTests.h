@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     };
     const std::vector<TResult> &Results() const { return FResults; }
 
+    // Shows the rows and the summary again in the texts of the language now loaded.
+    void Retranslate();
+
     // Enabling of the two commands; called with the window's other rules.
     void UpdateActions();
     // Stops the cases' thread and waits for it.
@@ -73,6 +77,8 @@ private:
     void JoinWorker();
     bool SameTextAsJudged(TfrmEditor *editor) const;
     template <class F> void Guarded(F &&command);
+    // The summary line, built again by Retranslate.
+    void SetSummary(std::function<QString()> text, bool fault);
 
     TfrmAlgorithms &W;
     TAlgorithmsRun &Run;
@@ -88,4 +94,6 @@ private:
     bool FJudgedPseudo = true;
     // A case to run in the window once the cases have run again (its name), or empty.
     QString FPendingDebug;
+    std::function<QString()> FSummaryText;
+    bool FSummaryFault = false;
 };

@@ -233,3 +233,52 @@ TEST_F(RunTestsTest, ClosingWhileACaseLoopsEndsCleanly) {
     W.reset();
     SUCCEED();
 }
+
+// A case stopped by an error pauses before the command of the error, one that runs too long
+// somewhere in its loop; the student steps into the error from there.
+TEST_F(RunTestsTest, DoubleClickOnAnErrorOrATimeLimitPausesWhereTheCaseWasStopped) {
+    TfrmEditor *doc = OpenWithCases({"začátek", "  čti(a);", "  jestliže a = 1 pak", "    dokud 1 = 1 opakuj",
+                                     "      x := 1;", "  napiš(10 div a);", "konec"},
+                                    "=== zero\n--- input\n0\n--- expected\n0\n\n"
+                                    "=== one\ntime limit: 0.3\n--- input\n1\n--- expected\n10\n");
+    ASSERT_TRUE(Trigger(Tests->actRunTests));
+    WaitForCases();
+    EXPECT_EQ(Panel().ResultText(0), "chyba");
+    EXPECT_TRUE(Panel().DetailText(0).startsWith("[Chyba ")) << Panel().DetailText(0).toStdString();
+    EXPECT_TRUE(Panel().DetailText(0).contains("(řádek 6)")) << Panel().DetailText(0).toStdString();
+    EXPECT_EQ(Panel().ResultText(1), "časový limit");
+    EXPECT_EQ(Panel().DetailText(1), "běží déle než 0.3 s");
+
+    DoubleClick(0);
+    WaitFor(rsPaused);
+    EXPECT_EQ(doc->ActiveLine(), 6);
+    EXPECT_EQ(Variable("a"), "0");
+    EXPECT_TRUE(Errors().isEmpty());
+    ASSERT_TRUE(Trigger(W->actStepOver));
+    WaitFor(rsIdle);
+    ASSERT_EQ(Errors().size(), 1);
+    EXPECT_TRUE(Errors()[0].contains("(řádek 6)"));
+
+    DoubleClick(1);
+    WaitFor(rsPaused);
+    EXPECT_TRUE(doc->ActiveLine() == 4 || doc->ActiveLine() == 5) << doc->ActiveLine();
+    EXPECT_EQ(Variable("x"), "1");
+    ASSERT_TRUE(Trigger(W->actStop));
+    WaitFor(rsIdle);
+}
+
+// The panel, its rows and the command follow the language like the rest of the window.
+TEST_F(RunTestsTest, ALanguageChangeTranslatesThePanelAndItsRows) {
+    OpenWithCases(Squares, SquaresCases);
+    ASSERT_TRUE(Trigger(Tests->actRunTests));
+    WaitForCases();
+    W->ProgramDir = QStringLiteral(VELMORA_SOURCE_DIR);
+    W->Language = "English";
+    W->ApplyLanguage();
+    EXPECT_EQ(Tests->actRunTests->text(), "Run t&ests");
+    EXPECT_EQ(Tests->dcpTests->windowTitle(), "Tests");
+    EXPECT_EQ(Panel().grdTests->horizontalHeaderItem(2)->text(), "First difference");
+    EXPECT_EQ(Panel().ResultText(0), "passed");
+    EXPECT_EQ(Panel().DetailText(1), "output line 3: expected \"8\", got \"9\"");
+    EXPECT_EQ(Panel().Summary(), "1 of 3 cases passed");
+}

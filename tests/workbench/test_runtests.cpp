@@ -11,6 +11,9 @@
 
 #include "fm_TestCases.h"
 #include "frm_AlgorithmsTests.h"
+#include "unt_AlgorithmFile.h"
+#include "vlm_Encoding.h"
+#include "vlm_Vocabulary.h"
 #include "workbench_fixture.h"
 
 namespace {
@@ -281,4 +284,29 @@ TEST_F(RunTestsTest, ALanguageChangeTranslatesThePanelAndItsRows) {
     EXPECT_EQ(Panel().ResultText(0), "passed");
     EXPECT_EQ(Panel().DetailText(1), "output line 3: expected \"8\", got \"9\"");
     EXPECT_EQ(Panel().Summary(), "1 of 3 cases passed");
+}
+
+// The shipped examples, opened from the menu as unsaved copies, find the cases beside their
+// files, and every case passes in the window as it does with the command-line tool.
+TEST_F(RunTestsTest, EveryShippedExamplePassesItsCasesFromTheMenu) {
+    const QDir examples(QStringLiteral(VELMORA_SOURCE_DIR "/examples"));
+    const QStringList files = examples.entryList({"*.tests"}, QDir::Files, QDir::Name);
+    ASSERT_GT(files.size(), 5);
+    for (const QString &cases : files) {
+        SCOPED_TRACE(cases.toStdString());
+        const QString algorithm = examples.filePath(QFileInfo(cases).completeBaseName() + ".vlm");
+        // The vocabulary as the command-line tool tells it.
+        TAlgorithmFileFormat format;
+        const bool code =
+            IsCodeVocabulary(DocumentToCore(ReadAlgorithmFile(algorithm, format).join('\n').toStdString()));
+        W->algAlgorithm.KeyWords().PseudoMode = !code;
+        TfrmEditor *doc = Edit->OpenExample(algorithm);
+        ASSERT_TRUE(doc->FileName.isEmpty());
+        ASSERT_TRUE(Trigger(Tests->actRunTests));
+        WaitForCases();
+        ASSERT_GT(Panel().RowCount(), 0);
+        for (int row = 0; row < Panel().RowCount(); ++row)
+            EXPECT_EQ(Panel().ResultText(row), "prošel")
+                << Panel().CaseName(row).toStdString() << ": " << Panel().DetailText(row).toStdString();
+    }
 }

@@ -65,24 +65,6 @@ std::vector<std::string> OutputLines(const std::string &out) {
     return lines;
 }
 
-std::string Quoted(const std::string &line) {
-    return "\"" + line + "\"";
-}
-
-// The first line where the output differs from the expected lines, or "" when none does.
-std::string FirstDifference(const TTestCase &c, const std::vector<std::string> &got) {
-    const size_t n = std::max(c.Expected.size(), got.size());
-    for (size_t i = 0; i < n; ++i) {
-        const bool hasExpected = i < c.Expected.size(), hasGot = i < got.size();
-        if (hasExpected && hasGot && SameOutputLine(c.Expected[i], got[i], c.BlanksMatter))
-            continue;
-        return "line " + std::to_string(i + 1) + ": expected " +
-               (hasExpected ? Quoted(c.Expected[i]) : "the end of the output") + ", got " +
-               (hasGot ? Quoted(got[i]) : "the end of the output");
-    }
-    return "";
-}
-
 std::string SecondsText(double seconds) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g s", seconds);
@@ -144,7 +126,7 @@ TCaseOutcome RunCase(const TJudgeOptions &options, const TSubmission &s, const T
         o.Verdict = cvCrashed;
         o.Reason = "ended with status " + std::to_string(r.Status) + ": " + FirstLine(o.Errors);
     } else {
-        o.Reason = FirstDifference(c, o.Output);
+        o.Reason = DifferenceText(FirstOutputDifference(c, o.Output));
         o.Verdict = o.Reason.empty() ? cvPassed : cvWrongOutput;
     }
     return o;
@@ -183,28 +165,6 @@ int TSubmission::FirstFailing() const {
         if (Cases[i].Verdict != cvPassed)
             return static_cast<int>(i);
     return -1;
-}
-
-const char *VerdictText(TCaseVerdict verdict) {
-    switch (verdict) {
-    case cvPassed:
-        return "passed";
-    case cvWrongOutput:
-        return "wrong output";
-    case cvTimeLimit:
-        return "time limit";
-    case cvWaitsForInput:
-        return "waits for input";
-    case cvRunError:
-        return "error";
-    case cvEndedEarly:
-        return "ended early";
-    case cvCrashed:
-        return "crashed";
-    case cvOutputLimit:
-        return "too much output";
-    }
-    return "";
 }
 
 void JudgeSubmissions(const TJudgeOptions &options, const TTestSuite &suite,

@@ -8,18 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "vlm_CaseJudging.h"
 #include "vlm_TestCases.h"
-
-enum TCaseVerdict {
-    cvPassed,
-    cvWrongOutput,   // ran to its end, wrote something else
-    cvTimeLimit,     // still running at the case's time limit
-    cvWaitsForInput, // read more lines than the case gives
-    cvRunError,      // an error of the language stopped it
-    cvEndedEarly,    // stopped without an error (a failure outside the catalogue)
-    cvCrashed,       // ended by a signal, or out of memory
-    cvOutputLimit    // wrote more than the grader keeps
-};
 
 struct TCaseOutcome {
     TCaseVerdict Verdict = cvCrashed;
@@ -54,6 +44,3 @@ struct TJudgeOptions {
 // Judges every submission against every case of `suite`, filling their outcomes.
 void JudgeSubmissions(const TJudgeOptions &options, const TTestSuite &suite,
                       std::vector<TSubmission> &submissions);
-
-// The verdict as one word or two for people: "passed", "wrong output", "time limit", ...
-const char *VerdictText(TCaseVerdict verdict);

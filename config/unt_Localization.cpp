@@ -137,6 +137,24 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"RunStateError", "Ukončeno chybou"},
     {"RunStateFailure", "Ukončeno kvůli selhání"},
     {"PrintFailure", "Algoritmus se nepodařilo vytisknout."},
+    // The test cases panel.
+    {"TestRunning", "běží…"},
+    {"TestPassed", "prošel"},
+    {"TestWrongOutput", "chybný výstup"},
+    {"TestTimeLimit", "časový limit"},
+    {"TestWaitsForInput", "čeká na vstup"},
+    {"TestRunError", "chyba"},
+    {"TestEndedEarly", "skončil předčasně"},
+    {"TestOutputLimit", "příliš mnoho výstupu"},
+    {"TestNotCompiled", "nelze přeložit"},
+    {"TestDifference", "%d. řádek výstupu: očekáváno %s, vypsáno %s"},
+    {"TestOutputEnd", "konec výstupu"},
+    {"TestTimeLimitDetail", "běží déle než %s s"},
+    {"TestWaitsForInputDetail", "čtení na řádku %d chce víc vstupu, než případ dává (řádků vstupu: %d)"},
+    {"TestsSummary", "Prošlo %d z %d případů"},
+    {"TestsFileError", "%s, řádek %d: %s"},
+    {"TestsFileUnreadable", "Soubor %s nelze přečíst"},
+    {"TestPausedHere", "Případ „%s“ se zde (řádek %d) poprvé odchyluje: %s"},
 };
 
 } // namespace

@@ -58,6 +58,17 @@ void LoadMessages(const QString &fileName);
 //   RunStateFailure   status bar: the run ended because of a failure
 // and for printing:
 //   PrintFailure      the printer (or the file printed to) could not take the listing
+// and for the test cases panel:
+//   TestRunning, TestPassed, TestWrongOutput, TestTimeLimit, TestWaitsForInput, TestRunError,
+//   TestEndedEarly, TestOutputLimit, TestNotCompiled   a case's result word
+//   TestDifference    "%d" the line, "%s" the expected and "%s" the written line (quoted, or
+//                     TestOutputEnd where the output should have ended or ended)
+//   TestTimeLimitDetail       "%s" the case's time limit in seconds
+//   TestWaitsForInputDetail   "%d" the line of the read, "%d" the lines of input the case has
+//   TestsSummary      "%d" cases passed of "%d"
+//   TestsFileError    "%s" the case file's name, "%d" the line, "%s" what is wrong there
+//   TestsFileUnreadable       "%s" the case file's name
+//   TestPausedHere    "%s" the case, "%d" the line where its run paused, "%s" what went wrong
 
 // ---- Single values -------------------------------------------------------------------
 

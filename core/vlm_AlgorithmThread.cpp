@@ -373,7 +373,7 @@ void TAlgorithmImpl::CheckStopMark(int position) {
         return;
     int line, column;
     PosToLineCol(position, line, column);
-    if (Owner.StopMarks->Has(line))
+    if (Owner.StopMarks->PausesBefore(line))
         FMode = mdDebug;
 }
 

@@ -30,6 +30,7 @@
 #include "dtm_Images.h"
 #include "frm_AlgorithmsEdit.h"
 #include "frm_AlgorithmsRun.h"
+#include "frm_AlgorithmsTests.h"
 #include "unt_Accessibility.h"
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
@@ -108,6 +109,7 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     CreateToolBars();
     AlgorithmsRun = new TAlgorithmsRun(*this);
     AlgorithmsEdit = new TAlgorithmsEdit(*this, *AlgorithmsRun);
+    AlgorithmsTests = new TAlgorithmsTests(*this, *AlgorithmsRun);
     CreatePrinting();
     CreateHelp();
 
@@ -129,6 +131,7 @@ TfrmAlgorithms::~TfrmAlgorithms() {
     disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
     // No event of a run may reach the window from here on.
     AlgorithmsRun->Shutdown();
+    AlgorithmsTests->Shutdown();
     // The documents go first, while everything they report to still exists.
     for (TfrmEditor *editor : FEditors)
         disconnect(editor, nullptr, this, nullptr);
@@ -247,6 +250,8 @@ void TfrmAlgorithms::ApplyLanguage() {
     Silently([&] { TranslateForm(this, fileName, false); });
     UpdateTranslateCaption();
     ShowShortcutsInHints();
+    if (AlgorithmsTests)
+        AlgorithmsTests->Retranslate();
     UpdateModifiedPanel();
     Silently([&] { algAlgorithm.LoadErrorTexts(fileName.toStdString()); });
     ApplyHelpLanguage();
@@ -282,6 +287,7 @@ void TfrmAlgorithms::closeEvent(QCloseEvent *event) {
         if (!ResetPending)
             Silently([this] { SaveSettings(); });
         AlgorithmsRun->Shutdown();
+        AlgorithmsTests->Shutdown();
         close = true;
     });
     if (close)

@@ -45,6 +45,7 @@ class QToolBar;
 class QToolButton;
 class TAlgorithmsEdit;
 class TAlgorithmsRun;
+class TAlgorithmsTests;
 class TEditorPrint;
 class TSyntaxRules;
 
@@ -76,6 +77,8 @@ public:
     // formatting, the editing commands and the examples (frm_AlgorithmsEdit.cpp).
     TAlgorithmsRun *AlgorithmsRun = nullptr;
     TAlgorithmsEdit *AlgorithmsEdit = nullptr;
+    // "Run tests" and the test cases panel (frm_AlgorithmsTests.cpp).
+    TAlgorithmsTests *AlgorithmsTests = nullptr;
     // Printing (frm_AlgorithmsPrint.cpp): the print component with its options for the whole
     // run, and the system's print dialog on its printer.
     TEditorPrint *sepPrint = nullptr;

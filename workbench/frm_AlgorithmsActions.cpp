@@ -25,6 +25,7 @@
 #include "dtm_Images.h"
 #include "frm_AlgorithmsEdit.h"
 #include "frm_AlgorithmsRun.h"
+#include "frm_AlgorithmsTests.h"
 #include "unt_Prompts.h"
 
 namespace {
@@ -450,6 +451,7 @@ void TfrmAlgorithms::UpdateActions() {
         // when a run panel has the focus).
         AlgorithmsRun->UpdateActions();
         AlgorithmsEdit->UpdateActions();
+        AlgorithmsTests->UpdateActions();
         UpdateRunStatePanel();
         UpdateKeyboardPanel();
     });

@@ -250,6 +250,7 @@ TfrmEditor *TAlgorithmsEdit::OpenExample(const QString &fileName) {
     const QStringList lines = ReadAlgorithmFile(fileName, format); // before a window exists
     TfrmEditor *editor = W.NewEditor();
     editor->SetLines(lines);
+    editor->OriginFileName = fileName; // its test cases lie beside it
     editor->sedEditor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     editor->sedEditor->setCursorPosition(0, 0);
     editor->SetModified(false);

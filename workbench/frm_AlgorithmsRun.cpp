@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <chrono>
 #include <map>
 
 #include <Qsci/qsciscintilla.h>
@@ -24,6 +25,7 @@
 #include "unt_MainThreadHook.h"
 #include "unt_Prompts.h"
 #include "unt_RunProbe.h"
+#include "vlm_CaseRunner.h"
 #include "vlm_Encoding.h"
 #include "vlm_Exceptions.h"
 #include "vlm_Utils.h"
@@ -221,6 +223,37 @@ void TAlgorithmsRun::actStepOverExecute() {
         StartRun(mdDebug);
 }
 
+void TAlgorithmsRun::StartCaseRun(const TCaseDebug &debug) {
+    TfrmEditor *editor = ActiveEditor();
+    if (!editor || EffectiveStatus() != rsIdle)
+        return;
+    ClearRunPanels();
+    if (!editor->HasCommandLines())
+        actCompileExecute();
+    if (ActiveEditor() != editor || !editor->HasCommandLines())
+        return;
+    FCase = debug;
+    FCaseActive = true;
+    FCaseNextInput = 0;
+    Alg.SeedRandom(FCase.Seed);
+    FStopMarks.PauseAtCommand(FCase.PauseAt);
+    try {
+        StartRun(mdRun);
+    } catch (...) {
+        EndCaseRun();
+        throw;
+    }
+}
+
+void TAlgorithmsRun::EndCaseRun() {
+    if (!FCaseActive)
+        return;
+    FCaseActive = false;
+    FStopMarks.PauseAtCommand(0);
+    // Later runs draw fresh numbers again.
+    Alg.SeedRandom(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+}
+
 void TAlgorithmsRun::actStopExecute() {
     FPass.UserStopped = true;
     if (FProbe)
@@ -260,6 +293,10 @@ void TAlgorithmsRun::algAlgorithmCompileError(const std::string &msg, int errorC
 }
 
 void TAlgorithmsRun::algAlgorithmReadValue(const std::string &name, Value &value) {
+    if (FCaseActive && FCaseNextInput < FCase.Input.size()) {
+        value = CaseInputValue(FCase.Input[FCaseNextInput++]);
+        return;
+    }
     QString text = ValueText(value);
     if (Prompter().ReadValue(&W, GetMessageText(QStringLiteral("ReadCaption")), FromCore(name), text)) {
         value = NormalizeValue(Value(Utf8ToCp1250(text.toStdString())));
@@ -383,6 +420,8 @@ void TAlgorithmsRun::algAlgorithmDebug(int line, int) {
         editor->GotoLine(line);
         editor->SetActiveLine(line);
     }
+    if (FCaseActive && FStopMarks.TakeTargetReached())
+        emit CaseRunPaused(FCase.Name, line);
 }
 
 // A status event is one of three steps of a pass: its start, a change between running and
@@ -457,6 +496,8 @@ void TAlgorithmsRun::RunDocumentGone() {
 
 void TAlgorithmsRun::PassEnded() {
     FPanels->ClearChangeMarks();
+    if (!FPass.IsCheck)
+        EndCaseRun();
     if (FPass.IsCheck)
         return;
     const std::string failure = Alg.LastFailure();

@@ -15,7 +15,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vlm_Algorithm.h"
 #include "vlm_DisplayQueue.h"
@@ -69,6 +71,20 @@ public:
     TRunEnd LastRunEnd() const { return FLastRunEnd; }
     static QString RunEndText(TRunEnd end);
 
+    // A run of one test case in the window: its reads are answered from the case's input (a
+    // read beyond it asks as usual), `random` gives what it gave when the case was judged,
+    // and the run pauses before the announced command `PauseAt` (0: no such pause), the
+    // place where the case first went wrong. It starts as F9 does, from idle only.
+    struct TCaseDebug {
+        QString Name;                   // the case's name, for what the window says
+        std::vector<std::string> Input; // UTF-8, one line per read
+        unsigned Seed = 0;
+        uint64_t PauseAt = 0;
+    };
+    void StartCaseRun(const TCaseDebug &debug);
+    // True from StartCaseRun until that run's pass has ended.
+    bool CaseRunActive() const { return FCaseActive; }
+
     // Closing: stops the run and makes every later delivery of an event return at once.
     void Shutdown();
 
@@ -83,6 +99,10 @@ public:
         FDisplaySlice = milliseconds;
         FSliceEvents = events < 1 ? 1 : events;
     }
+
+signals:
+    // A case run paused where its case first went wrong (the line is marked already).
+    void CaseRunPaused(const QString &caseName, int line);
 
 private:
     void algAlgorithmCompileError(const std::string &msg, int errorCode, int line, int row);
@@ -129,4 +149,10 @@ private:
     size_t FSliceEvents = 2048;
     QPointer<TfrmEditor> FRunEditor; // the document whose stop marks the worker sees
     TRunProbe *FProbe = nullptr;     // only for the window benchmark
+
+    // The case run under way (StartCaseRun).
+    TCaseDebug FCase;
+    bool FCaseActive = false;
+    size_t FCaseNextInput = 0;
+    void EndCaseRun();
 };

@@ -53,6 +53,7 @@ public:
 
     // ---- Document ----
     QString FileName;                // full path; empty for a document never saved
+    QString OriginFileName;          // the file a never saved document was copied from (an example)
     TAlgorithmFileFormat FileFormat; // encoding and line break for writing back
     bool Modified() const { return FModified; }
     bool CloseConfirmed = false; // the close handler agreed to close

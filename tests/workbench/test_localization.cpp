@@ -83,7 +83,24 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "RunStateStopped",
                               "RunStateError",
                               "RunStateFailure",
-                              "PrintFailure"};
+                              "PrintFailure",
+                              "TestRunning",
+                              "TestPassed",
+                              "TestWrongOutput",
+                              "TestTimeLimit",
+                              "TestWaitsForInput",
+                              "TestRunError",
+                              "TestEndedEarly",
+                              "TestOutputLimit",
+                              "TestNotCompiled",
+                              "TestDifference",
+                              "TestOutputEnd",
+                              "TestTimeLimitDetail",
+                              "TestWaitsForInputDetail",
+                              "TestsSummary",
+                              "TestsFileError",
+                              "TestsFileUnreadable",
+                              "TestPausedHere"};
     const QStringList &table = MessageTable();
     ASSERT_EQ(table.size(), keys.size());
     for (int i = 0; i < keys.size(); ++i)

@@ -99,7 +99,11 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
             QStringList{"actClearBreakPoints.Hint", "fidFind.Title", "rpdReplace.Title"} +
             // The help menu's pages.
             Keys({"actHelpContents", "actHelpLanguage", "actHelpErrors", "actHelpSurprises"}, "Caption") +
-            Keys({"actHelpContents", "actHelpLanguage", "actHelpErrors", "actHelpSurprises"}, "Hint");
+            Keys({"actHelpContents", "actHelpLanguage", "actHelpErrors", "actHelpSurprises"}, "Hint") +
+            // The test cases: their command, the panel's toggle, dock and grid columns.
+            Keys({"actRunTests", "actViewTests", "dcpTests", "clmCase", "clmResult", "clmDifference"},
+                 "Caption") +
+            QStringList{"actRunTests.Hint"};
 
         // No "frmEditor.Caption": a translation of open windows would rename every document.
         k["frmEditor"] = {"svdFile.Title", "svdFile.Filter", "sedEditor.Lines.New"};
@@ -323,8 +327,13 @@ std::vector<TWindowCase> WindowCases() {
     return {
         {"frmAlgorithms",
          [] { return std::make_unique<TfrmAlgorithms>(); },
-         {"actKirdaToCode", "pnlRunState", "pnlCaret", "pnlModified", "pnlHint", "pnlKeyboard"},
-         {{"clmName", "grdVariables"}, {"clmValue", "grdVariables"}}},
+         {"actKirdaToCode", "pnlRunState", "pnlCaret", "pnlModified", "pnlHint", "pnlKeyboard",
+          "lblTestsSummary"},
+         {{"clmName", "grdVariables"},
+          {"clmValue", "grdVariables"},
+          {"clmCase", "grdTests"},
+          {"clmResult", "grdTests"},
+          {"clmDifference", "grdTests"}}},
         {"frmEditor", [] { return std::make_unique<TfrmEditor>(); }, {}, {}},
         {"frmPrintPreview",
          [] {

@@ -1,0 +1,114 @@
+#include "fm_TestCases.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "frm_RunPanels.h"
+#include "unt_Accessibility.h"
+
+const QColor &TfmTestCases::PassedColor() {
+    static const QColor color(196, 238, 196);
+    return color;
+}
+
+const QColor &TfmTestCases::FailedColor() {
+    static const QColor color(255, 206, 206);
+    return color;
+}
+
+TfmTestCases::TfmTestCases(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fmTestCases"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    lblTestsSummary = new QLabel(this);
+    lblTestsSummary->setObjectName(QStringLiteral("lblTestsSummary"));
+    lblTestsSummary->setWordWrap(true);
+    lblTestsSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblTestsSummary->setContentsMargins(4, 2, 4, 2);
+    lblTestsSummary->setAutoFillBackground(true);
+    lblTestsSummary->setAccessibleDescription(lblTestsSummary->objectName());
+
+    grdTests = new TPanelTable(this);
+    grdTests->setObjectName(QStringLiteral("grdTests"));
+    grdTests->setColumnCount(3);
+    grdTests->setHorizontalHeaderLabels(
+        {QStringLiteral("Případ"), QStringLiteral("Výsledek"), QStringLiteral("První rozdíl")});
+    grdTests->verticalHeader()->hide();
+    grdTests->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdTests->setWordWrap(true);
+    grdTests->setColumnWidth(0, 140);
+    grdTests->setColumnWidth(1, 110);
+    grdTests->horizontalHeader()->setStretchLastSection(true);
+    grdTests->setTabKeyNavigation(false);
+    SetAccessibleElementName(grdTests);
+    // Enter on a row does what a double click does (itemActivated covers both).
+    connect(grdTests, &QTableWidget::itemActivated, this,
+            [this](QTableWidgetItem *item) { emit CaseActivated(item->row()); });
+
+    layout->addWidget(lblTestsSummary);
+    layout->addWidget(grdTests, 1);
+}
+
+void TfmTestCases::Clear() {
+    grdTests->setRowCount(0);
+    SetSummary(QString());
+}
+
+void TfmTestCases::SetSummary(const QString &text, bool fault) {
+    lblTestsSummary->setText(text);
+    lblTestsSummary->setVisible(!text.isEmpty());
+    QPalette palette = lblTestsSummary->palette();
+    palette.setColor(QPalette::Window, fault ? FailedColor() : QPalette().color(QPalette::Window));
+    lblTestsSummary->setPalette(palette);
+}
+
+QString TfmTestCases::Summary() const {
+    return lblTestsSummary->text();
+}
+
+int TfmTestCases::AddCase(const QString &name, const QString &pending) {
+    const int row = grdTests->rowCount();
+    grdTests->insertRow(row);
+    const QStringList texts{name, pending, QString()};
+    for (int column = 0; column < 3; ++column) {
+        auto *item = new QTableWidgetItem(texts[column]);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        grdTests->setItem(row, column, item);
+    }
+    return row;
+}
+
+void TfmTestCases::SetResult(int row, bool passed, const QString &word, const QString &detail) {
+    if (row < 0 || row >= grdTests->rowCount())
+        return;
+    QTableWidgetItem *result = grdTests->item(row, 1);
+    result->setText(word);
+    result->setBackground(passed ? PassedColor() : FailedColor());
+    QTableWidgetItem *difference = grdTests->item(row, 2);
+    difference->setText(detail);
+    difference->setToolTip(detail);
+    grdTests->resizeRowToContents(row);
+}
+
+int TfmTestCases::RowCount() const {
+    return grdTests->rowCount();
+}
+
+QString TfmTestCases::CaseName(int row) const {
+    return grdTests->item(row, 0)->text();
+}
+
+QString TfmTestCases::ResultText(int row) const {
+    return grdTests->item(row, 1)->text();
+}
+
+QString TfmTestCases::DetailText(int row) const {
+    return grdTests->item(row, 2)->text();
+}
+
+QColor TfmTestCases::ResultColor(int row) const {
+    return grdTests->item(row, 1)->background().color();
+}

@@ -1,0 +1,369 @@
+// Order: creation and shutdown, the command and its thread, the results, the run of one case,
+// enabling.
+#include "frm_AlgorithmsTests.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+
+#include <chrono>
+
+#include "fm_TestCases.h"
+#include "frm_Algorithms.h"
+#include "frm_AlgorithmsRun.h"
+#include "frm_Editor.h"
+#include "frm_RunPanels.h"
+#include "unt_Localization.h"
+
+namespace {
+
+// A case file is a teacher's text; anything bigger than this is not one.
+constexpr qint64 MaxCasesFileSize = 64 << 20;
+
+QString Message(const char *key, const QVariantList &args, const QString &plain) {
+    try {
+        return FormatMessage(QString::fromLatin1(key), args);
+    } catch (const std::exception &) {
+        return plain;
+    }
+}
+
+QString Text(const std::string &utf8) {
+    return QString::fromStdString(utf8);
+}
+
+QString Quoted(const std::string &utf8) {
+    return QLatin1Char('"') + Text(utf8) + QLatin1Char('"');
+}
+
+// The result word of a case.
+QString VerdictWord(const TCaseRun &r) {
+    if (r.CheckFailed)
+        return GetMessageText(QStringLiteral("TestNotCompiled"));
+    switch (r.Verdict) {
+    case cvPassed:
+        return GetMessageText(QStringLiteral("TestPassed"));
+    case cvWrongOutput:
+        return GetMessageText(QStringLiteral("TestWrongOutput"));
+    case cvTimeLimit:
+        return GetMessageText(QStringLiteral("TestTimeLimit"));
+    case cvWaitsForInput:
+        return GetMessageText(QStringLiteral("TestWaitsForInput"));
+    case cvRunError:
+        return GetMessageText(QStringLiteral("TestRunError"));
+    case cvEndedEarly:
+    case cvCrashed:
+        return GetMessageText(QStringLiteral("TestEndedEarly"));
+    case cvOutputLimit:
+        return GetMessageText(QStringLiteral("TestOutputLimit"));
+    }
+    return {};
+}
+
+// What made a case fail, in one line: the first difference, the error, the limit.
+QString VerdictDetail(const TTestCase &c, const TCaseRun &r) {
+    switch (r.Verdict) {
+    case cvPassed:
+        return {};
+    case cvWrongOutput: {
+        const TOutputDifference &d = r.Difference;
+        const QString end = GetMessageText(QStringLiteral("TestOutputEnd"));
+        const QString expected = d.HasExpected ? Quoted(d.Expected) : end;
+        const QString got = d.HasGot ? Quoted(d.Got) : end;
+        return Message("TestDifference", {int(d.Line + 1), expected, got}, Text(DifferenceText(d)));
+    }
+    case cvRunError:
+        return Message(
+            "Error", {r.ErrorCode, r.ErrorLine, Text(r.ErrorMessage)},
+            QStringLiteral("[%1] (%2): %3").arg(r.ErrorCode).arg(r.ErrorLine).arg(Text(r.ErrorMessage)));
+    case cvTimeLimit:
+        return Message("TestTimeLimitDetail", {QString::number(c.TimeLimit)}, QString::number(c.TimeLimit));
+    case cvWaitsForInput:
+        return Message("TestWaitsForInputDetail", {r.PauseLine, int(c.Input.size())},
+                       QString::number(r.PauseLine));
+    case cvEndedEarly:
+    case cvCrashed:
+        return Text(r.Failure);
+    case cvOutputLimit:
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
+// ---- Creation and shutdown ---------------------------------------------------------------
+
+TAlgorithmsTests::TAlgorithmsTests(TfrmAlgorithms &window, TAlgorithmsRun &run)
+    : QObject(&window), W(window), Run(run) {
+    setObjectName(QStringLiteral("AlgorithmsTests"));
+
+    Panel = new TfmTestCases;
+    SetColumnNames(Panel->grdTests,
+                   {QStringLiteral("clmCase"), QStringLiteral("clmResult"), QStringLiteral("clmDifference")});
+    dcpTests = new QDockWidget(QStringLiteral("Testy"), &W);
+    dcpTests->setObjectName(QStringLiteral("dcpTests"));
+    dcpTests->setWidget(Panel);
+    W.addDockWidget(Qt::BottomDockWidgetArea, dcpTests);
+    W.tabifyDockWidget(W.dcpErrors, dcpTests);
+    dcpTests->hide(); // until the first cases run
+    connect(Panel, &TfmTestCases::CaseActivated, this, [this](int row) { Guarded([&] { DebugCase(row); }); });
+
+    actRunTests = new QAction(QStringLiteral("Spustit &testy"), &W);
+    actRunTests->setObjectName(QStringLiteral("actRunTests"));
+    actRunTests->setToolTip(QStringLiteral("Spustí testovací případy ze souboru .tests vedle algoritmu"));
+    actRunTests->setStatusTip(actRunTests->toolTip());
+    actRunTests->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F9));
+    actRunTests->setShortcutContext(Qt::WindowShortcut);
+    W.addAction(actRunTests);
+    // After Run and Step, before the separator that precedes Stop.
+    const QList<QAction *> runItems = W.mnuRun->actions();
+    const qsizetype afterStep = runItems.indexOf(W.actStepOver) + 1;
+    W.mnuRun->insertAction(runItems.value(afterStep), actRunTests);
+    connect(actRunTests, &QAction::triggered, this, [this] { Guarded([this] { actRunTestsExecute(); }); });
+
+    actViewTests = new QAction(QStringLiteral("&Testy"), &W);
+    actViewTests->setObjectName(QStringLiteral("actViewTests"));
+    actViewTests->setCheckable(true);
+    W.addAction(actViewTests);
+    const QList<QAction *> viewItems = W.mnuView->actions();
+    const qsizetype afterArrays = viewItems.indexOf(W.actViewArrays) + 1;
+    W.mnuView->insertAction(viewItems.value(afterArrays), actViewTests);
+    connect(actViewTests, &QAction::triggered, this, [this](bool checked) { dcpTests->setVisible(checked); });
+    connect(dcpTests->toggleViewAction(), &QAction::toggled, actViewTests, &QAction::setChecked);
+
+    connect(&Run, &TAlgorithmsRun::CaseRunPaused, this, &TAlgorithmsTests::CasePaused);
+}
+
+TAlgorithmsTests::~TAlgorithmsTests() {
+    Shutdown();
+}
+
+void TAlgorithmsTests::Shutdown() {
+    FCancel = true;
+    JoinWorker();
+    FRunning = false;
+}
+
+void TAlgorithmsTests::JoinWorker() {
+    if (FWorker.joinable())
+        FWorker.join();
+}
+
+template <class F> void TAlgorithmsTests::Guarded(F &&command) {
+    try {
+        command();
+    } catch (const std::exception &e) {
+        ShowCommandFailure(&W, e.what());
+    }
+}
+
+QString TAlgorithmsTests::CasesFileOf(const TfrmEditor *editor) {
+    if (!editor)
+        return {};
+    const QString source = editor->FileName.isEmpty() ? editor->OriginFileName : editor->FileName;
+    if (source.isEmpty())
+        return {};
+    const QFileInfo info(source);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".tests");
+}
+
+// ---- The command -------------------------------------------------------------------------
+
+void TAlgorithmsTests::actRunTestsExecute() {
+    TfrmEditor *editor = W.ActiveEditor();
+    if (!editor || FRunning || Run.EffectiveStatus() != rsIdle)
+        return;
+    FPendingDebug.clear();
+    StartCases(editor, CasesFileOf(editor));
+}
+
+void TAlgorithmsTests::StartCases(TfrmEditor *editor, const QString &casesFile) {
+    JoinWorker();
+    FResults.clear();
+    Panel->Clear();
+    FSummaryText = nullptr;
+    dcpTests->show();
+    dcpTests->raise();
+
+    const QString shownName = QFileInfo(casesFile).fileName();
+    QFile file(casesFile);
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxCasesFileSize ||
+        (bytes = file.read(MaxCasesFileSize + 1)).size() > MaxCasesFileSize ||
+        file.error() != QFile::NoError) {
+        SetSummary([shownName] { return Message("TestsFileUnreadable", {shownName}, shownName); }, true);
+        return;
+    }
+    TTestSuite suite;
+    TTestFileError error;
+    if (!ReadTestCases(bytes.toStdString(), suite, error)) {
+        SetSummary(
+            [shownName, error] {
+                return Message("TestsFileError", {shownName, error.Line, Text(error.Message)},
+                               Text(error.Message));
+            },
+            true);
+        return;
+    }
+
+    // The cases run on what the document holds now, in the vocabulary chosen now.
+    TCaseRunSetup setup;
+    setup.Lines = editor->CoreLines();
+    setup.KeyWords.Assign(W.algAlgorithm.KeyWords());
+    setup.Seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+    FJudgedEditor = editor;
+    FJudgedLines = setup.Lines;
+    FJudgedPseudo = setup.KeyWords.PseudoMode;
+
+    for (const TTestCase &c : suite.Cases) {
+        FResults.push_back({c, {}, false});
+        Panel->AddCase(Text(c.Name), GetMessageText(QStringLiteral("TestRunning")));
+    }
+    FDone = 0;
+    ++FGeneration;
+    FCancel = false;
+    FRunning = true;
+    if (suite.Cases.empty()) {
+        FRunning = false;
+        SetSummary([] { return Message("TestsSummary", {0, 0}, QStringLiteral("0 / 0")); }, false);
+        emit CasesFinished();
+        return;
+    }
+    W.UpdateActions();
+    FWorker = std::thread([this, setup = std::move(setup), cases = suite.Cases, generation = FGeneration] {
+        for (size_t i = 0; i < cases.size() && !FCancel; ++i) {
+            TCaseRunSetup one = setup;
+            one.Cancel = &FCancel;
+            TCaseRun run = RunCaseInProcess(one, cases[i]);
+            if (run.Cancelled)
+                break;
+            QMetaObject::invokeMethod(
+                this, [this, generation, i, run = std::move(run)] { CaseFinished(generation, i, run); },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+// ---- Results -----------------------------------------------------------------------------
+
+void TAlgorithmsTests::CaseFinished(unsigned generation, size_t index, const TCaseRun &run) {
+    if (generation != FGeneration || index >= FResults.size())
+        return;
+    FResults[index].Run = run;
+    FResults[index].Done = true;
+    ShowResult(index);
+    if (++FDone < FResults.size())
+        return;
+    FRunning = false;
+    JoinWorker();
+    int passed = 0;
+    for (const TResult &result : FResults)
+        passed += result.Run.Verdict == cvPassed;
+    const int count = int(FResults.size());
+    SetSummary(
+        [passed, count] {
+            return Message("TestsSummary", {passed, count}, QStringLiteral("%1 / %2").arg(passed).arg(count));
+        },
+        passed < count);
+    W.UpdateActions();
+    emit CasesFinished();
+    if (!FPendingDebug.isEmpty()) {
+        const QString name = FPendingDebug;
+        FPendingDebug.clear();
+        for (size_t i = 0; i < FResults.size(); ++i)
+            if (Text(FResults[i].Case.Name) == name)
+                Guarded([&] { DebugCase(int(i)); });
+    }
+}
+
+void TAlgorithmsTests::ShowResult(size_t index) {
+    const TResult &result = FResults[index];
+    Panel->SetResult(int(index), result.Run.Verdict == cvPassed, VerdictWord(result.Run),
+                     VerdictDetail(result.Case, result.Run));
+}
+
+void TAlgorithmsTests::SetSummary(std::function<QString()> text, bool fault) {
+    FSummaryText = std::move(text);
+    FSummaryFault = fault;
+    Panel->SetSummary(FSummaryText ? FSummaryText() : QString(), fault);
+}
+
+void TAlgorithmsTests::Retranslate() {
+    for (size_t i = 0; i < FResults.size(); ++i) {
+        if (FResults[i].Done)
+            ShowResult(i);
+        else
+            Panel->SetResult(int(i), false, GetMessageText(QStringLiteral("TestRunning")), QString());
+    }
+    if (FSummaryText)
+        Panel->SetSummary(FSummaryText(), FSummaryFault);
+}
+
+// ---- The run of one case -----------------------------------------------------------------
+
+bool TAlgorithmsTests::SameTextAsJudged(TfrmEditor *editor) const {
+    return editor == FJudgedEditor && editor->CoreLines() == FJudgedLines &&
+           W.algAlgorithm.KeyWords().PseudoMode == FJudgedPseudo;
+}
+
+void TAlgorithmsTests::DebugCase(int row) {
+    TfrmEditor *editor = W.ActiveEditor();
+    if (!editor || row < 0 || size_t(row) >= FResults.size() || FRunning || Run.EffectiveStatus() != rsIdle)
+        return;
+    const TResult &result = FResults[size_t(row)];
+    if (!result.Done)
+        return;
+    if (!SameTextAsJudged(editor)) {
+        // Where the case went wrong was found in another text: find it again first.
+        const QString casesFile = CasesFileOf(editor);
+        if (casesFile.isEmpty())
+            return;
+        FPendingDebug = Text(result.Case.Name);
+        StartCases(editor, casesFile);
+        if (!FRunning)
+            FPendingDebug.clear();
+        return;
+    }
+    if (result.Run.CheckFailed) {
+        // Nothing ran; the check shows the error where the document's errors show.
+        W.actCompile->trigger();
+        return;
+    }
+    TAlgorithmsRun::TCaseDebug debug;
+    debug.Name = Text(result.Case.Name);
+    debug.Input = result.Case.Input;
+    debug.Seed = result.Run.Seed;
+    debug.PauseAt = result.Run.PauseAt;
+    Run.StartCaseRun(debug);
+}
+
+void TAlgorithmsTests::CasePaused(const QString &caseName, int line) {
+    for (size_t i = 0; i < FResults.size(); ++i) {
+        if (Text(FResults[i].Case.Name) != caseName)
+            continue;
+        SetSummary(
+            [caseName, line, result = FResults[i]] {
+                const QString detail = VerdictDetail(result.Case, result.Run);
+                return Message("TestPausedHere", {caseName, line, detail}, detail);
+            },
+            true);
+        W.pnlHint->setText(Panel->Summary());
+        Panel->grdTests->selectRow(int(i));
+        return;
+    }
+}
+
+// ---- Enabling ----------------------------------------------------------------------------
+
+void TAlgorithmsTests::UpdateActions() {
+    TfrmEditor *editor = W.ActiveEditor();
+    const QString casesFile = CasesFileOf(editor);
+    const bool enabled = editor && !FRunning && Run.EffectiveStatus() == rsIdle && !casesFile.isEmpty() &&
+                         QFileInfo(casesFile).isFile();
+    if (actRunTests->isEnabled() != enabled)
+        actRunTests->setEnabled(enabled);
+}

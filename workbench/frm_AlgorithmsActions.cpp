@@ -207,6 +207,7 @@ void TfrmAlgorithms::CreateActions() {
     on(actModeKirda, [this] { actModeExecute(true); });
     on(actModeCode, [this] { actModeExecute(false); });
     on(actSetupDefault, [this] { actSetupDefaultExecute(); });
+    on(actSetupEditor, [this] { actSetupEditorExecute(); });
 
     on(actCascade, [this] { mdiDocuments->cascadeSubWindows(); });
     on(actHorizontal, [this] { TileSubWindows(mdiDocuments, Qt::Vertical); });
@@ -436,8 +437,9 @@ void TfrmAlgorithms::UpdateActions() {
         SetEnabled(actPrint, window);
         SetEnabled(actAbout, true);
         // Commands whose handlers are not connected yet stay off.
-        for (QAction *pending : {actHelp, actSetupEditor})
+        for (QAction *pending : {actHelp})
             SetEnabled(pending, false);
+        SetEnabled(actSetupEditor, true);
         SetEnabled(actSetupDefault, !ResetPending);
 
         mnuReopen->setEnabled(idle && !FReopenList.isEmpty());

@@ -1,0 +1,13 @@
+// The main window's settings command: the settings dialog, filled from the window and
+// applied back into it by each of its applies (unt_SettingsTransfer).
+#include "frm_Algorithms.h"
+#include "frm_Setup.h"
+#include "unt_Prompts.h"
+#include "unt_SettingsTransfer.h"
+
+void TfrmAlgorithms::actSetupEditorExecute() {
+    TfrmSetup dialog(this, ProgramDir);
+    dialog.OnApply = [this](TfrmSetup &sender) { ApplySetup(*this, sender); };
+    FillSetup(*this, dialog);
+    Prompter().ExecSetup(&dialog);
+}

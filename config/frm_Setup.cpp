@@ -62,7 +62,6 @@ TfrmSetup::TfrmSetup(QWidget *parent, const QString &programDir)
     btnApply->setObjectName(QStringLiteral("btnApply"));
     LinkButtonToAction(btnApply, actApply);
 
-    const double scale = qMax(0.5, logicalDpiY() / double(DesignDpi));
     splMain = new QSplitter(Qt::Vertical, this);
     splMain->setObjectName(QStringLiteral("splMain"));
     splMain->setChildrenCollapsible(false);
@@ -70,8 +69,6 @@ TfrmSetup::TfrmSetup(QWidget *parent, const QString &programDir)
     splMain->addWidget(grbPreview);
     splMain->setStretchFactor(0, 0);
     splMain->setStretchFactor(1, 1);
-    pcgMain->setMinimumHeight(qRound(225 * scale));
-    grbPreview->setMinimumHeight(qRound(160 * scale));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -82,10 +79,10 @@ TfrmSetup::TfrmSetup(QWidget *parent, const QString &programDir)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(splMain, 1);
     layout->addLayout(buttons);
-    // Never smaller than the designed minimum, nor than the pages need.
-    const QSize needed = layout->minimumSize();
-    setMinimumSize(qMax(qRound(MinimumWidth * scale), needed.width()),
-                   qMax(qRound(MinimumHeight * scale), needed.height()));
+    UpdateMinimumSize();
+    // Shown a little roomier than the minimum, so the preview shows the whole sample.
+    const double scale = Scale();
+    resize(qMax(minimumWidth(), qRound(560 * scale)), minimumHeight() + qRound(100 * scale));
 
     // The languages beside the program; the workbench selects the current one.
     QStringList languages;
@@ -151,6 +148,25 @@ void TfrmSetup::CreateActions() {
     on(actHelp, [this] { emit HelpRequested(HelpTopic()); });
 }
 
+double TfrmSetup::Scale() const {
+    return qMax(0.5, logicalDpiY() / double(DesignDpi));
+}
+
+void TfrmSetup::UpdateMinimumSize() {
+    if (!layout())
+        return;
+    const double scale = Scale();
+    // The page area never hides what a page holds, nor goes below its designed minimum.
+    pcgMain->setMinimumHeight(0);
+    pcgMain->setMinimumHeight(qMax(qRound(225 * scale), pcgMain->minimumSizeHint().height()));
+    grbPreview->setMinimumHeight(qRound(160 * scale));
+    // Never smaller than the designed minimum, nor than the pages need.
+    layout()->invalidate();
+    const QSize needed = layout()->minimumSize();
+    setMinimumSize(qMax(qRound(MinimumWidth * scale), needed.width()),
+                   qMax(qRound(MinimumHeight * scale), needed.height()));
+}
+
 void TfrmSetup::SetSettingsChanged(bool changed) {
     FSettingsChanged = changed;
     UpdateActions();
@@ -210,8 +226,9 @@ void TfrmSetup::TranslateSetup(const QString &fileName) {
         ccbForeground->SetNoColorText(noColor);
         ccbBackground->SetNoColorText(noColor);
     }
-    // A new sample text has lost its marks.
+    // A new sample text has lost its marks; new captions may need more room.
     PaintPreviewMarks();
+    FitPanels();
     Loading = false;
 }
 
@@ -287,8 +304,7 @@ void TfrmSetup::showEvent(QShowEvent *event) {
     Loading = false;
     SetSettingsChanged(false);
     LanguageChanged = false;
-    for (TfmCxPanel *panel : Panels)
-        panel->Center();
+    FitPanels();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

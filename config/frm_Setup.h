@@ -175,6 +175,10 @@ public:
     void FillKeyWordGrid();
     bool CheckKeyWordsUnique();
 
+    // Sizes each page's panel to its contents (texts change with the language) and keeps the
+    // page at least that large, then centres the panel.
+    void FitPanels();
+
     // The language file of the name the language list shows.
     QString ChosenLanguageFile() const;
 
@@ -197,6 +201,9 @@ private:
     void CreatePreview();
     void ConnectControls();
     void SetupChanged();
+    // Sizes are designed at 120 dots per inch: the factor for this screen.
+    double Scale() const;
+    void UpdateMinimumSize();
     void UpdateActions();
     void SetPreviewFont();
     void ElementColorChanged(bool foreground, const QColor &color);

@@ -57,6 +57,8 @@ QFontComboBox *FontBox(QWidget *parent, const char *name, const QString &family)
 QComboBox *FixedList(QWidget *parent, const char *name, const QStringList &items) {
     auto *box = Named<QComboBox>(parent, name);
     box->setEditable(false);
+    // As wide as the longest item of whichever language.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     box->addItems(items);
     return box;
 }
@@ -69,13 +71,6 @@ TfmCxPanel *Page(QTabWidget *pages, QWidget *&page, const char *name, const QStr
     panel->SetCenterHorizontal(true);
     panel->SetCenterVertical(true);
     return panel;
-}
-
-// Sizes the panel to its contents, and keeps the page at least that large.
-void Finish(QWidget *page, TfmCxPanel *panel) {
-    panel->adjustSize();
-    page->setMinimumSize(panel->size());
-    panel->Center();
 }
 
 } // namespace
@@ -92,9 +87,16 @@ void TfrmSetup::CreatePages() {
     CreateJustifyPage();
     CreateColorsPage();
     CreateKeyWordsPage();
-    const QList<QWidget *> pages = {tshEditor, tshOutputWindows, tshJustify, tshColors, tshKeyWords};
-    for (int n = 0; n < pages.size(); ++n)
-        Finish(pages[n], Panels[n]);
+    FitPanels();
+}
+
+void TfrmSetup::FitPanels() {
+    for (TfmCxPanel *panel : Panels) {
+        panel->adjustSize();
+        panel->parentWidget()->setMinimumSize(panel->size());
+        panel->Center();
+    }
+    UpdateMinimumSize();
 }
 
 QWidget *TfrmSetup::CreateEditorPage() {

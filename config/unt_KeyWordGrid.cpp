@@ -92,8 +92,8 @@ TKeyWordGrid::TKeyWordGrid(const TKeyWords *keyWords, QWidget *parent)
     setItemDelegateForColumn(clValue, FDelegate);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
+    // Typing searches the words (the view's incremental search); F2 or a double click edits.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     horizontalHeader()->setSectionsClickable(false);
     verticalHeader()->setVisible(false);

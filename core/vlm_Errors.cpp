@@ -150,15 +150,18 @@ std::string FormatOrBuiltIn(const std::string &templ, const char *builtIn, const
 std::string FormatErrorMessage(int code, const TArrayOfString &args) {
     if (code < 0 || code >= ErrorMessageCount)
         throw EPlainError("Unknown error code " + std::to_string(code));
-    return FormatOrBuiltIn(ScopeTexts ? ScopeTexts->Errors[code] : ErrorMessages[code], BuiltInErrorMessages[code], args);
+    return FormatOrBuiltIn(ScopeTexts ? ScopeTexts->Errors[code] : ErrorMessages[code],
+                           BuiltInErrorMessages[code], args);
 }
 
 std::string FormatExpressionMessage(int index, const TArrayOfString &args) {
     if (index < 0 || index >= ExpressionErrorMessageCount)
         throw EPlainError("Unknown expression message " + std::to_string(index));
-    return FormatOrBuiltIn(ScopeTexts ? ScopeTexts->ExpressionErrors[index] : ExpressionErrorMessages[index], BuiltInExpressionErrorMessages[index], args);
+    return FormatOrBuiltIn(ScopeTexts ? ScopeTexts->ExpressionErrors[index] : ExpressionErrorMessages[index],
+                           BuiltInExpressionErrorMessages[index], args);
 }
 
 std::string FormatFailureMessage(TFailureKind kind, const TArrayOfString &args) {
-    return FormatOrBuiltIn(ScopeTexts ? ScopeTexts->Failures[kind] : FailureMessages[kind], BuiltInFailureMessages[kind], args);
+    return FormatOrBuiltIn(ScopeTexts ? ScopeTexts->Failures[kind] : FailureMessages[kind],
+                           BuiltInFailureMessages[kind], args);
 }

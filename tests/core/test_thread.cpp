@@ -457,7 +457,9 @@ TEST(ThreadDebug, KeyWordsAndErrorTextsChangedDuringAPassReachOnlyTheNextPass) {
         EXPECT_EQ(h.R.Errors[0].Message, "Proměnná \"z\" není v tuto chvíli definována");
     }
 
-    h.Ui.Call([&] { h.A->Algoritmus = SourceLines("začátek\n  když 1 = 1 pak napiš('new');\n  napiš(z);\nkonec"); });
+    h.Ui.Call([&] {
+        h.A->Algoritmus = SourceLines("začátek\n  když 1 = 1 pak napiš('new');\n  napiš(z);\nkonec");
+    });
     h.Start(mdRun);
     ASSERT_TRUE(h.WaitIdle(2));
     {
@@ -479,7 +481,8 @@ TEST(ThreadRun, KeyWordsAndErrorTextsChangedWhileRunningReachOnlyTheNextPass) {
         fclose(f);
     }
     ResetErrorMessages();
-    THosted h("začátek\n  pro i od 1 do 300 opakuj\n    jestliže i > 0 pak x := i;\n  napiš(x);\n  napiš(z);\nkonec");
+    THosted h("začátek\n  pro i od 1 do 300 opakuj\n    jestliže i > 0 pak x := i;\n  napiš(x);\n  "
+              "napiš(z);\nkonec");
     h.R.TraceBefore = false;
     h.Start(mdRun);
     // Changed back and forth between the commands the worker runs meanwhile.

@@ -259,10 +259,17 @@ TEST_F(SetupLanguages, ApplyTranslatesTheDialogAndExchangesOnlyUntouchedNewDocum
     TfrmEditor *untouched = W->ActiveEditor();
     ASSERT_NE(untouched, nullptr);
     ASSERT_EQ(untouched->Lines(), QStringList({"{ }", QString::fromUtf8("začátek"), "", "konec"}));
+    const QStringList alphaText = untouched->Lines();
+    // Edited and edited back: the starting text, but the user's.
     TfrmEditor *edited = W->NewEditor();
-    edited->sedEditor->append("\n");
+    edited->sedEditor->append("x");
+    edited->sedEditor->setText(alphaText.join('\n'));
     ASSERT_TRUE(edited->Modified());
-    const QStringList editedText = edited->Lines();
+    ASSERT_EQ(edited->Lines(), alphaText);
+    // Untouched, but a file of the user's.
+    TfrmEditor *named = W->NewEditor();
+    named->FileName = Folder.filePath("saved.vlm");
+    ASSERT_EQ(named->Lines(), alphaText);
 
     Prompts.Answer = QMessageBox::Yes;
     OpenSetup([&](TfrmSetup &dialog) {
@@ -282,12 +289,14 @@ TEST_F(SetupLanguages, ApplyTranslatesTheDialogAndExchangesOnlyUntouchedNewDocum
     });
     EXPECT_EQ(W->Language, "Alpha");
     EXPECT_EQ(W->algAlgorithm.KeyWords().skw(wkBegin), "start");
-    // The untouched document took Beta's starting text and is still untouched; the edited
-    // one kept its text. (Back in Alpha the words stayed Beta's: no exchange then.)
+    // The untouched new document took Beta's starting text and is still untouched; a
+    // document the user edited, or one with a file, kept its text. (Back in Alpha the words stayed Beta's: no
+    // exchange then.)
     EXPECT_EQ(untouched->Lines(), QStringList({"{ beta }", "start", "", "stop"}));
     EXPECT_FALSE(untouched->Modified());
-    EXPECT_EQ(edited->Lines(), editedText);
+    EXPECT_EQ(edited->Lines(), alphaText);
     EXPECT_TRUE(edited->Modified());
+    EXPECT_EQ(named->Lines(), alphaText);
 }
 
 } // namespace

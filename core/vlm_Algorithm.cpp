@@ -39,11 +39,11 @@ bool TAlgorithm::StopRequested() const {
 }
 
 TKeyWords &TAlgorithm::KeyWords() {
-    return FImpl->FKeyWords;
+    return FImpl->FHostKeyWords;
 }
 
 const TKeyWords &TAlgorithm::KeyWords() const {
-    return FImpl->FKeyWords;
+    return FImpl->FHostKeyWords;
 }
 
 std::string TAlgorithm::LastFailure() const {

@@ -22,6 +22,7 @@
 
 #include "vlm_Algorithm.h"
 #include "vlm_DisplayQueue.h"
+#include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
 #include "vlm_HashedArray.h"
 #include "vlm_PreparedExpression.h"
@@ -339,7 +340,13 @@ public:
 
     TAlgorithm &Owner;
     std::string FName;
+    // The pass reads FKeyWords and FPassErrorTexts, copies of the host's keyword set and of
+    // the error catalogue taken on the host's thread when a pass starts (TakePassSettings).
+    // The host may change its own ones at any time, also during a paused or running pass:
+    // that pass goes on with what it started with, and the next one takes the new ones.
     TKeyWords FKeyWords;
+    TKeyWords FHostKeyWords;
+    TErrorTexts FPassErrorTexts;
     std::atomic<TMode> FMode{mdControl};
     std::atomic<TRunStatus> FStatus{rsIdle};
     std::atomic<bool> FStopRequested{false};
@@ -363,6 +370,8 @@ private:
     bool OnWorker() const { return std::this_thread::get_id() == FWorkerId; }
     void SetLastFailure(const std::string &reason);
     void AddCommandLine(int position);
+    // On the host's thread, while no pass is active.
+    void TakePassSettings();
 
     // The text of the current pass (positions are 1-based into it) and where its lines break.
     std::string FText;

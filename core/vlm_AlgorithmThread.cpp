@@ -27,6 +27,7 @@ TAlgorithmImpl::TAlgorithmImpl(TAlgorithm &owner, const std::string &name)
     FKeyWords.OnError = [this](int code, const TArrayOfString &arguments, int position) {
         RaiseError(code, arguments, position);
     };
+    FHostKeyWords.OnError = FKeyWords.OnError;
     FWorker = std::thread([this] { WorkerBody(); });
     FWorkerId = FWorker.get_id();
 }
@@ -86,6 +87,7 @@ void TAlgorithmImpl::Execute() {
                 return;
             FHostThread = std::this_thread::get_id();
             if (FStatus == rsIdle) {
+                TakePassSettings();
                 FPendingText = std::move(text);
                 FLastFailure.clear();
                 // Running from this moment, not from when the worker wakes: a check or a
@@ -105,6 +107,7 @@ void TAlgorithmImpl::Execute() {
         if (FStatus != rsIdle)
             return; // a check while a run is active would share the run's text and tables
         FHostThread = std::this_thread::get_id();
+        TakePassSettings();
         FLastFailure.clear();
         FStopRequested = false;
         FCommandLines.clear();
@@ -117,6 +120,11 @@ void TAlgorithmImpl::Execute() {
         FCommandLines.clear();
     // Only the check needs the set, to keep each line once; a long algorithm's is big.
     std::unordered_set<int>().swap(FCommandLineSet);
+}
+
+void TAlgorithmImpl::TakePassSettings() {
+    FKeyWords.Assign(FHostKeyWords);
+    FPassErrorTexts = CurrentErrorTexts();
 }
 
 void TAlgorithmImpl::Stop() {
@@ -208,6 +216,7 @@ TWordKind TAlgorithmImpl::KindOf(const std::string &word) {
 }
 
 bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
+    const TErrorTextsScope texts(FPassErrorTexts);
     SetLastFailure(std::string());
     FKindCache.clear();
     FCharKind.fill(-1);

@@ -116,6 +116,24 @@ void LoadErrorMessages(const std::string &fileName, const std::string &section) 
 
 namespace {
 
+thread_local const TErrorTexts *ScopeTexts = nullptr;
+
+} // namespace
+
+TErrorTexts CurrentErrorTexts() {
+    return {ErrorMessages, ExpressionErrorMessages, FailureMessages};
+}
+
+TErrorTextsScope::TErrorTextsScope(const TErrorTexts &texts) : FPrevious(ScopeTexts) {
+    ScopeTexts = &texts;
+}
+
+TErrorTextsScope::~TErrorTextsScope() {
+    ScopeTexts = FPrevious;
+}
+
+namespace {
+
 // A language file's text that does not fit the arguments gives way to the built-in text, so
 // the user still learns what went wrong and where. Only a built-in text that does not fit
 // (a reporter passing too few arguments) still fails.
@@ -132,15 +150,18 @@ std::string FormatOrBuiltIn(const std::string &templ, const char *builtIn, const
 std::string FormatErrorMessage(int code, const TArrayOfString &args) {
     if (code < 0 || code >= ErrorMessageCount)
         throw EPlainError("Unknown error code " + std::to_string(code));
-    return FormatOrBuiltIn(ErrorMessages[code], BuiltInErrorMessages[code], args);
+    return FormatOrBuiltIn(ScopeTexts ? ScopeTexts->Errors[code] : ErrorMessages[code],
+                           BuiltInErrorMessages[code], args);
 }
 
 std::string FormatExpressionMessage(int index, const TArrayOfString &args) {
     if (index < 0 || index >= ExpressionErrorMessageCount)
         throw EPlainError("Unknown expression message " + std::to_string(index));
-    return FormatOrBuiltIn(ExpressionErrorMessages[index], BuiltInExpressionErrorMessages[index], args);
+    return FormatOrBuiltIn(ScopeTexts ? ScopeTexts->ExpressionErrors[index] : ExpressionErrorMessages[index],
+                           BuiltInExpressionErrorMessages[index], args);
 }
 
 std::string FormatFailureMessage(TFailureKind kind, const TArrayOfString &args) {
-    return FormatOrBuiltIn(FailureMessages[kind], BuiltInFailureMessages[kind], args);
+    return FormatOrBuiltIn(ScopeTexts ? ScopeTexts->Failures[kind] : FailureMessages[kind],
+                           BuiltInFailureMessages[kind], args);
 }

@@ -32,6 +32,27 @@ extern std::array<std::string, ExpressionErrorMessageCount> ExpressionErrorMessa
 extern std::array<std::string, FailureMessageCount> FailureMessages;
 
 void ResetErrorMessages();
+
+// A copy of the three catalogues, for a pass that must keep the texts it started with while
+// the host loads another language.
+struct TErrorTexts {
+    std::array<std::string, ErrorMessageCount> Errors;
+    std::array<std::string, ExpressionErrorMessageCount> ExpressionErrors;
+    std::array<std::string, FailureMessageCount> Failures;
+};
+TErrorTexts CurrentErrorTexts();
+// While a scope lives, the formatting functions below use its texts on the thread that made
+// it; the catalogues themselves are never read there. Scopes nest.
+class TErrorTextsScope {
+public:
+    explicit TErrorTextsScope(const TErrorTexts &texts);
+    ~TErrorTextsScope();
+    TErrorTextsScope(const TErrorTextsScope &) = delete;
+    TErrorTextsScope &operator=(const TErrorTextsScope &) = delete;
+
+private:
+    const TErrorTexts *FPrevious;
+};
 // Overrides texts ("Error.N", "ExpressionError.N", "Failure.N") from section `section` of a
 // language file; missing or empty keys keep the
 // current text. Values are converted to Windows-1250.

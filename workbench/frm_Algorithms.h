@@ -223,6 +223,10 @@ private:
     // The first-run dialog, through the prompter; its language becomes the window's.
     void FirstRun();
     void actSetupDefaultExecute();
+    // The settings dialog (frm_AlgorithmsSetup.cpp): filled, shown through the prompter,
+    // applied back by each of its applies, freed when it closes. Available at all times,
+    // also during a check or run.
+    void actSetupEditorExecute();
 
     // NewEditor's steps after the window exists; a failure in them discards the window
     // from every list it reached (tab strip, window list, document area).

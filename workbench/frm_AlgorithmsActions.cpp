@@ -208,6 +208,7 @@ void TfrmAlgorithms::CreateActions() {
     on(actModeKirda, [this] { actModeExecute(true); });
     on(actModeCode, [this] { actModeExecute(false); });
     on(actSetupDefault, [this] { actSetupDefaultExecute(); });
+    on(actSetupEditor, [this] { actSetupEditorExecute(); });
 
     on(actCascade, [this] { mdiDocuments->cascadeSubWindows(); });
     on(actHorizontal, [this] { TileSubWindows(mdiDocuments, Qt::Vertical); });
@@ -436,10 +437,8 @@ void TfrmAlgorithms::UpdateActions() {
         SetEnabled(actPreview, window);
         SetEnabled(actPrint, window);
         SetEnabled(actAbout, true);
-        // Commands whose handlers are not connected yet stay off.
-        for (QAction *pending : {actHelp, actSetupEditor})
-            SetEnabled(pending, false);
         SetEnabled(actHelp, true);
+        SetEnabled(actSetupEditor, true); // safe at any time: a pass keeps the words it started with
         SetEnabled(actSetupDefault, !ResetPending);
 
         mnuReopen->setEnabled(idle && !FReopenList.isEmpty());

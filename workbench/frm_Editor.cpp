@@ -19,6 +19,7 @@
 
 #include "unt_GutterGlyphs.h"
 #include "unt_Highlighter.h"
+#include "unt_LineMarks.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
 #include "vlm_Encoding.h"
@@ -30,16 +31,6 @@ namespace {
 constexpr int GlyphMargin = 0;
 constexpr int NumberMargin = 1;
 constexpr int GlyphMarginWidth = GutterGlyphWidth + 8;
-constexpr int GlyphMarkerMask = (1 << (ggInvalidStop + 1)) - 1; // the grey disc is never shown
-
-// Markers 0 to 4 are the glyphs by their index; 5 to 7 the line backgrounds.
-constexpr int ActiveBackMarker = 5;
-constexpr int StopBackMarker = 6;
-constexpr int InvalidStopBackMarker = 7;
-// Text colours of the marked lines are indicators drawn over the highlighter's colours.
-constexpr int ActiveTextIndicator = QsciScintillaBase::INDIC_CONTAINER;
-constexpr int StopTextIndicator = QsciScintillaBase::INDIC_CONTAINER + 1;
-constexpr int InvalidStopTextIndicator = QsciScintillaBase::INDIC_CONTAINER + 2;
 
 const QStringList DesignedCompletionWords = {
     QStringLiteral("jestliže"), QStringLiteral("pak"),   QStringLiteral("jinak"),  QStringLiteral("pro"),
@@ -78,23 +69,6 @@ QFont DesignedFont(int pointSize) {
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     return font;
-}
-
-int GlyphOf(TLineKind kind) {
-    switch (kind) {
-    case lkActive:
-        return ggActive;
-    case lkActiveStop:
-        return ggActiveStop;
-    case lkCommand:
-        return ggCommand;
-    case lkStop:
-        return ggStop;
-    case lkInvalidStop:
-        return ggInvalidStop;
-    default:
-        return -1;
-    }
 }
 
 } // namespace
@@ -140,19 +114,14 @@ TfrmEditor::TfrmEditor(QWidget *parent) : QWidget(parent) {
     // Margins and markers after the lexer, which would otherwise reset them.
     sedEditor->setMarginType(GlyphMargin, QsciScintilla::SymbolMargin);
     sedEditor->setMarginWidth(GlyphMargin, GlyphMarginWidth);
-    sedEditor->setMarginMarkerMask(GlyphMargin, GlyphMarkerMask);
+    sedEditor->setMarginMarkerMask(GlyphMargin, LineGlyphMarkerMask());
     sedEditor->setMarginSensitivity(GlyphMargin, true);
     sedEditor->setMarginType(NumberMargin, QsciScintilla::NumberMargin);
     sedEditor->setMarginMarkerMask(NumberMargin, 0);
     sedEditor->setMarginSensitivity(NumberMargin, true);
     sedEditor->setMarginWidth(2, 0);
     sedEditor->setMarginsFont(DesignedFont(8));
-    for (int glyph = 0; glyph <= ggInvalidStop; ++glyph)
-        sedEditor->markerDefine(DrawGutterGlyph(glyph), glyph);
-    for (int marker : {ActiveBackMarker, StopBackMarker, InvalidStopBackMarker})
-        sedEditor->markerDefine(QsciScintilla::Background, marker);
-    for (int indicator : {ActiveTextIndicator, StopTextIndicator, InvalidStopTextIndicator})
-        sedEditor->indicatorDefine(QsciScintilla::TextColorIndicator, indicator);
+    DefineLineMarks(sedEditor);
     SetLineColors(FLineColors);
 
     SetCompletionWords(DesignedCompletionWords);
@@ -221,12 +190,7 @@ TSyntaxRules *TfrmEditor::Highlighter() const {
 
 void TfrmEditor::SetLineColors(const TLineColors &colors) {
     FLineColors = colors;
-    sedEditor->setMarkerBackgroundColor(colors.ActiveLineBackground, ActiveBackMarker);
-    sedEditor->setMarkerBackgroundColor(colors.StopLineBackground, StopBackMarker);
-    sedEditor->setMarkerBackgroundColor(colors.InvalidStopLineBackground, InvalidStopBackMarker);
-    sedEditor->setIndicatorForegroundColor(colors.ActiveLineForeground, ActiveTextIndicator);
-    sedEditor->setIndicatorForegroundColor(colors.StopLineForeground, StopTextIndicator);
-    sedEditor->setIndicatorForegroundColor(colors.InvalidStopLineForeground, InvalidStopTextIndicator);
+    SetLineMarkColors(sedEditor, colors);
 }
 
 void TfrmEditor::SetEditorFont(const QString &name, int pointSize) {
@@ -543,12 +507,7 @@ void TfrmEditor::ShiftStopMarks(int firstLine, int delta) {
 }
 
 void TfrmEditor::RedrawLineMarks() {
-    sedEditor->markerDeleteAll(-1);
-    const long length = static_cast<long>(sedEditor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-    for (int indicator : {ActiveTextIndicator, StopTextIndicator, InvalidStopTextIndicator}) {
-        sedEditor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
-        sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, length);
-    }
+    ClearLineMarks(sedEditor);
     for (int line : FCommandLineNumbers)
         DrawLineMark(line);
     QSet<int> others;
@@ -563,45 +522,14 @@ void TfrmEditor::RedrawLineMarks() {
 void TfrmEditor::RedrawLineMark(int line) {
     if (line < 1 || line > sedEditor->lines())
         return;
-    sedEditor->markerDelete(line - 1, -1);
-    const long start = static_cast<long>(sedEditor->positionFromLineIndex(line - 1, 0));
-    const long end = static_cast<long>(sedEditor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
-                                                                static_cast<unsigned long>(line - 1)));
-    for (int indicator : {ActiveTextIndicator, StopTextIndicator, InvalidStopTextIndicator}) {
-        sedEditor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
-        sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE,
-                                 static_cast<unsigned long>(start), end - start);
-    }
+    ClearLineMarks(sedEditor, line);
     DrawLineMark(line);
 }
 
 void TfrmEditor::DrawLineMark(int line) {
     if (line < 1 || line > sedEditor->lines())
         return;
-    const TLineKind kind = LineKind(line);
-    if (kind == lkNone)
-        return;
-    sedEditor->markerAdd(line - 1, GlyphOf(kind));
-    int marker = -1, indicator = -1;
-    if (kind == lkActive || kind == lkActiveStop) {
-        marker = ActiveBackMarker;
-        indicator = ActiveTextIndicator;
-    } else if (kind == lkStop) {
-        marker = StopBackMarker;
-        indicator = StopTextIndicator;
-    } else if (kind == lkInvalidStop) {
-        marker = InvalidStopBackMarker;
-        indicator = InvalidStopTextIndicator;
-    }
-    if (marker < 0)
-        return;
-    sedEditor->markerAdd(line - 1, marker);
-    const long start = static_cast<long>(sedEditor->positionFromLineIndex(line - 1, 0));
-    const long end = static_cast<long>(sedEditor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
-                                                                static_cast<unsigned long>(line - 1)));
-    sedEditor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
-    sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
-                             end - start);
+    AddLineMark(sedEditor, line, LineKind(line));
 }
 
 // ---- Completion ----------------------------------------------------------------------

@@ -23,6 +23,7 @@
 
 #include "unt_AlgorithmFile.h"
 #include "unt_Appearance.h"
+#include "unt_LineMarks.h"
 #include "vlm_Value.h"
 
 class QFileDialog;
@@ -30,9 +31,6 @@ class QsciAPIs;
 class QsciScintilla;
 class TSyntaxRules;
 class THighlightLexer;
-
-// What a line shows, by the glyph table of the gutter.
-enum TLineKind { lkNone, lkActive, lkActiveStop, lkCommand, lkStop, lkInvalidStop };
 
 // The set of editor changes passed with OnCaretMove.
 enum TStatusChange { scCaretX = 1, scCaretY = 2 };

@@ -70,6 +70,10 @@ int TPrompter::ExecFirstRun(QDialog *dialog) {
     return dialog->exec();
 }
 
+int TPrompter::ExecSetup(QDialog *dialog) {
+    return dialog->exec();
+}
+
 namespace {
 TPrompter DefaultPrompter;
 TPrompter *CurrentPrompter = nullptr;

@@ -30,6 +30,8 @@ public:
     virtual bool ChoosePrinter(QPrintDialog *dialog);
     // Runs the first-run dialog (TfrmFirstRun) modally; its result.
     virtual int ExecFirstRun(QDialog *dialog);
+    // Runs the settings dialog (TfrmSetup) modally; its result.
+    virtual int ExecSetup(QDialog *dialog);
 };
 
 // The prompter in use; SetPrompter(nullptr) goes back to the real dialogs.

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "algorithm_harness.h"
+#include "vlm_Errors.h"
 
 namespace {
 
@@ -425,6 +426,94 @@ TEST(ThreadDebug, ReleaseBeforeTheWorkerWaitsIsNeverLost) {
     ASSERT_TRUE(RunToEnd(a, r, mdDebug));
     EXPECT_EQ(r.Pauses, 402);
     EXPECT_EQ(r.Output, (std::vector<std::string>{"200"}));
+}
+
+// The settings dialog may apply a new keyword set and a new language while a run is paused
+// or running. The pass keeps the words and error texts it started with; the next pass takes
+// the new ones. Run under ThreadSanitizer, the running case shows that the host's changes
+// never touch what the worker reads.
+TEST(ThreadDebug, KeyWordsAndErrorTextsChangedDuringAPassReachOnlyTheNextPass) {
+    const std::string file = testing::TempDir() + "pass_texts.lng";
+    {
+        FILE *f = fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs("[algAlgorithm]\nError.3=Undefined \"%s\"\n", f);
+        fclose(f);
+    }
+    ResetErrorMessages();
+    THosted h("začátek\n  x := 1;\n  jestliže x = 1 pak napiš('old');\n  napiš(z);\nkonec");
+    h.Start(mdDebug);
+    ASSERT_TRUE(h.WaitPauses(1));
+    h.Ui.Call([&] {
+        h.A->KeyWords().Setskw(wkIf, W("když"));
+        h.A->LoadErrorTexts(file);
+    });
+    h.Start(mdRun); // goes on from the pause
+    ASSERT_TRUE(h.WaitIdle(1));
+    {
+        std::lock_guard lock(h.R.Mutex);
+        EXPECT_EQ(h.R.Output, (std::vector<std::string>{"old"}));
+        ASSERT_EQ(h.R.Errors.size(), 1u);
+        EXPECT_EQ(h.R.Errors[0].Message, "Proměnná \"z\" není v tuto chvíli definována");
+    }
+
+    h.Ui.Call([&] {
+        h.A->Algoritmus = SourceLines("začátek\n  když 1 = 1 pak napiš('new');\n  napiš(z);\nkonec");
+    });
+    h.Start(mdRun);
+    ASSERT_TRUE(h.WaitIdle(2));
+    {
+        std::lock_guard lock(h.R.Mutex);
+        EXPECT_EQ(h.R.Output, (std::vector<std::string>{"old", "new"}));
+        ASSERT_EQ(h.R.Errors.size(), 2u);
+        EXPECT_EQ(h.R.Errors[1].Message, "Undefined \"z\"");
+    }
+    h.Destroy();
+    ResetErrorMessages();
+}
+
+TEST(ThreadRun, KeyWordsAndErrorTextsChangedWhileRunningReachOnlyTheNextPass) {
+    const std::string file = testing::TempDir() + "running_texts.lng";
+    {
+        FILE *f = fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs("[algAlgorithm]\nError.3=Undefined \"%s\"\n", f);
+        fclose(f);
+    }
+    ResetErrorMessages();
+    THosted h("začátek\n  pro i od 1 do 300 opakuj\n    jestliže i > 0 pak x := i;\n  napiš(x);\n  "
+              "napiš(z);\nkonec");
+    h.R.TraceBefore = false;
+    h.Start(mdRun);
+    // Changed back and forth between the commands the worker runs meanwhile.
+    for (int round = 0; round < 20; ++round)
+        h.Ui.Call([&] {
+            h.A->KeyWords().Setskw(wkIf, W(round % 2 ? "jestliže" : "když"));
+            h.A->LoadErrorTexts(file);
+            ResetErrorMessages();
+        });
+    h.Ui.Call([&] {
+        h.A->KeyWords().Setskw(wkIf, W("když"));
+        h.A->LoadErrorTexts(file);
+    });
+    ASSERT_TRUE(h.WaitIdle(1));
+    {
+        std::lock_guard lock(h.R.Mutex);
+        EXPECT_EQ(h.R.Output, (std::vector<std::string>{"300"}));
+        ASSERT_EQ(h.R.Errors.size(), 1u);
+        EXPECT_EQ(h.R.Errors[0].Message, "Proměnná \"z\" není v tuto chvíli definována");
+    }
+    // The next pass no longer knows "jestliže": the loop's body is no command now.
+    h.Start(mdRun);
+    ASSERT_TRUE(h.WaitIdle(2));
+    {
+        std::lock_guard lock(h.R.Mutex);
+        EXPECT_EQ(h.R.Output, (std::vector<std::string>{"300"}));
+        ASSERT_EQ(h.R.Errors.size(), 2u);
+        EXPECT_NE(h.R.Errors[1].Code, 3);
+    }
+    h.Destroy();
+    ResetErrorMessages();
 }
 
 // --- Destruction ---------------------------------------------------------------------------

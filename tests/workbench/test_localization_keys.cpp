@@ -27,6 +27,7 @@
 #include "frm_Editor.h"
 #include "frm_FirstRun.h"
 #include "frm_PrintPreview.h"
+#include "frm_Setup.h"
 #include "unt_EditorPrint.h"
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
@@ -321,6 +322,8 @@ struct TWindowCase {
     // Grid columns and their grid: the run panels bring the grid, so its columns can only be
     // asked for once it is there.
     std::map<QString, QString> ColumnGrids;
+    // Keys of the section that name no element: texts the window reads itself.
+    QStringList Extras = {};
 };
 
 std::vector<TWindowCase> WindowCases() {
@@ -351,6 +354,11 @@ std::vector<TWindowCase> WindowCases() {
          {"pnlPage", "pnlHint"},
          {}},
         {"frmFirstRun", [] { return std::make_unique<TfrmFirstRun>(); }, {}, {}},
+        {"frmSetup",
+         [] { return std::make_unique<TfrmSetup>(); },
+         {},
+         {},
+         Numbered("chgFontStyle.Items.", 4) + Numbered("Colors.Items.", 15) + QStringList{"Colors.NoColor"}},
         {"frmAbout",
          [] { return std::make_unique<TfrmAbout>(nullptr, "1.2.3.4", "http://127.0.0.1:8765/"); },
          {"lblVersion", "lblWeb"},
@@ -386,6 +394,8 @@ TEST(ShippedLanguages, WindowsAndTheKeyListUseTheSameElementNames) {
 
         // Every key names an element the window has.
         for (const QString &key : keys) {
+            if (window.Extras.contains(key))
+                continue;
             const QString element = key.section('.', 0, 0);
             const auto grid = window.ColumnGrids.find(element);
             if (grid != window.ColumnGrids.end() && !present.contains(grid->second))

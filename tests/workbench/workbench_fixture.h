@@ -29,6 +29,8 @@ public:
     std::function<bool(QPrintDialog *dialog)> OnChoosePrinter;
     // The first-run dialog: its result; unset, the dialog is closed as it came.
     std::function<int(QDialog *dialog)> OnFirstRun;
+    // The settings dialog: its result; unset, the dialog is cancelled as it came.
+    std::function<int(QDialog *dialog)> OnSetup;
     int PrintDialogs = 0;
     int FirstRuns = 0;
     QMessageBox::StandardButton Answer = QMessageBox::No;
@@ -56,6 +58,7 @@ public:
         ++FirstRuns;
         return OnFirstRun ? OnFirstRun(dialog) : QDialog::Accepted;
     }
+    int ExecSetup(QDialog *dialog) override { return OnSetup ? OnSetup(dialog) : QDialog::Rejected; }
     bool ChoosePrinter(QPrintDialog *dialog) override {
         ++PrintDialogs;
         return OnChoosePrinter ? OnChoosePrinter(dialog) : false;

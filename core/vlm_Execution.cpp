@@ -462,6 +462,8 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
             return;
         if (!ExecuteCommand(*e))
             return;
+        if (WatchpointsSet()) [[unlikely]]
+            CheckWatchpoints(c.Position);
         pos = c.NextPos;
         if (FStopRequested || !(pos < limit))
             return;
@@ -484,6 +486,8 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
         const int64_t last =
             LoopBound(*this, Evaluate(e.LastBound, c.LastBound, c.LastBoundPos), c.LastBoundPos);
         AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
+        if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
+            return false;
         while (counter <= last) {
             ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
             // A stop inside the body ends the run here, before the next iteration is
@@ -492,6 +496,8 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
                 return false;
             ++counter;
             AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
+            if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
+                return false;
             if (!AnnounceCommand(c.Position))
                 return false;
         }

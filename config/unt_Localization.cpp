@@ -137,6 +137,12 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"RunStateError", "Ukončeno chybou"},
     {"RunStateFailure", "Ukončeno kvůli selhání"},
     {"PrintFailure", "Algoritmus se nepodařilo vytisknout."},
+    // The debugger: the watches' stop choices, a watchpoint's reason, the live check's error.
+    {"WatchStopNever", "nikdy"},
+    {"WatchStopChange", "při změně"},
+    {"WatchStopTrue", "když platí"},
+    {"WatchpointReason", "%s: %s → %s"},
+    {"LiveCheckError", "Chyba na řádku %d: %s"},
 };
 
 } // namespace

@@ -27,6 +27,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "frm_AlgorithmsDebug.h"
 #include "frm_AlgorithmsEdit.h"
 #include "frm_AlgorithmsRun.h"
 #include "unt_Accessibility.h"
@@ -236,6 +237,8 @@ void TfrmAlgorithms::ApplyLanguage() {
     // A language file fails silently, step by step: what a failed step would have changed
     // keeps its current (at start-up, built-in) texts, and the other steps still apply.
     const QString fileName = LanguageFileName();
+    // The live check reads the error texts on its own thread: it rests while they change.
+    AlgorithmsRun->Debug()->LanguageChanging();
     Silently([&] { LoadToolkitTexts(fileName); });
     Silently([&] { LoadQtTranslations(fileName); });
     Silently([&] { LoadMessages(fileName); });
@@ -244,6 +247,7 @@ void TfrmAlgorithms::ApplyLanguage() {
     ShowShortcutsInHints();
     UpdateModifiedPanel();
     Silently([&] { algAlgorithm.LoadErrorTexts(fileName.toStdString()); });
+    AlgorithmsRun->Debug()->LanguageApplied();
 }
 
 // ---- Show and close ----------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "frm_Algorithms.h"
+#include "frm_AlgorithmsDebug.h"
 #include "frm_Editor.h"
 #include "frm_RunPanels.h"
 #include "unt_Localization.h"
@@ -97,7 +98,10 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
 
     connect(W.actCompile, &QAction::triggered, this, [this] { Guarded([this] { actCompileExecute(); }); });
     connect(W.actRun, &QAction::triggered, this, [this] { Guarded([this] { actRunExecute(); }); });
-    connect(W.actStepOver, &QAction::triggered, this, [this] { Guarded([this] { actStepOverExecute(); }); });
+    connect(W.actStepOver, &QAction::triggered, this, [this] {
+        FDebug->StopAnimation(); // F8 during an animated run: one step, and it stays paused
+        Guarded([this] { actStepOverExecute(); });
+    });
     connect(W.actStop, &QAction::triggered, this, [this] { Guarded([this] { actStopExecute(); }); });
 
     actClearBreakPoints = new QAction(QStringLiteral("&Odebrat všechny stop-značky"), &W);
@@ -108,6 +112,8 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
     W.mnuRun->addAction(actClearBreakPoints);
     connect(actClearBreakPoints, &QAction::triggered, this,
             [this] { Guarded([this] { actClearBreakPointsExecute(); }); });
+
+    FDebug = new TAlgorithmsDebug(W, *this);
 }
 
 // The component is a member of the window and goes before its children, this one included;
@@ -197,6 +203,10 @@ void TAlgorithmsRun::actRunExecute() {
         if (ActiveEditor() != editor || !editor->HasCommandLines())
             return;
     }
+    if (FDebug->Speed() != TAlgorithmsDebug::FullSpeed) {
+        FDebug->StartAnimation();
+        return;
+    }
     StartRun(mdRun);
 }
 
@@ -220,6 +230,7 @@ void TAlgorithmsRun::actStepOverExecute() {
 }
 
 void TAlgorithmsRun::actStopExecute() {
+    FDebug->StopAnimation();
     FPass.UserStopped = true;
     if (FProbe)
         FProbe->StopAsked();
@@ -378,6 +389,7 @@ void TAlgorithmsRun::algAlgorithmDebug(int line, int) {
         editor->GotoLine(line);
         editor->SetActiveLine(line);
     }
+    FDebug->Paused(line);
 }
 
 // A status event is one of three steps of a pass: its start, a change between running and
@@ -454,6 +466,7 @@ void TAlgorithmsRun::PassEnded() {
     FPanels->ClearChangeMarks();
     if (FPass.IsCheck)
         return;
+    FDebug->PassEnded();
     const std::string failure = Alg.LastFailure();
     if (FPass.HadError) {
         FLastRunEnd = reError;
@@ -509,4 +522,5 @@ void TAlgorithmsRun::UpdateActions() {
     set(W.actStepOver, window && idleOrPaused);
     set(W.actStop, !idle);
     set(actClearBreakPoints, window && !editor->StopMarks().isEmpty());
+    FDebug->UpdateActions();
 }

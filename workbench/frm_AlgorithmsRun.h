@@ -23,6 +23,7 @@
 
 class QAction;
 class QTimer;
+class TAlgorithmsDebug;
 class TfrmAlgorithms;
 class TfrmEditor;
 class TMainThreadHook;
@@ -42,6 +43,8 @@ public:
     ~TAlgorithmsRun() override;
 
     TRunPanels *Panels() const { return FPanels; }
+    // Run to cursor, watches, the animated run and the live check.
+    TAlgorithmsDebug *Debug() const { return FDebug; }
     TMainThreadHook &Hook() const { return *FHook; }
 
     // "Remove all stop marks" of the active document (the Run menu).
@@ -85,6 +88,7 @@ public:
     }
 
 private:
+    friend class TAlgorithmsDebug;
     void algAlgorithmCompileError(const std::string &msg, int errorCode, int line, int row);
     void algAlgorithmReadValue(const std::string &name, Value &value);
     void algAlgorithmDebug(int line, int row);
@@ -129,4 +133,5 @@ private:
     size_t FSliceEvents = 2048;
     QPointer<TfrmEditor> FRunEditor; // the document whose stop marks the worker sees
     TRunProbe *FProbe = nullptr;     // only for the window benchmark
+    TAlgorithmsDebug *FDebug = nullptr;
 };

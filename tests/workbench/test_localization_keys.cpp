@@ -96,7 +96,13 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
                   "chbMatchCase", "grbDirection", "rbtUp", "rbtDown", "btnFindNext", "btnReplace",
                   "btnReplaceAll", "btnCancel"},
                  "Caption") +
-            QStringList{"actClearBreakPoints.Hint", "fidFind.Title", "rpdReplace.Title"};
+            QStringList{"actClearBreakPoints.Hint", "fidFind.Title", "rpdReplace.Title"} +
+            // The debugger: run to cursor, the speed of an animated run, watches, live checking.
+            Keys({"dcpWatches", "clmWatchExpression", "clmWatchValue", "clmWatchStop", "actRunToCursor",
+                  "mnuRunSpeed", "actSpeed1", "actSpeed2", "actSpeed5", "actSpeed10", "actSpeed30",
+                  "actSpeedFull", "actViewWatches", "actLiveCheck"},
+                 "Caption") +
+            QStringList{"actRunToCursor.Hint", "actLiveCheck.Hint", "cbxRunSpeed.Hint", "cbxRunSpeed.Items"};
 
         // No "frmEditor.Caption": a translation of open windows would rename every document.
         k["frmEditor"] = {"svdFile.Title", "svdFile.Filter", "sedEditor.Lines.New"};
@@ -320,7 +326,8 @@ std::vector<TWindowCase> WindowCases() {
     return {
         {"frmAlgorithms",
          [] { return std::make_unique<TfrmAlgorithms>(); },
-         {"actKirdaToCode", "pnlRunState", "pnlCaret", "pnlModified", "pnlHint", "pnlKeyboard"},
+         {"actKirdaToCode", "pnlRunState", "pnlCaret", "pnlModified", "pnlHint", "pnlKeyboard",
+          "pnlLiveCheck"},
          {{"clmName", "grdVariables"}, {"clmValue", "grdVariables"}}},
         {"frmEditor", [] { return std::make_unique<TfrmEditor>(); }, {}, {}},
         {"frmPrintPreview",

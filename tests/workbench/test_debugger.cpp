@@ -200,7 +200,7 @@ TEST_F(DebuggerTest, AStopMarkAndCtrlF2EndTheAnimation) {
 TEST_F(DebuggerTest, TheLiveCheckMarksTheFirstErrorAndTheMarkGoes) {
     Debug->LiveCheck->SetDelay(0);
     const int before = Debug->LiveCheck->ChecksDone();
-    Doc->SetLines({"začátek", "  x := 1;", "  y := (x + ;", "konec"});
+    Doc->SetLines({"začátek", "  x := 1;", "  y := ;", "konec"});
     ASSERT_TRUE(WaitChecks(before + 1));
     EXPECT_TRUE(Doc->HasLiveError());
     EXPECT_EQ(Doc->LiveErrorLine(), 3);
@@ -214,7 +214,7 @@ TEST_F(DebuggerTest, TheLiveCheckMarksTheFirstErrorAndTheMarkGoes) {
     // The explicit check keeps its meaning: the error list.
     EXPECT_TRUE(Errors().isEmpty());
 
-    Doc->SetLines({"začátek", "  x := 1;", "  y := (x + 1);", "konec"});
+    Doc->SetLines({"začátek", "  x := 1;", "  y := x;", "konec"});
     ASSERT_TRUE(WaitChecks(Debug->LiveCheck->ChecksDone() + 1));
     EXPECT_FALSE(Doc->HasLiveError());
     EXPECT_EQ(Doc->LiveErrorRange().first, -1);

@@ -92,7 +92,10 @@ TAlgorithmsDebug::TAlgorithmsDebug(TfrmAlgorithms &window, TAlgorithmsRun &run)
     CreateActions();
     const bool live =
         QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).value(LiveCheckKey, true).toBool();
-    actLiveCheck->setChecked(live);
+    {
+        const QSignalBlocker blocker(actLiveCheck); // read, not a choice to store
+        actLiveCheck->setChecked(live);
+    }
     LiveCheck->SetEnabled(live);
 }
 
@@ -125,7 +128,11 @@ void TAlgorithmsDebug::CreateActions() {
         actSpeed[i]->setCheckable(true);
         FSpeedGroup->addAction(actSpeed[i]);
         mnuRunSpeed->addAction(actSpeed[i]);
-        connect(actSpeed[i], &QAction::triggered, this, [this, i] { SetSpeed(i); });
+        // Toggled, not triggered: an assistive technology may tick the item without a click.
+        connect(actSpeed[i], &QAction::toggled, this, [this, i](bool on) {
+            if (on && FSpeed != i)
+                SetSpeed(i);
+        });
         cbxRunSpeed->addItem(QString::fromUtf8(SpeedDefs[i].Item));
     }
     actSpeed[FSpeed]->setChecked(true);
@@ -145,7 +152,7 @@ void TAlgorithmsDebug::CreateActions() {
     actLiveCheck = NewAction(W, "actLiveCheck", "Průběžná &kontrola",
                              "Kontroluje algoritmus průběžně při psaní a podtrhne první chybu");
     actLiveCheck->setCheckable(true);
-    connect(actLiveCheck, &QAction::triggered, this, [this](bool checked) { SetLiveCheckEnabled(checked); });
+    connect(actLiveCheck, &QAction::toggled, this, [this](bool checked) { SetLiveCheckEnabled(checked); });
 
     // Each in a block of its own after the window's own commands.
     W.mnuRun->addSeparator();
@@ -236,14 +243,25 @@ void TAlgorithmsDebug::StartAnimation() {
         FAnimating = false; // the check failed: nothing runs
 }
 
+void TAlgorithmsDebug::PauseShown() {
+    if (FStepDue && FAnimating)
+        NextAnimatedStep();
+}
+
 void TAlgorithmsDebug::StopAnimation() {
     FAnimating = false;
+    FStepDue = false;
     FStepTimer->stop();
 }
 
 void TAlgorithmsDebug::NextAnimatedStep() {
     TAlgorithm &alg = W.algAlgorithm;
-    if (!FAnimating || alg.Status() != rsPaused)
+    if (!FAnimating)
+        return;
+    // The pause's line comes before its status: a short delay may end in between, and the
+    // step then follows the status (PauseShown).
+    FStepDue = alg.Status() != rsPaused;
+    if (FStepDue)
         return;
     alg.SetMode(mdDebug);
     Run.FStarting = true;

@@ -70,6 +70,7 @@ public:
     // Hooks of the run: a pause at `line`, the end of a pass, the enabling rules, and the
     // language before and after it changes.
     void Paused(int line);
+    void PauseShown(); // the status event of a pause
     void PassEnded();
     void UpdateActions();
     void LanguageChanging();
@@ -101,6 +102,7 @@ private:
     int FSpeed = FullSpeed;
     int FTestDelay = -1;
     bool FAnimating = false;
-    int FRunToLine = 0; // the one-time mark this window set, until a pause or the end
+    bool FStepDue = false; // the step's delay ended before the run had paused
+    int FRunToLine = 0;    // the one-time mark this window set, until a pause or the end
     QPointer<TfrmEditor> FLiveEditor;
 };

@@ -408,6 +408,8 @@ void TAlgorithmsRun::algAlgorithmStatusChange() {
     LockDocuments(status);
     if (previous == rsPaused && status == rsRunning)
         FPanels->ClearChangeMarks(); // the run goes on: what changed is marked again at the next pause
+    if (status == rsPaused)
+        FDebug->PauseShown();
     if (previous != rsIdle && status == rsIdle)
         PassEnded();
 }

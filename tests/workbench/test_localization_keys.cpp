@@ -256,6 +256,8 @@ TEST_P(ShippedLanguage, ListsAndFiltersReadWhole) {
               QStringList({"{ }", QString::fromUtf8("začátek"), "", "konec"}));
 
     EXPECT_EQ(FilterToNameFilters(Value("frmAlgorithms", "opdFile.Filter")).size(), 3);
+    // One entry per speed of the run, "Full speed" with its blank included.
+    EXPECT_EQ(CommaTextToList(Value("frmAlgorithms", "cbxRunSpeed.Items")).size(), 6);
     EXPECT_EQ(FilterToNameFilters(Value("frmEditor", "svdFile.Filter")).size(), 3);
     EXPECT_TRUE(FilterToNameFilters(Value("frmEditor", "svdFile.Filter")).last().endsWith("(*)"));
 }

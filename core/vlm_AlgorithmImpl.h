@@ -310,7 +310,9 @@ public:
     void RefreshWatches();
     // On the host's thread, while the run is paused: RefreshWatches; false when not paused.
     bool EvaluateWatchesNow();
-    void EvaluateWatch(const std::string &text, bool mayDraw, TWatchResult &result);
+    // `withText`: the value's text into the result too (an error's message always).
+    void EvaluateWatch(const std::string &text, bool mayDraw, TWatchResult &result, Value &value,
+                       bool withText);
     void TakeWatchList();
     int FWatching = 0; // inside EvaluateWatch: errors become the watch's text
 
@@ -408,6 +410,9 @@ private:
     // its watchpoint) and whether its text may draw a random number.
     uint64_t FWatchVersion = 0;
     std::vector<TWatchSpec> FWatchSpecs;
-    std::vector<TWatchResult> FWatchLast;
+    std::vector<TWatchResult> FWatchLast; // a watchpoint's text is made only when it fires
+    std::vector<Value> FWatchValues;
+    TWatchResult FWatchResult; // scratch of CheckWatchpoints
+    Value FWatchValue;
     std::vector<bool> FWatchDraws;
 };

@@ -15,11 +15,24 @@ bool MayDraw(const std::string &text) {
     return LowerCase1250(text).find("random") != std::string::npos;
 }
 
-bool Fires(TWatchStop stop, const TWatchResult &before, const TWatchResult &after) {
+// Whether two values of a watch are the same value: numbers and truth values compared as
+// such, without making their texts.
+bool SameValue(const Value &a, const Value &b) {
+    if (a.Kind() != b.Kind())
+        return false;
+    if (a.IsReal())
+        return a.AsReal() == b.AsReal();
+    if (a.IsInteger())
+        return a.AsInteger() == b.AsInteger();
+    return ValueToText(a) == ValueToText(b);
+}
+
+bool Fires(TWatchStop stop, const TWatchResult &before, const Value &beforeValue, const TWatchResult &after,
+           const Value &afterValue) {
     if (!before.Evaluated || after.Failed)
         return false;
     if (stop == wsOnChange)
-        return before.Failed || before.Text != after.Text;
+        return before.Failed || !SameValue(beforeValue, afterValue);
     if (stop == wsWhenTrue)
         return after.Truth && (before.Failed || !before.Truth);
     return false;
@@ -27,7 +40,8 @@ bool Fires(TWatchStop stop, const TWatchResult &before, const TWatchResult &afte
 
 } // namespace
 
-void TAlgorithmImpl::EvaluateWatch(const std::string &text, bool mayDraw, TWatchResult &result) {
+void TAlgorithmImpl::EvaluateWatch(const std::string &text, bool mayDraw, TWatchResult &result, Value &value,
+                                   bool withText) {
     struct TRestore {
         TAlgorithmImpl &A;
         int Depth, Peak;
@@ -45,8 +59,9 @@ void TAlgorithmImpl::EvaluateWatch(const std::string &text, bool mayDraw, TWatch
     result.Failed = false;
     result.Truth = false;
     try {
-        const Value value = IsBlankText(text) ? Value() : Evaluate(text, static_cast<int>(FText.size()) + 2);
-        result.Text = ValueToText(value);
+        value = IsBlankText(text) ? Value() : Evaluate(text, static_cast<int>(FText.size()) + 2);
+        if (withText)
+            result.Text = ValueToText(value);
         bool truth = false;
         result.Truth = value.IsBoolean() && TruthOfValue(value, truth) && truth;
         return;
@@ -60,12 +75,14 @@ void TAlgorithmImpl::EvaluateWatch(const std::string &text, bool mayDraw, TWatch
         result.Text = e.what();
     }
     result.Failed = true;
+    value = Value();
 }
 
 void TAlgorithmImpl::TakeWatchList() {
     if (!Owner.Watches->Changed(FWatchVersion, FWatchSpecs))
         return;
     FWatchLast.assign(FWatchSpecs.size(), TWatchResult{});
+    FWatchValues.assign(FWatchSpecs.size(), Value());
     FWatchDraws.clear();
     for (const TWatchSpec &spec : FWatchSpecs)
         FWatchDraws.push_back(MayDraw(spec.Text));
@@ -74,21 +91,32 @@ void TAlgorithmImpl::TakeWatchList() {
 void TAlgorithmImpl::RefreshWatches() {
     TakeWatchList();
     for (size_t i = 0; i < FWatchSpecs.size(); ++i)
-        EvaluateWatch(FWatchSpecs[i].Text, FWatchDraws[i], FWatchLast[i]);
+        EvaluateWatch(FWatchSpecs[i].Text, FWatchDraws[i], FWatchLast[i], FWatchValues[i], true);
     Owner.Watches->Store(FWatchVersion, FWatchLast);
 }
 
 void TAlgorithmImpl::CheckWatchpoints(int position) {
     TakeWatchList();
     TWatchTrigger trigger;
-    TWatchResult result;
+    // After every command: values are compared as values; texts are made only for the
+    // watchpoint that fires.
     for (size_t i = 0; i < FWatchSpecs.size(); ++i) {
         if (FWatchSpecs[i].Stop == wsNever)
             continue;
-        EvaluateWatch(FWatchSpecs[i].Text, FWatchDraws[i], result);
-        if (trigger.Index < 0 && Fires(FWatchSpecs[i].Stop, FWatchLast[i], result))
-            trigger = {static_cast<int>(i), FWatchLast[i].Text, result.Text};
-        FWatchLast[i] = result;
+        TWatchResult &last = FWatchLast[i];
+        EvaluateWatch(FWatchSpecs[i].Text, FWatchDraws[i], FWatchResult, FWatchValue, false);
+        if (trigger.Index < 0 &&
+            Fires(FWatchSpecs[i].Stop, last, FWatchValues[i], FWatchResult, FWatchValue)) {
+            if (!last.Failed)
+                last.Text = ValueToText(FWatchValues[i]);
+            trigger = {static_cast<int>(i), last.Text, ValueToText(FWatchValue)};
+        }
+        last.Evaluated = true;
+        last.Failed = FWatchResult.Failed;
+        last.Truth = FWatchResult.Truth;
+        if (FWatchResult.Failed)
+            last.Text = FWatchResult.Text;
+        std::swap(FWatchValues[i], FWatchValue);
     }
     if (trigger.Index < 0)
         return;

@@ -83,7 +83,12 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "RunStateStopped",
                               "RunStateError",
                               "RunStateFailure",
-                              "PrintFailure"};
+                              "PrintFailure",
+                              "WatchStopNever",
+                              "WatchStopChange",
+                              "WatchStopTrue",
+                              "WatchpointReason",
+                              "LiveCheckError"};
     const QStringList &table = MessageTable();
     ASSERT_EQ(table.size(), keys.size());
     for (int i = 0; i < keys.size(); ++i)

@@ -41,3 +41,7 @@ if(TARGET velmora)
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/help $<TARGET_FILE_DIR:velmora>/help
     COMMENT "Copying the offline help beside the program")
 endif()
+# The debugger's costs in the window (bench/debugger.sh); built on demand only.
+add_executable(velmora-debugger-bench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/debugger_bench.cpp)
+target_link_libraries(velmora-debugger-bench PRIVATE velmora_gui)
+target_compile_definitions(velmora-debugger-bench PRIVATE VELMORA_BENCH_DIR="${PROJECT_SOURCE_DIR}/bench")

@@ -155,6 +155,12 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"TestsFileError", "%s, řádek %d: %s"},
     {"TestsFileUnreadable", "Soubor %s nelze přečíst"},
     {"TestPausedHere", "Případ „%s“ se zde (řádek %d) poprvé odchyluje: %s"},
+    // The debugger: the watches' stop choices, a watchpoint's reason, the live check's error.
+    {"WatchStopNever", "nikdy"},
+    {"WatchStopChange", "při změně"},
+    {"WatchStopTrue", "když platí"},
+    {"WatchpointReason", "%s: %s → %s"},
+    {"LiveCheckError", "Chyba na řádku %d: %s"},
 };
 
 } // namespace

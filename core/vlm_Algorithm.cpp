@@ -69,3 +69,7 @@ void TAlgorithm::LoadErrorTexts(const std::string &fileName) {
 void TAlgorithm::SeedRandom(unsigned seed) {
     FImpl->FRandom.seed(seed);
 }
+
+bool TAlgorithm::EvaluateWatchesNow() {
+    return FImpl->EvaluateWatchesNow();
+}

@@ -43,6 +43,7 @@ using TSynchronizeHook = std::function<bool(const std::function<void()> &fn)>;
 class TAlgorithmImpl;
 class TDisplayQueue;
 class TStopMarkSnapshot;
+class TWatchList;
 
 class TAlgorithm {
 public:
@@ -106,6 +107,13 @@ public:
     // Mode to mdDebug before it runs, with no hand-over to the host. Must outlive the
     // component.
     TStopMarkSnapshot *StopMarks = nullptr;
+    // Optional: watch expressions, evaluated at every pause and at the end of a pass, and
+    // after every command that may change a value while one of them is a watchpoint. Must
+    // outlive the component.
+    TWatchList *Watches = nullptr;
+    // While the run is paused: evaluates the watches now, on the caller's thread (for a watch
+    // the user has just added); false when no run is paused.
+    bool EvaluateWatchesNow();
 
     // Read when a pass starts.
     TEngine Engine = enPrepared;

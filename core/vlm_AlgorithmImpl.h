@@ -26,6 +26,7 @@
 #include "vlm_Exceptions.h"
 #include "vlm_HashedArray.h"
 #include "vlm_PreparedExpression.h"
+#include "vlm_Watches.h"
 
 enum TCommandKind : unsigned char {
     ckIf,
@@ -100,6 +101,11 @@ struct EPassStopped {};
 // Raised instead of an error while an expression is prepared: the form then stays literal,
 // and the literal path raises the error when it meets it.
 struct EPrepareAbort {};
+
+// Raised instead of an error while a watch is evaluated: the message becomes the watch's text.
+struct EWatchError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // A command with what its runs keep of it for the rest of the pass: the forms of its
 // expressions and coordinates, its write parts, and the store of the variable it assigns.
@@ -308,6 +314,26 @@ public:
     // The stop marks' say on the coming command: mdDebug when its line is marked.
     void CheckStopMark(int position);
 
+    // --- watches (vlm_WatchEvaluation.cpp)
+    // Whether a command that may change a value must be followed by CheckWatchpoints.
+    bool WatchpointsSet() const { return Owner.Watches && Owner.Watches->HasWatchpoints(); }
+    // Evaluates the watchpoints after the command at `position`; pauses after it when one fires.
+    void CheckWatchpoints(int position);
+    // The same; false when the pass must end (stopped during the pause).
+    bool WatchpointsAllow(int position) {
+        CheckWatchpoints(position);
+        return !FStopRequested;
+    }
+    // Evaluates every watch and hands the results to the host's list.
+    void RefreshWatches();
+    // On the host's thread, while the run is paused: RefreshWatches; false when not paused.
+    bool EvaluateWatchesNow();
+    // `withText`: the value's text into the result too (an error's message always).
+    void EvaluateWatch(const std::string &text, bool mayDraw, TWatchResult &result, Value &value,
+                       bool withText);
+    void TakeWatchList();
+    int FWatching = 0; // inside EvaluateWatch: errors become the watch's text
+
     // WordKind, remembered for the words of one pass: the keyword set cannot change during a
     // pass, and a run classifies the same few words millions of times.
     TWordKind KindOf(const std::string &word);
@@ -405,4 +431,14 @@ private:
 
     std::thread FWorker;
     std::thread::id FWorkerId;
+
+    // The watch list as the pass last took it, with each watch's last result (the baseline of
+    // its watchpoint) and whether its text may draw a random number.
+    uint64_t FWatchVersion = 0;
+    std::vector<TWatchSpec> FWatchSpecs;
+    std::vector<TWatchResult> FWatchLast; // a watchpoint's text is made only when it fires
+    std::vector<Value> FWatchValues;
+    TWatchResult FWatchResult; // scratch of CheckWatchpoints
+    Value FWatchValue;
+    std::vector<bool> FWatchDraws;
 };

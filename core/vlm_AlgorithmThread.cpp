@@ -239,10 +239,14 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
         int limit = static_cast<int>(FText.size());
         int next = 0;
         ReadBody(start, limit, next);
-        if (kind == pkCheck)
+        if (kind == pkCheck) {
             CheckRange(start, limit);
-        else
+        } else {
+            // The watches' first values are the baseline of their watchpoints.
+            if (Owner.Watches && !Owner.Watches->Empty())
+                RefreshWatches();
             ExecuteRange(start, limit);
+        }
         succeeded = true;
     } catch (const ECatalogueError &) {
         // Already delivered through OnCompileError.
@@ -255,6 +259,13 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
         SetLastFailure(std::string("unexpected failure: ") + e.what());
     } catch (...) {
         SetLastFailure("unexpected failure");
+    }
+    // The watches' values at the end, before the values go.
+    if (kind == pkRun && Owner.Watches && !Owner.Watches->Empty() && !FTerminate) {
+        try {
+            RefreshWatches();
+        } catch (...) {
+        }
     }
     ClearVariables();
     ClearElements();
@@ -299,6 +310,8 @@ void TAlgorithmImpl::BeforeCommand(int position) {
 void TAlgorithmImpl::DebugStep(int position) {
     if (FMode != mdDebug)
         return;
+    if (Owner.Watches && !Owner.Watches->Empty())
+        RefreshWatches();
     FlushDisplay();
     if (Owner.OnDebug) {
         int line, column;

@@ -98,6 +98,8 @@ void TAlgorithmImpl::RaiseError(int index, const TArrayOfString &arguments, int 
     } catch (const std::exception &) {
         Fail(fkMessageUnfit, {std::to_string(index)}, position);
     }
+    if (FWatching)
+        throw EWatchError(message);
     ReportError(message, index, position);
 }
 
@@ -108,6 +110,8 @@ void TAlgorithmImpl::NestedTooDeeply(int position) {
 void TAlgorithmImpl::Fail(TFailureKind kind, const TArrayOfString &arguments, int position) {
     if (FPreparing)
         throw EPrepareAbort{};
+    if (FWatching)
+        throw EWatchError(FormatFailureMessage(kind, arguments));
     int line, column;
     PosToLineCol(position, line, column);
     throw EPassFailure(

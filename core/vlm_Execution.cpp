@@ -465,6 +465,8 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
             return;
         if (!ExecuteCommand(*e))
             return;
+        if (WatchpointsSet()) [[unlikely]]
+            CheckWatchpoints(c.Position);
         pos = c.NextPos;
         if (FStopRequested || !(pos < limit))
             return;
@@ -487,6 +489,8 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
         const int64_t last =
             LoopBound(*this, Evaluate(e.LastBound, c.LastBound, c.LastBoundPos), c.LastBoundPos);
         AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
+        if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
+            return false;
         while (counter <= last) {
             ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
             // A stop inside the body ends the run here, before the next iteration is
@@ -495,6 +499,8 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
                 return false;
             ++counter;
             AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
+            if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
+                return false;
             if (!AnnounceCommand(c.Position))
                 return false;
         }

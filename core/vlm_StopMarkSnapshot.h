@@ -7,7 +7,8 @@
 //
 // Besides the marks, the host may ask for one pause that no mark gives: before the N-th
 // command the worker announces (a debug run of a test case pauses where the case first went
-// wrong, which may be one pass of many over a line).
+// wrong, which may be one pass of many over a line). And one line may carry a one-time mark
+// (run to cursor): it pauses the run like a stop mark once and is forgotten when it does.
 
 #include <atomic>
 #include <cstdint>
@@ -24,12 +25,15 @@ public:
     // The host's side: whether the worker has paused for PauseAtCommand since the last call
     // (so the host can tell that pause from a mark's).
     bool TakeTargetReached() { return FTargetReached.exchange(false, std::memory_order_acq_rel); }
+    // The one-time mark's line; 0 forgets it.
+    void SetOneTime(int line);
+    int OneTime();
 
     // The worker's side; one reading thread only.
     bool Empty() const {
         return FCount.load(std::memory_order_acquire) == 0 && !FTargetSet.load(std::memory_order_acquire);
     }
-    // Whether `line` holds a mark.
+    // Whether `line` holds a mark (a one-time mark is used up by it).
     bool Has(int line);
     // Called once for every command the worker announces: whether it pauses before it (its
     // line holds a mark, or it is the command PauseAtCommand asked for).
@@ -37,11 +41,13 @@ public:
 
 private:
     void TakeHostState();
+    bool Marked(int line);
 
     std::mutex FMutex;
     std::vector<int> FLines; // sorted; guarded by FMutex
     uint64_t FTarget = 0;    // guarded by FMutex
     uint64_t FTargetGeneration = 0;
+    int FOneTime = 0; // guarded by FMutex
     std::atomic<uint64_t> FVersion{0};
     std::atomic<size_t> FCount{0};
     std::atomic<bool> FTargetSet{false};
@@ -50,4 +56,8 @@ private:
     std::vector<int> FReaderLines;
     uint64_t FReaderVersion = 0;
     uint64_t FReaderTarget = 0, FReaderTargetGeneration = 0, FReaderAnnounced = 0;
+    int FReaderOneTime = 0;
+
+    // Under FMutex: publishes a change of the lines or the one-time mark.
+    void Publish();
 };

@@ -28,6 +28,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "dtm_Images.h"
+#include "frm_AlgorithmsDebug.h"
 #include "frm_AlgorithmsEdit.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_AlgorithmsTests.h"
@@ -244,6 +245,8 @@ void TfrmAlgorithms::ApplyLanguage() {
     // A language file fails silently, step by step: what a failed step would have changed
     // keeps its current (at start-up, built-in) texts, and the other steps still apply.
     const QString fileName = LanguageFileName();
+    // The live check reads the error texts on its own thread: it rests while they change.
+    AlgorithmsRun->Debug()->LanguageChanging();
     Silently([&] { LoadToolkitTexts(fileName); });
     Silently([&] { LoadQtTranslations(fileName); });
     Silently([&] { LoadMessages(fileName); });
@@ -255,6 +258,7 @@ void TfrmAlgorithms::ApplyLanguage() {
     UpdateModifiedPanel();
     Silently([&] { algAlgorithm.LoadErrorTexts(fileName.toStdString()); });
     ApplyHelpLanguage();
+    AlgorithmsRun->Debug()->LanguageApplied();
 }
 
 // ---- Show and close ----------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "frm_Algorithms.h"
+#include "frm_AlgorithmsDebug.h"
 #include "frm_Editor.h"
 #include "frm_RunPanels.h"
 #include "unt_Help.h"
@@ -101,7 +102,10 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
 
     connect(W.actCompile, &QAction::triggered, this, [this] { Guarded([this] { actCompileExecute(); }); });
     connect(W.actRun, &QAction::triggered, this, [this] { Guarded([this] { actRunExecute(); }); });
-    connect(W.actStepOver, &QAction::triggered, this, [this] { Guarded([this] { actStepOverExecute(); }); });
+    connect(W.actStepOver, &QAction::triggered, this, [this] {
+        FDebug->StopAnimation(); // F8 during an animated run: one step, and it stays paused
+        Guarded([this] { actStepOverExecute(); });
+    });
     connect(W.actStop, &QAction::triggered, this, [this] { Guarded([this] { actStopExecute(); }); });
 
     actClearBreakPoints = new QAction(QStringLiteral("&Odebrat všechny stop-značky"), &W);
@@ -112,6 +116,8 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
     W.mnuRun->addAction(actClearBreakPoints);
     connect(actClearBreakPoints, &QAction::triggered, this,
             [this] { Guarded([this] { actClearBreakPointsExecute(); }); });
+
+    FDebug = new TAlgorithmsDebug(W, *this);
 }
 
 // The component is a member of the window and goes before its children, this one included;
@@ -201,6 +207,10 @@ void TAlgorithmsRun::actRunExecute() {
         if (ActiveEditor() != editor || !editor->HasCommandLines())
             return;
     }
+    if (FDebug->Speed() != TAlgorithmsDebug::FullSpeed) {
+        FDebug->StartAnimation();
+        return;
+    }
     StartRun(mdRun);
 }
 
@@ -255,6 +265,7 @@ void TAlgorithmsRun::EndCaseRun() {
 }
 
 void TAlgorithmsRun::actStopExecute() {
+    FDebug->StopAnimation();
     FPass.UserStopped = true;
     if (FProbe)
         FProbe->StopAsked();
@@ -422,6 +433,7 @@ void TAlgorithmsRun::algAlgorithmDebug(int line, int) {
     }
     if (FCaseActive && FStopMarks.TakeTargetReached())
         emit CaseRunPaused(FCase.Name, line);
+    FDebug->Paused(line);
 }
 
 // A status event is one of three steps of a pass: its start, a change between running and
@@ -440,6 +452,8 @@ void TAlgorithmsRun::algAlgorithmStatusChange() {
     LockDocuments(status);
     if (previous == rsPaused && status == rsRunning)
         FPanels->ClearChangeMarks(); // the run goes on: what changed is marked again at the next pause
+    if (status == rsPaused)
+        FDebug->PauseShown();
     if (previous != rsIdle && status == rsIdle)
         PassEnded();
 }
@@ -500,6 +514,7 @@ void TAlgorithmsRun::PassEnded() {
         EndCaseRun();
     if (FPass.IsCheck)
         return;
+    FDebug->PassEnded();
     const std::string failure = Alg.LastFailure();
     if (FPass.HadError) {
         FLastRunEnd = reError;
@@ -555,4 +570,5 @@ void TAlgorithmsRun::UpdateActions() {
     set(W.actStepOver, window && idleOrPaused);
     set(W.actStop, !idle);
     set(actClearBreakPoints, window && !editor->StopMarks().isEmpty());
+    FDebug->UpdateActions();
 }

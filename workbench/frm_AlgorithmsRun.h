@@ -25,6 +25,7 @@
 
 class QAction;
 class QTimer;
+class TAlgorithmsDebug;
 class TfrmAlgorithms;
 class TfrmEditor;
 class TMainThreadHook;
@@ -44,6 +45,8 @@ public:
     ~TAlgorithmsRun() override;
 
     TRunPanels *Panels() const { return FPanels; }
+    // Run to cursor, watches, the animated run and the live check.
+    TAlgorithmsDebug *Debug() const { return FDebug; }
     TMainThreadHook &Hook() const { return *FHook; }
 
     // "Remove all stop marks" of the active document (the Run menu).
@@ -105,6 +108,7 @@ signals:
     void CaseRunPaused(const QString &caseName, int line);
 
 private:
+    friend class TAlgorithmsDebug;
     void algAlgorithmCompileError(const std::string &msg, int errorCode, int line, int row);
     void algAlgorithmReadValue(const std::string &name, Value &value);
     void algAlgorithmDebug(int line, int row);
@@ -155,4 +159,5 @@ private:
     bool FCaseActive = false;
     size_t FCaseNextInput = 0;
     void EndCaseRun();
+    TAlgorithmsDebug *FDebug = nullptr;
 };

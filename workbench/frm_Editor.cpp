@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QSet>
 #include <QShortcut>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <Qsci/qsciapis.h>
@@ -31,6 +32,9 @@ namespace {
 constexpr int GlyphMargin = 0;
 constexpr int NumberMargin = 1;
 constexpr int GlyphMarginWidth = GutterGlyphWidth + 8;
+// The live check's underline of the first error (after the marked lines' indicators).
+constexpr int LiveErrorIndicator = QsciScintillaBase::INDIC_CONTAINER + 3;
+constexpr int LiveErrorTipDelay = 400; // ms the mouse rests before the message shows
 
 const QStringList DesignedCompletionWords = {
     QStringLiteral("jestliže"), QStringLiteral("pak"),   QStringLiteral("jinak"),  QStringLiteral("pro"),
@@ -122,6 +126,11 @@ TfrmEditor::TfrmEditor(QWidget *parent) : QWidget(parent) {
     sedEditor->setMarginWidth(2, 0);
     sedEditor->setMarginsFont(DesignedFont(8));
     DefineLineMarks(sedEditor);
+    sedEditor->indicatorDefine(QsciScintilla::SquiggleIndicator, LiveErrorIndicator);
+    sedEditor->setIndicatorForegroundColor(QColor(220, 0, 0), LiveErrorIndicator);
+    sedEditor->SendScintilla(QsciScintillaBase::SCI_SETMOUSEDWELLTIME, LiveErrorTipDelay);
+    connect(sedEditor, &QsciScintillaBase::SCN_DWELLSTART, this, &TfrmEditor::ShowLiveErrorTip);
+    connect(sedEditor, &QsciScintillaBase::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
     SetLineColors(FLineColors);
 
     SetCompletionWords(DesignedCompletionWords);
@@ -578,6 +587,7 @@ void TfrmEditor::sedEditorModified(int position, int modificationType, int lines
 }
 
 void TfrmEditor::sedEditorChange() {
+    emit OnTextChange(this);
     SetModified(true);
     FCommandLineNumbers.clear(); // the last check no longer describes the text
     RedrawLineMarks();
@@ -597,4 +607,62 @@ void TfrmEditor::sedEditorStatusChange(int line, int index) {
     FCaretIndex = index;
     if (changes)
         emit OnCaretMove(this, changes);
+}
+
+// ---- The live check's mark -----------------------------------------------------------
+
+void TfrmEditor::SetLiveError(int line, int column, const QString &message) {
+    const int length = static_cast<int>(sedEditor->length());
+    sedEditor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, LiveErrorIndicator);
+    sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, length);
+    FLiveErrorLine = 0;
+    FLiveErrorMessage.clear();
+    if (line <= 0 || line > sedEditor->lines())
+        return;
+    FLiveErrorLine = line;
+    FLiveErrorMessage = message;
+    const int l = line - 1;
+    const int lineStart = sedEditor->positionFromLineIndex(l, 0);
+    const int lineEnd =
+        static_cast<int>(sedEditor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, l));
+    int start = qBound(lineStart, sedEditor->positionFromLineIndex(l, qMax(0, column - 1)), lineEnd);
+    int end = static_cast<int>(sedEditor->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION,
+                                                        static_cast<unsigned long>(start), 1L));
+    if (end <= start)
+        end = static_cast<int>(sedEditor->SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, start));
+    if (end > lineEnd || end <= start) {
+        // At the end of the line (a missing word): the line's last character, or the line.
+        end = lineEnd;
+        start = end > lineStart
+                    ? static_cast<int>(sedEditor->SendScintilla(QsciScintillaBase::SCI_POSITIONBEFORE, end))
+                    : lineStart;
+    }
+    if (end > start)
+        sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start, end - start);
+}
+
+std::pair<int, int> TfrmEditor::LiveErrorRange() const {
+    if (FLiveErrorLine <= 0)
+        return {-1, -1};
+    const long length = sedEditor->length();
+    for (long p = 0; p < length;) {
+        const long start =
+            sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORSTART, LiveErrorIndicator, p);
+        const long end =
+            sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, LiveErrorIndicator, start);
+        if (sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, LiveErrorIndicator, start))
+            return {static_cast<int>(start), static_cast<int>(end)};
+        if (end <= p)
+            break;
+        p = end;
+    }
+    return {-1, -1};
+}
+
+void TfrmEditor::ShowLiveErrorTip(int position, int x, int y) {
+    if (FLiveErrorLine <= 0 || position < 0)
+        return;
+    if (!sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, LiveErrorIndicator, position))
+        return;
+    QToolTip::showText(sedEditor->viewport()->mapToGlobal(QPoint(x, y)), FLiveErrorMessage, sedEditor);
 }

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "unt_AlgorithmFile.h"
@@ -95,6 +96,17 @@ public:
     void SetActiveLine(int line); // -1 for none
     TLineKind LineKind(int line) const;
 
+    // ---- The live check's mark ----
+    // Underlines the word at (line, column) with the message as its tool tip; line 0 or
+    // less removes the mark. The mark goes by itself when its line is edited away.
+    void SetLiveError(int line, int column, const QString &message);
+    void ClearLiveError() { SetLiveError(0, 0, QString()); }
+    bool HasLiveError() const { return FLiveErrorLine > 0; }
+    int LiveErrorLine() const { return FLiveErrorLine; }
+    const QString &LiveErrorMessage() const { return FLiveErrorMessage; }
+    // The underlined text as (start, end) positions of the editor; (-1, -1) without a mark.
+    std::pair<int, int> LiveErrorRange() const;
+
     // ---- Appearance (the main window copies its settings in) ----
     void SetHighlighter(TSyntaxRules *rules);
     TSyntaxRules *Highlighter() const;
@@ -125,6 +137,8 @@ signals:
     void OnActivated(TfrmEditor *sender);
     // A stop mark was set, removed or moved.
     void OnStopMarksChange(TfrmEditor *sender);
+    // The text changed (typing, pasting, undo, a translation).
+    void OnTextChange(TfrmEditor *sender);
 
 protected:
     // The save question. The window that holds this one (a QMdiSubWindow asks its widget
@@ -137,6 +151,7 @@ private:
     void sedEditorModified(int position, int modificationType, int linesAdded);
     void sedEditorGutterClick(int margin, int line, Qt::KeyboardModifiers state);
     void sedEditorStatusChange(int line, int index);
+    void ShowLiveErrorTip(int position, int x, int y);
     void ShiftStopMarks(int firstLine, int delta);
     void RedrawLineMarks();
     void RedrawLineMark(int line); // one line, after its kind changed
@@ -163,5 +178,7 @@ private:
     int FCaretLine = 0;
     int FCaretIndex = 0;
     TLineColors FLineColors;
+    int FLiveErrorLine = 0;
+    QString FLiveErrorMessage;
     QObject *FWatchedSubWindow = nullptr;
 };

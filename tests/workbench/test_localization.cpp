@@ -100,7 +100,12 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "TestsSummary",
                               "TestsFileError",
                               "TestsFileUnreadable",
-                              "TestPausedHere"};
+                              "TestPausedHere",
+                              "WatchStopNever",
+                              "WatchStopChange",
+                              "WatchStopTrue",
+                              "WatchpointReason",
+                              "LiveCheckError"};
     const QStringList &table = MessageTable();
     ASSERT_EQ(table.size(), keys.size());
     for (int i = 0; i < keys.size(); ++i)

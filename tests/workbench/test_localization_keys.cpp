@@ -104,7 +104,13 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
             // The test cases: their command, the panel's toggle, dock and grid columns.
             Keys({"actRunTests", "actViewTests", "dcpTests", "clmCase", "clmResult", "clmDifference"},
                  "Caption") +
-            QStringList{"actRunTests.Hint"};
+            QStringList{"actRunTests.Hint"} +
+            // The debugger: run to cursor, the speed of an animated run, watches, live checking.
+            Keys({"dcpWatches", "clmWatchExpression", "clmWatchValue", "clmWatchStop", "actRunToCursor",
+                  "mnuRunSpeed", "actSpeed1", "actSpeed2", "actSpeed5", "actSpeed10", "actSpeed30",
+                  "actSpeedFull", "actViewWatches", "actLiveCheck"},
+                 "Caption") +
+            QStringList{"actRunToCursor.Hint", "actLiveCheck.Hint", "cbxRunSpeed.Hint", "cbxRunSpeed.Items"};
 
         // No "frmEditor.Caption": a translation of open windows would rename every document.
         k["frmEditor"] = {"svdFile.Title", "svdFile.Filter", "sedEditor.Lines.New"};
@@ -258,6 +264,8 @@ TEST_P(ShippedLanguage, ListsAndFiltersReadWhole) {
               QStringList({"{ }", QString::fromUtf8("začátek"), "", "konec"}));
 
     EXPECT_EQ(FilterToNameFilters(Value("frmAlgorithms", "opdFile.Filter")).size(), 3);
+    // One entry per speed of the run, "Full speed" with its blank included.
+    EXPECT_EQ(CommaTextToList(Value("frmAlgorithms", "cbxRunSpeed.Items")).size(), 6);
     EXPECT_EQ(FilterToNameFilters(Value("frmEditor", "svdFile.Filter")).size(), 3);
     EXPECT_TRUE(FilterToNameFilters(Value("frmEditor", "svdFile.Filter")).last().endsWith("(*)"));
 }
@@ -331,7 +339,7 @@ std::vector<TWindowCase> WindowCases() {
         {"frmAlgorithms",
          [] { return std::make_unique<TfrmAlgorithms>(); },
          {"actKirdaToCode", "pnlRunState", "pnlCaret", "pnlModified", "pnlHint", "pnlKeyboard",
-          "lblTestsSummary"},
+          "lblTestsSummary", "pnlLiveCheck"},
          {{"clmName", "grdVariables"},
           {"clmValue", "grdVariables"},
           {"clmCase", "grdTests"},

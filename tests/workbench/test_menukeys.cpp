@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -173,6 +174,43 @@ TEST(MenuKeysPressed, AltLetterOpensItsMenu) {
             popup->close();
         window.ActiveEditor()->SetModified(false);
     }
+}
+
+// Every shortcut of the main window (its commands and the shortcuts of its documents) is
+// taken once: a key that two commands share would run only one of them, and which one is
+// Qt's choice. Each new command's key is checked too.
+TEST(MenuKeysShortcuts, NoTwoShortcutsOfTheMainWindowClash) {
+    TfrmAlgorithms window;
+    window.NewEditor();
+    QMap<QString, QString> owners; // portable key text -> owner
+    auto widgetOf = [](QObject *object) -> QWidget * {
+        for (; object; object = object->parent())
+            if (auto *widget = qobject_cast<QWidget *>(object))
+                return widget;
+        return nullptr;
+    };
+    auto take = [&](const QKeySequence &keys, const QString &owner) {
+        if (keys.isEmpty())
+            return;
+        const QString text = keys.toString(QKeySequence::PortableText);
+        EXPECT_FALSE(owners.contains(text)) << text.toStdString() << " is " << owner.toStdString() << " and "
+                                            << owners.value(text).toStdString();
+        owners.insert(text, owner);
+    };
+    for (QAction *action : window.findChildren<QAction *>()) {
+        QWidget *widget = widgetOf(action);
+        if (!widget || widget->window() != &window || action->objectName().isEmpty())
+            continue;
+        for (const QKeySequence &keys : action->shortcuts())
+            take(keys, action->objectName());
+    }
+    for (QShortcut *shortcut : window.findChildren<QShortcut *>())
+        if (QWidget *widget = widgetOf(shortcut); widget && widget->window() == &window)
+            take(shortcut->key(), shortcut->objectName());
+    // The debugger's own key is among them, where the user expects it.
+    EXPECT_EQ(owners.value("F4"), "actRunToCursor");
+    EXPECT_EQ(owners.value("F8"), "actStepOver");
+    EXPECT_EQ(owners.value("Alt+F4"), "actExit");
 }
 
 } // namespace

@@ -1,0 +1,137 @@
+// Watches of a run, evaluated by the run's own evaluator without changing the run: nothing is
+// written, an error becomes the watch's text instead of the run's error, and a `random` in a
+// watch draws from a copy of the generator. Watch texts are read as if they stood just past
+// the end of the source, so their prepared forms never meet the source's.
+
+#include "vlm_AlgorithmImpl.h"
+#include "vlm_Encoding.h"
+#include "vlm_Errors.h"
+#include "vlm_Utils.h"
+#include "vlm_Watches.h"
+
+namespace {
+
+bool MayDraw(const std::string &text) {
+    return LowerCase1250(text).find("random") != std::string::npos;
+}
+
+// Whether two values of a watch are the same value: numbers and truth values compared as
+// such, without making their texts.
+bool SameValue(const Value &a, const Value &b) {
+    if (a.Kind() != b.Kind())
+        return false;
+    if (a.IsReal())
+        return a.AsReal() == b.AsReal();
+    if (a.IsInteger())
+        return a.AsInteger() == b.AsInteger();
+    return ValueToText(a) == ValueToText(b);
+}
+
+bool Fires(TWatchStop stop, const TWatchResult &before, const Value &beforeValue, const TWatchResult &after,
+           const Value &afterValue) {
+    if (!before.Evaluated || after.Failed)
+        return false;
+    if (stop == wsOnChange)
+        return before.Failed || !SameValue(beforeValue, afterValue);
+    if (stop == wsWhenTrue)
+        return after.Truth && (before.Failed || !before.Truth);
+    return false;
+}
+
+} // namespace
+
+void TAlgorithmImpl::EvaluateWatch(const std::string &text, bool mayDraw, TWatchResult &result, Value &value,
+                                   bool withText) {
+    struct TRestore {
+        TAlgorithmImpl &A;
+        int Depth, Peak;
+        std::unique_ptr<std::mt19937_64> Random;
+        ~TRestore() {
+            --A.FWatching;
+            A.FDepth = Depth;
+            A.FPeakDepth = Peak;
+            if (Random)
+                A.FRandom = *Random;
+        }
+    } restore{*this, FDepth, FPeakDepth, mayDraw ? std::make_unique<std::mt19937_64>(FRandom) : nullptr};
+    ++FWatching;
+    result.Evaluated = true;
+    result.Failed = false;
+    result.Truth = false;
+    try {
+        value = IsBlankText(text) ? Value() : Evaluate(text, static_cast<int>(FText.size()) + 2);
+        if (withText)
+            result.Text = ValueToText(value);
+        bool truth = false;
+        result.Truth = value.IsBoolean() && TruthOfValue(value, truth) && truth;
+        return;
+    } catch (const EWatchError &e) {
+        result.Text = e.what();
+    } catch (const EPassFailure &e) {
+        result.Text = e.what();
+    } catch (const std::bad_alloc &) {
+        result.Text = "out of memory";
+    } catch (const std::exception &e) {
+        result.Text = e.what();
+    }
+    result.Failed = true;
+    value = Value();
+}
+
+void TAlgorithmImpl::TakeWatchList() {
+    if (!Owner.Watches->Changed(FWatchVersion, FWatchSpecs))
+        return;
+    FWatchLast.assign(FWatchSpecs.size(), TWatchResult{});
+    FWatchValues.assign(FWatchSpecs.size(), Value());
+    FWatchDraws.clear();
+    for (const TWatchSpec &spec : FWatchSpecs)
+        FWatchDraws.push_back(MayDraw(spec.Text));
+}
+
+void TAlgorithmImpl::RefreshWatches() {
+    TakeWatchList();
+    for (size_t i = 0; i < FWatchSpecs.size(); ++i)
+        EvaluateWatch(FWatchSpecs[i].Text, FWatchDraws[i], FWatchLast[i], FWatchValues[i], true);
+    Owner.Watches->Store(FWatchVersion, FWatchLast);
+}
+
+void TAlgorithmImpl::CheckWatchpoints(int position) {
+    TakeWatchList();
+    TWatchTrigger trigger;
+    // After every command: values are compared as values; texts are made only for the
+    // watchpoint that fires.
+    for (size_t i = 0; i < FWatchSpecs.size(); ++i) {
+        if (FWatchSpecs[i].Stop == wsNever)
+            continue;
+        TWatchResult &last = FWatchLast[i];
+        EvaluateWatch(FWatchSpecs[i].Text, FWatchDraws[i], FWatchResult, FWatchValue, false);
+        if (trigger.Index < 0 &&
+            Fires(FWatchSpecs[i].Stop, last, FWatchValues[i], FWatchResult, FWatchValue)) {
+            if (!last.Failed)
+                last.Text = ValueToText(FWatchValues[i]);
+            trigger = {static_cast<int>(i), last.Text, ValueToText(FWatchValue)};
+        }
+        last.Evaluated = true;
+        last.Failed = FWatchResult.Failed;
+        last.Truth = FWatchResult.Truth;
+        if (FWatchResult.Failed)
+            last.Text = FWatchResult.Text;
+        std::swap(FWatchValues[i], FWatchValue);
+    }
+    if (trigger.Index < 0)
+        return;
+    // The pause comes right after the command that made it so, at that command's line; from
+    // there the run steps on or runs on as after a stop mark.
+    Owner.Watches->SetTrigger(std::move(trigger));
+    FMode = mdDebug;
+    DebugStep(position);
+}
+
+bool TAlgorithmImpl::EvaluateWatchesNow() {
+    // The worker cannot leave its pause while the gate is held here.
+    std::lock_guard lock(FMutex);
+    if (FStatus != rsPaused || !FPassActive || !Owner.Watches)
+        return false;
+    RefreshWatches();
+    return true;
+}

@@ -16,7 +16,9 @@ public:
     // The element at `coordinate` into `value`; false when it was never set.
     bool Find(int32_t coordinate, Value &value) const;
     bool Contains(int32_t coordinate) const;
-    void Set(int32_t coordinate, const Value &value);
+    // Stores the value and counts what it takes in `meter`; EMemoryBound, with the array as it
+    // was, when a block it needs does not fit.
+    void Set(int32_t coordinate, const Value &value, TMemoryMeter &meter);
 
 private:
     int64_t FLow = 0; // the coordinate of FValues[0]
@@ -27,5 +29,7 @@ private:
         return coordinate >= FLow && coordinate < FLow + static_cast<int64_t>(FValues.size());
     }
     const TCompactValue *Slot(int32_t coordinate) const;
-    bool Reach(int64_t coordinate);
+    bool Reach(int64_t coordinate, TMemoryMeter &meter);
+    void Grow(size_t needed, TMemoryMeter &meter);
+    TCompactValue &Outlier(int32_t coordinate, TMemoryMeter &meter);
 };

@@ -13,7 +13,9 @@ class THashedArray {
 public:
     bool Find(const TArrayOfInteger &coords, Value &value) const;
     bool Contains(const TArrayOfInteger &coords) const;
-    void Set(const TArrayOfInteger &coords, const Value &value);
+    // Stores the value and counts what it takes in `meter`; EMemoryBound, with the array as it
+    // was, when a block it needs does not fit.
+    void Set(const TArrayOfInteger &coords, const Value &value, TMemoryMeter &meter);
 
 private:
     std::unordered_map<uint64_t, TCompactValue> FPairs;
@@ -21,6 +23,8 @@ private:
     const TCompactValue *Slot(const TArrayOfInteger &coords) const;
     static uint64_t PairKey(const TArrayOfInteger &coords);
     static std::string Key(const TArrayOfInteger &coords);
+    template <class Map, class K>
+    static TCompactValue &Entry(Map &map, K &&key, size_t node, TMemoryMeter &meter);
 };
 
 // Every element of one name: those of one coordinate and those of more, which are distinct

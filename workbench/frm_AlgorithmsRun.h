@@ -84,6 +84,10 @@ public:
         FSliceEvents = events < 1 ? 1 : events;
     }
 
+signals:
+    // A run or a step is about to start (before its check): the autosave's moment.
+    void RunStarting();
+
 private:
     void algAlgorithmCompileError(const std::string &msg, int errorCode, int line, int row);
     void algAlgorithmReadValue(const std::string &name, Value &value);

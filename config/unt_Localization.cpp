@@ -137,6 +137,15 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"RunStateError", "Ukončeno chybou"},
     {"RunStateFailure", "Ukončeno kvůli selhání"},
     {"PrintFailure", "Algoritmus se nepodařilo vytisknout."},
+    // The arrays panel beyond its caps.
+    {"ArrayCapped", "%s (zobrazeno nejvýše %d × %d)"},
+    // The autosave's question at start.
+    {"AutoSaveRestoreCaption", "Obnovit neuložené změny?"},
+    {"AutoSaveRestoreMessage",
+     "Velmora minule skončila, aniž by byly uloženy změny algoritmu \"%s\" (automaticky uloženo %s). Ano: "
+     "obnovit automaticky uložený text. Otevřít: otevřít uloženou verzi souboru. Zahodit: automaticky "
+     "uložený "
+     "text smazat. Zrušit: zeptat se znovu při příštím spuštění."},
 };
 
 } // namespace

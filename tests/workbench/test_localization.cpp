@@ -83,7 +83,10 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "RunStateStopped",
                               "RunStateError",
                               "RunStateFailure",
-                              "PrintFailure"};
+                              "PrintFailure",
+                              "ArrayCapped",
+                              "AutoSaveRestoreCaption",
+                              "AutoSaveRestoreMessage"};
     const QStringList &table = MessageTable();
     ASSERT_EQ(table.size(), keys.size());
     for (int i = 0; i < keys.size(); ++i)

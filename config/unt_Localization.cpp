@@ -138,7 +138,7 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"RunStateFailure", "Ukončeno kvůli selhání"},
     {"PrintFailure", "Algoritmus se nepodařilo vytisknout."},
     // The arrays panel beyond its caps.
-    {"ArrayCapped", "%s (zobrazeno nejvýše %d × %d)"},
+    {"ArrayCapped", "%s (zobrazeno jen prvních %d buněk)"},
     // The autosave's question at start.
     {"AutoSaveRestoreCaption", "Obnovit neuložené změny?"},
     {"AutoSaveRestoreMessage",

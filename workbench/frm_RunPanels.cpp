@@ -403,9 +403,8 @@ TArrayTable *TRunPanels::ArrayView(const QString &name, bool create) {
         const int tab = grdArray->indexOf(table);
         QString note;
         try {
-            note =
-                FormatMessage(QStringLiteral("ArrayCapped"),
-                              {table->ArrayName(), int(TArrayModel::MaxRows), int(TArrayModel::MaxColumns)});
+            note = FormatMessage(QStringLiteral("ArrayCapped"),
+                                 {table->ArrayName(), int(TArrayModel::MaxCells)});
         } catch (const std::exception &) {
             note = table->ArrayName();
         }

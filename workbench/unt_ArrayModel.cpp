@@ -88,8 +88,14 @@ int TArrayModel::SetCells(const std::vector<TArrayCell> &batch) {
     // A runaway algorithm must not make the window's own memory grow without end: beyond
     // the caps, elements of rows and columns not yet shown are left out (and Capped says so).
     const bool wasCapped = FCapped;
-    newRows = FirstDistinct(newRows, MaxRows - FRowIndices.size(), FCapped);
-    newColumns = FirstDistinct(newColumns, MaxColumns - FColumnNumbers.size(), FCapped);
+    auto room = [](size_t cap, size_t have) { return cap > have ? cap - have : 0; };
+    const size_t rows = FRowIndices.size();
+    newColumns = FirstDistinct(newColumns,
+                               std::min(room(MaxColumns, FColumnNumbers.size()),
+                                        room(MaxCells / std::max<size_t>(rows, 1), FColumnNumbers.size())),
+                               FCapped);
+    const size_t columns = FColumnNumbers.size() + newColumns.size();
+    newRows = FirstDistinct(newRows, room(MaxCells / std::max<size_t>(columns, 1), rows), FCapped);
     std::vector<TArrayCell> kept;
     if (FCapped) {
         const std::unordered_set<int> rows(newRows.begin(), newRows.end());

@@ -24,10 +24,10 @@ struct TArrayCell {
 class TArrayModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // The most rows and columns a table shows: a million cells at most, so a runaway
-    // algorithm cannot make the window's memory grow without end.
-    static constexpr size_t MaxRows = 10000;
-    static constexpr size_t MaxColumns = 100;
+    // The most cells (rows times columns) and columns a table shows, so a runaway algorithm
+    // cannot make the window's memory grow without end (a cell takes some 40 bytes).
+    static constexpr size_t MaxCells = 1000000;
+    static constexpr size_t MaxColumns = 1000;
 
     explicit TArrayModel(QObject *parent = nullptr);
 

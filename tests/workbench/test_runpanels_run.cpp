@@ -201,10 +201,11 @@ TEST_F(RunTest, FailureOutsideTheCatalogueIsOneErrorLine) {
 }
 
 // A runaway element loop: the run ends at the memory bound with its reason in the error list
-// and on the status bar, and the array's table stops growing at its caps, saying so on its tab.
+// and on the status bar, and the array's table stops growing at its caps (a million cells:
+// here a thousand rows by a thousand columns), saying so on its tab.
 TEST_F(RunTest, RunawayElementsEndAtTheMemoryBoundAndTheTableAtItsCaps) {
     W->algAlgorithm.MemoryLimit = 4 << 20;
-    Doc->SetLines({"začátek", "  i := 1;", "  dokud 1 = 1 opakuj", "  začátek", "    a[i] := i;",
+    Doc->SetLines({"začátek", "  i := 1;", "  dokud 1 = 1 opakuj", "  začátek", "    a[i, i] := i;",
                    "    i := i + 1;", "  konec;", "konec"});
     ASSERT_TRUE(Trigger(W->actRun));
     WaitFor(rsIdle);
@@ -215,9 +216,11 @@ TEST_F(RunTest, RunawayElementsEndAtTheMemoryBoundAndTheTableAtItsCaps) {
     EXPECT_EQ(W->pnlHint->text(), "Ukončeno kvůli selhání: " + reason);
     TArrayTable *a = Panels().ArrayView("a", false);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->rowCount(), int(TArrayModel::MaxRows));
-    EXPECT_EQ(a->RowIndices().back(), int(TArrayModel::MaxRows)); // the first rows, in order
-    EXPECT_EQ(Panels().grdArray->tabText(0), "a (zobrazeno nejvýše 10000 × 100)");
+    EXPECT_EQ(a->rowCount(), 1000);
+    EXPECT_EQ(a->columnCount(), 1000);
+    EXPECT_EQ(a->RowIndices().back(), 1000); // the first ones, in order
+    EXPECT_EQ(a->CellText(999, 999), "1000");
+    EXPECT_EQ(Panels().grdArray->tabText(0), "a (zobrazeno jen prvních 1000000 buněk)");
 }
 
 TEST_F(RunTest, RunErrorEndsTheRunWithItsLine) {

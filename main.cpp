@@ -24,6 +24,7 @@ int main(int argc, char **argv) {
         TdtmImages dtmImages;
         TfrmAlgorithms frmAlgorithms;
         frmAlgorithms.CommandLineArguments = QCoreApplication::arguments().mid(1);
+        frmAlgorithms.StartAutoSave();
         frmAlgorithms.show();
         return app.exec();
     } catch (const std::exception &e) {

@@ -1,10 +1,8 @@
 #include "cli_Cases.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "vlm_BoundedRead.h"
 #include "vlm_Errors.h"
 
 namespace {
@@ -16,16 +14,17 @@ void PrintError(const std::string &utf8) {
 } // namespace
 
 bool ReadCaseFile(const std::string &fileName, TTestSuite &suite) {
-    std::error_code ec;
-    std::ifstream in(fileName, std::ios::binary);
-    if (std::filesystem::is_directory(fileName, ec) || !in) {
-        PrintError(fileName + ": cannot read the case file");
+    std::string bytes;
+    const TReadOutcome outcome = ReadBoundedFile(fileName, bytes);
+    if (outcome != roRead) {
+        std::string message = fileName + ": cannot read the case file";
+        if (outcome == roNotRegular || outcome == roTooLarge)
+            message += ": " + ReadOutcomeText(outcome);
+        PrintError(message);
         return false;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     TTestFileError error;
-    if (!ReadTestCases(bytes.str(), suite, error)) {
+    if (!ReadTestCases(bytes, suite, error)) {
         PrintError(fileName + ":" + std::to_string(error.Line) + ": " + error.Message);
         return false;
     }

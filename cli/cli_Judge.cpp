@@ -74,6 +74,10 @@ std::string SecondsText(double seconds) {
 TCaseOutcome RunCase(const TJudgeOptions &options, const TSubmission &s, const TTestCase &c) {
     std::vector<std::string> args{"run"};
     args.insert(args.end(), options.RunOptions.begin(), options.RunOptions.end());
+    // The run's own bound well inside the address space, so a submission that eats memory
+    // ends with that reason instead of an allocation failure (the rest is code and stacks).
+    args.insert(args.end(),
+                {"--memory-limit", std::to_string(std::max(1u, options.MemoryMegabytes / 2)) + "M"});
     if (c.Seed)
         args.insert(args.end(), {"--seed", std::to_string(*c.Seed)});
     args.insert(args.end(), {"--", s.Path});

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "vlm_BoundedRead.h"
 #include "vlm_Encoding.h"
 
 namespace {
@@ -35,7 +36,13 @@ void PrintLine(const std::string &utf8) {
 bool LoadLanguageWords(const std::string &fileName, TKeyWords &keyWords) {
     std::vector<TRejectedWord> rejected;
     if (!keyWords.LoadFromLanguageFile(fileName, &rejected)) {
-        PrintLine(fileName + ": cannot read the language file");
+        // Tell why when the file was refused unread (a device, a FIFO, beyond the bound).
+        std::string bytes;
+        const TReadOutcome outcome = ReadBoundedFile(fileName, bytes);
+        std::string message = fileName + ": cannot read the language file";
+        if (outcome == roNotRegular || outcome == roTooLarge)
+            message += ": " + ReadOutcomeText(outcome);
+        PrintLine(message);
         return false;
     }
     for (const TRejectedWord &r : rejected) {

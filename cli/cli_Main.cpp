@@ -2,16 +2,14 @@
 // (format, translate, ini). Checking and running live in cli_Runner.
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "cli_Grade.h"
 #include "cli_Language.h"
 #include "cli_Options.h"
 #include "cli_Runner.h"
 #include "cli_Test.h"
+#include "vlm_BoundedRead.h"
 #include "vlm_Encoding.h"
 #include "vlm_Errors.h"
 #include "vlm_Ini.h"
@@ -27,19 +25,17 @@ void PrintLine(std::FILE *out, const std::string &utf8) {
     std::fputc('\n', out);
 }
 
+// The file's bytes; false after telling why on stderr. A file that cannot end (a device, a
+// FIFO) or is larger than the bound is refused before it is read.
 bool ReadFileBytes(const std::string &fileName, std::string &bytes) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec))
-        return false;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad())
-        return false;
-    bytes = s.str();
-    return true;
+    const TReadOutcome outcome = ReadBoundedFile(fileName, bytes);
+    if (outcome == roRead)
+        return true;
+    std::string message = fileName + ": cannot read the file";
+    if (outcome == roNotRegular || outcome == roTooLarge)
+        message += ": " + ReadOutcomeText(outcome);
+    PrintLine(stderr, message);
+    return false;
 }
 
 // A document in core text: what the component and the transformations work on. The
@@ -51,10 +47,8 @@ struct TCoreDocument {
 
 bool ReadDocument(const std::string &fileName, TCoreDocument &document) {
     std::string bytes;
-    if (!ReadFileBytes(fileName, bytes)) {
-        PrintLine(stderr, fileName + ": cannot read the file");
+    if (!ReadFileBytes(fileName, bytes))
         return false;
-    }
     document.Text = DocumentToCore(DecodeText(bytes).Utf8, &document.Placeholders);
     return true;
 }
@@ -139,10 +133,8 @@ int Transform(const TCliOptions &options, const std::string &fileName) {
 int ShowIni(const TCliOptions &options) {
     const std::string &fileName = options.Operands[0];
     std::string bytes;
-    if (!ReadFileBytes(fileName, bytes)) {
-        PrintLine(stderr, fileName + ": cannot read the file");
+    if (!ReadFileBytes(fileName, bytes))
         return ceUsage;
-    }
     TIniFile ini(fileName);
     if (options.Operands.size() == 3) {
         std::string value;

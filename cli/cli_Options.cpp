@@ -6,7 +6,7 @@ const char *const CliUsage =
     "Usage:\n"
     "  velmora-cli check     [--code|--pseudo] [--language FILE.lng] FILE\n"
     "  velmora-cli run       [--code|--pseudo] [--language FILE.lng] [--trace[=OUT]] [--seed N]\n"
-    "                        [--literal] FILE\n"
+    "                        [--literal] [--memory-limit SIZE] FILE\n"
     "  velmora-cli format    [--code|--pseudo] [--language FILE.lng] FILE\n"
     "  velmora-cli translate [--code|--pseudo] [--language FILE.lng] FILE\n"
     "  velmora-cli ini       FILE SECTION [KEY]\n"
@@ -32,6 +32,8 @@ const char *const CliUsage =
     "  --seed N          repeatable numbers from random\n"
     "  --literal         read every command and expression from the text each time it runs\n"
     "                    (slow; the reference the normal run is compared with)\n"
+    "  --memory-limit SIZE  what the run's variables, elements and texts may take: megabytes,\n"
+    "                    or a number with K, M or G (default 1G); beyond it the run ends\n"
     "  --tests FILE      the case file (default: NAME.tests beside NAME.vlm)\n"
     "  --csv, --html, --junit FILE   grade's reports: a table, a page, JUnit XML\n"
     "  --jobs N          runs at once (default: one per core)\n"
@@ -64,6 +66,39 @@ bool ParseUnsigned(const std::string &text, unsigned &number) {
     const char *end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, number);
     return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// Megabytes, or a number with the unit K, M or G (powers of 1024); at least 1M.
+bool ParseMemorySize(const std::string &text, uint64_t &bytes) {
+    if (text.empty())
+        return false;
+    std::string digits = text;
+    uint64_t unit = 1ull << 20;
+    switch (text.back()) {
+    case 'K':
+    case 'k':
+        unit = 1ull << 10;
+        digits.pop_back();
+        break;
+    case 'M':
+    case 'm':
+        digits.pop_back();
+        break;
+    case 'G':
+    case 'g':
+        unit = 1ull << 30;
+        digits.pop_back();
+        break;
+    default:
+        break;
+    }
+    uint64_t number = 0;
+    const char *end = digits.data() + digits.size();
+    auto [ptr, ec] = std::from_chars(digits.data(), end, number);
+    if (ec != std::errc() || ptr != end || digits.empty() || number > (1ull << 50) / unit)
+        return false;
+    bytes = number * unit;
+    return bytes >= (1ull << 20);
 }
 
 } // namespace
@@ -132,6 +167,15 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
             options.TraceFile = value;
             if (hasValue && value.empty()) {
                 error = "option --trace= needs a file name";
+                return false;
+            }
+        } else if (command == ccmRun && name == "--memory-limit") {
+            std::string text;
+            if (!takeValue(text))
+                return false;
+            if (!ParseMemorySize(text, options.RunMemoryLimit)) {
+                error = "--memory-limit takes megabytes or a size such as 512M or 2G (at least 1M), not '" +
+                        text + "'";
                 return false;
             }
         } else if (command == ccmRun && arg == "--literal") {

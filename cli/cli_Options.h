@@ -1,6 +1,7 @@
 #pragma once
 // The command line of velmora-cli, taken apart: the command, its options and its operands.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ struct TCliOptions {
     std::string CsvFile, HtmlFile, JunitFile; // grade's reports
     unsigned Jobs = 0;                        // grade: runs at once; 0: one per core
     unsigned MemoryLimit = 512;               // test and grade: megabytes of address space per run
+    uint64_t RunMemoryLimit = 1ull << 30;     // run: bytes of variables, elements and texts
     std::vector<std::string> Operands;        // FILE, FILE SECTION [KEY] for ini, CASES SUBMISSIONS for grade
 };
 

@@ -103,6 +103,7 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
         algorithm.SeedRandom(*options.Seed);
     if (options.Literal)
         algorithm.Engine = enLiteral;
+    algorithm.MemoryLimit = static_cast<size_t>(options.RunMemoryLimit);
 
     algorithm.OnCompileError = [&](TAlgorithm &, const std::string &msg, int code, int line, int column) {
         ++errors;

@@ -161,6 +161,15 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"WatchStopTrue", "když platí"},
     {"WatchpointReason", "%s: %s → %s"},
     {"LiveCheckError", "Chyba na řádku %d: %s"},
+    // The arrays panel beyond its caps.
+    {"ArrayCapped", "%s (zobrazeno jen prvních %d buněk)"},
+    // The autosave's question at start.
+    {"AutoSaveRestoreCaption", "Obnovit neuložené změny?"},
+    {"AutoSaveRestoreMessage",
+     "Velmora minule skončila, aniž by byly uloženy změny algoritmu \"%s\" (automaticky uloženo %s). Ano: "
+     "obnovit automaticky uložený text. Otevřít: otevřít uloženou verzi souboru. Zahodit: automaticky "
+     "uložený "
+     "text smazat. Zrušit: zeptat se znovu při příštím spuštění."},
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "vlm_KeyWords.h"
+#include "vlm_MemoryBound.h"
 #include "vlm_Value.h"
 
 enum TMode : unsigned char { mdControl, mdRun, mdDebug };
@@ -117,6 +118,9 @@ public:
 
     // Read when a pass starts.
     TEngine Engine = enPrepared;
+    // Bytes a run's variables, elements and texts may take together; beyond it the run ends
+    // with a reason (LastFailure) instead of making the machine swap. Read when a pass starts.
+    size_t MemoryLimit = DefaultMemoryLimit;
 
     // Optional: seeds the generator of `random` (the CLI and tests use it for repeatable runs).
     void SeedRandom(unsigned seed);

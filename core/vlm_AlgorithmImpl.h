@@ -199,6 +199,11 @@ public:
     // `position` (EPassFailure, whose text LastFailure keeps).
     [[noreturn]] void Fail(TFailureKind kind, const TArrayOfString &arguments, int position);
     [[noreturn]] void NestedTooDeeply(int position);
+    // The run would go beyond its memory bound at the command at `position`.
+    [[noreturn]] void MemoryExceeded(int position);
+    // Ends the pass when the calls and elements of an expression's text nest deeper than the
+    // levels left, before anything of it is evaluated.
+    void CheckNestingOf(const std::string &text, int reference);
     std::string NextWord(int &pos);
     std::string ReadExpression(int &pos, int &reference);
     std::string FindClosingBracket(const std::string &text, int base, int &pos, int &endPos);
@@ -292,6 +297,9 @@ public:
                     int coordinatePosition);
     void ClearVariables();
     void ClearElements();
+    // Counts the change of a variable's value from `old` to `now` (a text's block); ends the
+    // pass through EMemoryBound when that goes beyond the bound.
+    void MeterValue(const Value &old, const Value &now);
 
     // --- worker side (vlm_AlgorithmThread.cpp)
     bool RunPass(TPassKind kind, TPassStart start);
@@ -378,6 +386,8 @@ public:
     std::atomic<bool> FStopRequested{false};
     std::atomic<bool> FTerminate{false};
     std::mt19937_64 FRandom;
+    // What the variables and elements of the pass take, and the bound (vlm_MemoryBound.h).
+    TMemoryMeter FMemory;
     // The literal path alone for this pass (TAlgorithm::Engine), the reference the prepared
     // form is compared with.
     bool FLiteralOnly = false;

@@ -223,7 +223,13 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
     FDepth = 0;
     FPeakDepth = 0;
     FLiteralOnly = Owner.Engine == enLiteral;
+    FMemory.Limit = Owner.MemoryLimit;
     ClearPrepared();
+    // The evaluator's texts ask the same bound; the check pass makes none.
+    struct TRunMemory {
+        explicit TRunMemory(const TMemoryMeter *meter) { RunMemory = meter; }
+        ~TRunMemory() { RunMemory = nullptr; }
+    } runMemory(kind == pkRun ? &FMemory : nullptr);
     bool succeeded = false;
     try {
         if (start == psStatusAlreadyRunning)
@@ -253,6 +259,9 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
     } catch (const EPassStopped &) {
     } catch (const EPassFailure &e) {
         SetLastFailure(e.what());
+    } catch (const EMemoryBound &) {
+        SetLastFailure(
+            FormatFailureMessage(fkMemoryLimit, {std::to_string((FMemory.Limit + (1 << 20) - 1) >> 20)}));
     } catch (const std::bad_alloc &) {
         SetLastFailure("out of memory");
     } catch (const std::exception &e) {

@@ -1,10 +1,6 @@
 #include "vlm_CompactValue.h"
 
-void TCompactValue::Set(const Value &value) {
-    if (value.IsText() && FKind == vkText) {
-        *FBits.Text = value.AsText(); // reuse the block
-        return;
-    }
+void TCompactValue::SetNumber(const Value &value) {
     Bits bits{};
     switch (value.Kind()) {
     case vkInteger:
@@ -16,15 +12,32 @@ void TCompactValue::Set(const Value &value) {
     case vkBoolean:
         bits.Boolean = value.AsBoolean();
         break;
-    case vkText:
-        bits.Text = new std::string(value.AsText());
-        break;
-    case vkEmpty:
+    default:
         break;
     }
-    Clear();
     FKind = static_cast<unsigned char>(value.Kind());
     FBits = bits;
+}
+
+void TCompactValue::SetText(const Value &value, TMemoryMeter &meter) {
+    const size_t before = HeapBytes();
+    if (value.IsText()) {
+        const size_t needed = HeapBlock(sizeof(std::string)) + TextHeap(value.AsText());
+        if (needed > before && needed - before > meter.Room())
+            throw EMemoryBound{};
+        if (FKind == vkText) {
+            *FBits.Text = value.AsText(); // reuse the block
+        } else {
+            std::string *text = new std::string(value.AsText());
+            Clear();
+            FKind = vkText;
+            FBits.Text = text;
+        }
+    } else {
+        Clear();
+        SetNumber(value);
+    }
+    meter.Used = meter.Used + HeapBytes() - before;
 }
 
 Value TCompactValue::Get() const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "vlm_MemoryBound.h"
 #include "vlm_Value.h"
 
 class TCompactValue {
@@ -29,7 +30,14 @@ public:
     TCompactValue &operator=(const TCompactValue &) = delete;
 
     bool Present() const { return FKind != Absent; }
-    void Set(const Value &value);
+    // Stores `value`, counting a text's block in `meter` (EMemoryBound, with nothing changed,
+    // when it does not fit). A number pays one test for it.
+    void Set(const Value &value, TMemoryMeter &meter) {
+        if (FKind == vkText || value.IsText())
+            SetText(value, meter);
+        else
+            SetNumber(value);
+    }
     Value Get() const;
     // The value into `value`, numbers without a call; false (value untouched) when absent.
     bool GetInto(Value &value) const {
@@ -47,6 +55,10 @@ public:
             return true;
         }
     }
+    // The bytes it keeps outside itself: a text's string and its characters.
+    size_t HeapBytes() const {
+        return FKind == vkText ? HeapBlock(sizeof(std::string)) + TextHeap(*FBits.Text) : 0;
+    }
 
 private:
     static constexpr unsigned char Absent = 0xFF;
@@ -58,6 +70,8 @@ private:
         std::string *Text;
     } FBits{};
 
+    void SetNumber(const Value &value);
+    void SetText(const Value &value, TMemoryMeter &meter);
     void Clear() {
         if (FKind == vkText)
             delete FBits.Text;

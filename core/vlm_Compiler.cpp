@@ -107,6 +107,46 @@ void TAlgorithmImpl::NestedTooDeeply(int position) {
     Fail(fkNestedTooDeeply, {std::to_string(MaxDepth)}, position);
 }
 
+void TAlgorithmImpl::MemoryExceeded(int position) {
+    Fail(fkMemoryLimit, {std::to_string((FMemory.Limit + (1 << 20) - 1) >> 20)}, position);
+}
+
+// Every call's argument and every element's coordinates is a nesting level of its own, and
+// each level keeps the text of what it evaluates; a text nested a hundred thousand deep would
+// take gigabytes (and minutes) on its way down to the limit. So a text that could go beyond
+// the limit is looked through once, before it is evaluated: when its calls and elements nest
+// deeper than the levels left, it ends the pass at once, at the level that is one too many.
+// A text shorter than two characters a level cannot, and costs nothing.
+void TAlgorithmImpl::CheckNestingOf(const std::string &text, int reference) {
+    const int left = MaxDepth - FDepth - 1; // the level of the text itself comes first
+    if (static_cast<int64_t>(text.size()) < 2 * static_cast<int64_t>(left))
+        return;
+    const int base = reference - 1;
+    std::vector<bool> levels; // per open bracket: whether it began a level
+    int depth = 0;
+    std::string previous;
+    TWordKind previousKind = wkOther;
+    for (int p = 1;;) {
+        std::string word = ReadWordAt(FKeyWords, text, p, base);
+        if (word.empty())
+            return;
+        const TWordKind kind = KindOf(word);
+        if (IsWord(word, '(') || IsWord(word, '[')) {
+            const bool level =
+                !previous.empty() && (IsWord(word, '(') ? previousKind == wkFunction
+                                                        : RoleOf(previous, previousKind) == wrIdentifier);
+            levels.push_back(level);
+            if (level && ++depth > left)
+                NestedTooDeeply(base + p);
+        } else if ((IsWord(word, ')') || IsWord(word, ']')) && !levels.empty()) {
+            depth -= levels.back() ? 1 : 0;
+            levels.pop_back();
+        }
+        previous = std::move(word);
+        previousKind = kind;
+    }
+}
+
 void TAlgorithmImpl::Fail(TFailureKind kind, const TArrayOfString &arguments, int position) {
     if (FPreparing)
         throw EPrepareAbort{};

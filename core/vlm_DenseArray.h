@@ -20,7 +20,9 @@ public:
         return FindOutlier(coordinate, value);
     }
     bool Contains(int32_t coordinate) const;
-    void Set(int32_t coordinate, const Value &value);
+    // Stores the value and counts what it takes in `meter`; EMemoryBound, with the array as it
+    // was, when a block it needs does not fit.
+    void Set(int32_t coordinate, const Value &value, TMemoryMeter &meter);
 
 private:
     int64_t FLow = 0; // the coordinate of FValues[0]
@@ -32,5 +34,7 @@ private:
     }
     const TCompactValue *Slot(int32_t coordinate) const;
     bool FindOutlier(int32_t coordinate, Value &value) const;
-    bool Reach(int64_t coordinate);
+    bool Reach(int64_t coordinate, TMemoryMeter &meter);
+    void Grow(size_t needed, TMemoryMeter &meter);
+    TCompactValue &Outlier(int32_t coordinate, TMemoryMeter &meter);
 };

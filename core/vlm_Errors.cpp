@@ -65,6 +65,7 @@ const char *const BuiltInFailureMessages[FailureMessageCount] = {
     "Text chyby %s neodpovídá jejím údajům",                   // 7
     "Tělo příkazu neobsahuje žádný příkaz",                    // 8
     "Na vstupu už není žádná hodnota ke čtení",                // 9
+    "Algoritmus potřebuje víc paměti, než dovoluje mez %s MB", // 10
 };
 
 template <size_t N> std::array<std::string, N> BuiltIn(const char *const (&texts)[N]) {

@@ -23,9 +23,10 @@ enum TFailureKind : int {
     fkBoundOutOfRange,      // the loop bound's value
     fkMessageUnfit,         // the error code whose built-in text does not fit its arguments
     fkNoCommand,            // none
-    fkInputEnded            // none: a host's input had no more values for a read
+    fkInputEnded,           // none: a host's input had no more values for a read
+    fkMemoryLimit           // the limit in megabytes
 };
-constexpr int FailureMessageCount = 10;
+constexpr int FailureMessageCount = 11;
 
 extern std::array<std::string, ErrorMessageCount> ErrorMessages;
 extern std::array<std::string, ExpressionErrorMessageCount> ExpressionErrorMessages;

@@ -297,6 +297,7 @@ Value TAlgorithmImpl::Evaluate(TPreparedExpression *&form, const std::string &te
 }
 
 Value TAlgorithmImpl::EvaluateLiteral(const std::string &text, int reference) {
+    CheckNestingOf(text, reference);
     const TNesting nesting(*this, reference);
     return EvaluateText(text, reference);
 }
@@ -463,8 +464,12 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
             return;
         if (!AnnounceCommand(c.Position))
             return;
-        if (!ExecuteCommand(*e))
-            return;
+        try {
+            if (!ExecuteCommand(*e))
+                return;
+        } catch (const EMemoryBound &) {
+            MemoryExceeded(c.Position);
+        }
         if (WatchpointsSet()) [[unlikely]]
             CheckWatchpoints(c.Position);
         pos = c.NextPos;

@@ -12,6 +12,7 @@
 
 #include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
+#include "vlm_MemoryBound.h"
 #include "vlm_Utils.h"
 
 namespace {
@@ -124,6 +125,10 @@ double Finite(double r) {
         Fail();
     return r;
 }
+
+// A text longer than this asks the run's memory bound before it is made; shorter ones cannot
+// matter and pay nothing.
+constexpr size_t LargeText = 65536;
 
 // ---- Arithmetic ----------------------------------------------------------------------------
 // Integer arithmetic that would overflow goes on in real arithmetic.
@@ -268,6 +273,8 @@ Value Apply(char op, Value &b, Value &a) {
     case OpAdd:
         if (b.IsText() && a.IsText()) {
             std::string &sum = b.Text();
+            if (sum.size() + a.AsText().size() > LargeText)
+                CheckTextRoom(sum.size() + a.AsText().size());
             sum += a.AsText();
             return Value(std::move(sum));
         }

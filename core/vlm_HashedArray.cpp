@@ -37,9 +37,32 @@ bool THashedArray::Contains(const TArrayOfInteger &coords) const {
     return slot && slot->Present();
 }
 
-void THashedArray::Set(const TArrayOfInteger &coords, const Value &value) {
-    if (coords.size() == 2)
-        FPairs[PairKey(coords)].Set(value);
-    else
-        FLonger[Key(coords)].Set(value);
+// The entry of `key`, made when missing: `node` bytes for the entry and perhaps a bigger
+// bucket table, asked of the bound first.
+template <class Map, class K>
+TCompactValue &THashedArray::Entry(Map &map, K &&key, size_t node, TMemoryMeter &meter) {
+    auto it = map.find(key);
+    if (it != map.end())
+        return it->second;
+    const size_t buckets = BucketBytes(map);
+    if (node + GrowthOfBuckets(map) > meter.Room())
+        throw EMemoryBound{};
+    TCompactValue &slot = map[std::forward<K>(key)];
+    meter.Used = meter.Used + node + BucketBytes(map) - buckets;
+    return slot;
+}
+
+void THashedArray::Set(const TArrayOfInteger &coords, const Value &value, TMemoryMeter &meter) {
+    // An entry: the link, the key (a longer key's string and its characters), the value, and
+    // for a string key its remembered hash.
+    if (coords.size() == 2) {
+        constexpr size_t node = HeapBlock(sizeof(void *) + 8 + sizeof(TCompactValue));
+        Entry(FPairs, PairKey(coords), node, meter).Set(value, meter);
+        return;
+    }
+    std::string key = Key(coords);
+    const size_t node =
+        HeapBlock(sizeof(void *) + sizeof(std::string) + sizeof(TCompactValue) + sizeof(size_t)) +
+        (key.size() > 15 ? HeapBlock(key.size() + 1) : 0);
+    Entry(FLonger, std::move(key), node, meter).Set(value, meter);
 }

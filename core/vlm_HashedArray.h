@@ -15,7 +15,9 @@ public:
     // The same for two coordinates, without a list.
     bool FindPair(int32_t first, int32_t second, Value &value) const;
     bool Contains(const TArrayOfInteger &coords) const;
-    void Set(const TArrayOfInteger &coords, const Value &value);
+    // Stores the value and counts what it takes in `meter`; EMemoryBound, with the array as it
+    // was, when a block it needs does not fit.
+    void Set(const TArrayOfInteger &coords, const Value &value, TMemoryMeter &meter);
 
 private:
     std::unordered_map<uint64_t, TCompactValue> FPairs;
@@ -26,6 +28,8 @@ private:
         return (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(second);
     }
     static std::string Key(const TArrayOfInteger &coords);
+    template <class Map, class K>
+    static TCompactValue &Entry(Map &map, K &&key, size_t node, TMemoryMeter &meter);
 };
 
 // Every element of one name: those of one coordinate and those of more, which are distinct

@@ -13,9 +13,6 @@
 #include "vlm_Ini.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "vlm_Encoding.h"
 
@@ -110,20 +107,15 @@ bool SameName(const std::string &a, const std::string &b) {
 
 TIniFile::TIniFile(const std::string &fileName) : FFileName(fileName) {
     // A folder is no file (a folder named "x.lng" must change nothing), and a file that
-    // cannot be read reads as one without values; neither may throw.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec))
+    // cannot be read reads as one without values; neither may throw. A device, a FIFO or a
+    // file beyond the bound is refused unread and counts as no file at all.
+    std::string bytes;
+    FOutcome = ReadBoundedFile(fileName, bytes);
+    if (FOutcome == roMissing || FOutcome == roNotRegular || FOutcome == roTooLarge)
         return;
     FExists = true;
-    std::string bytes;
-    try {
-        std::ifstream in(fileName, std::ios::binary);
-        if (!in)
-            return;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception &) {
+    if (FOutcome != roRead)
         return;
-    }
     std::string text = DecodeText(bytes).Utf8;
 
     TSection *current = nullptr;

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "vlm_BoundedRead.h"
+
 class TIniFile {
 public:
     explicit TIniFile(const std::string &fileName);
 
     const std::string &FileName() const { return FFileName; }
     bool Exists() const { return FExists; }
+    // How reading the file went (vlm_BoundedRead.h), so a host can say why a file was refused.
+    TReadOutcome Outcome() const { return FOutcome; }
 
     // The value (UTF-8), or `def` when the file, the section or the key is missing.
     std::string ReadString(const std::string &section, const std::string &key,
@@ -36,5 +40,6 @@ private:
 
     std::string FFileName;
     bool FExists = false;
+    TReadOutcome FOutcome = roMissing;
     std::vector<TSection> FSections;
 };

@@ -21,6 +21,7 @@ TPreparedExpression *TAlgorithmImpl::FormOf(const std::string &text, int referen
     for (const auto &form : forms)
         if (form->Text == text)
             return form.get();
+    CheckNestingOf(text, reference);
     auto form = std::make_unique<TPreparedExpression>();
     form->Text = text;
     form->Reference = reference;

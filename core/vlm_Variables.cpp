@@ -41,7 +41,17 @@ Value Recognise(TAlgorithmImpl &a, const Value &value, int position) {
     }
 }
 
+size_t ValueHeap(const Value &value) {
+    return value.IsText() ? TextHeap(value.AsText()) : 0;
+}
+
 } // namespace
+
+void TAlgorithmImpl::MeterValue(const Value &old, const Value &now) {
+    FMemory.Used = FMemory.Used + ValueHeap(now) - ValueHeap(old);
+    if (FMemory.Over())
+        throw EMemoryBound{};
+}
 
 void TAlgorithmImpl::SetVariable(const std::string &name, const Value &value, int position) {
     const Value stored = Recognise(*this, value, position);
@@ -49,11 +59,24 @@ void TAlgorithmImpl::SetVariable(const std::string &name, const Value &value, in
     auto it = FVariables.find(key);
     if (it != FVariables.end()) {
         NotifyVarValue(name, stored);
-        it->second.Val = stored;
+        Value &val = it->second.Val;
+        const size_t before = ValueHeap(val);
+        val = stored;
+        FMemory.Used -= before;
+        MeterValue(Value(), val);
         return;
     }
+    // An entry: the link, the key, the variable and the key's remembered hash, and the blocks
+    // of the key's and the name's characters when they are long.
+    const size_t entry =
+        HeapBlock(sizeof(void *) + sizeof(std::string) + sizeof(TVariable) + sizeof(size_t)) + TextHeap(key) +
+        (name.size() > 15 ? HeapBlock(name.size() + 1) : 0) + ValueHeap(stored);
+    if (entry + GrowthOfBuckets(FVariables) > FMemory.Room())
+        throw EMemoryBound{};
+    const size_t buckets = BucketBytes(FVariables);
     try {
         FVariables.emplace(std::move(key), TVariable{name, stored});
+        FMemory.Used = FMemory.Used + entry + BucketBytes(FVariables) - buckets;
     } catch (const std::bad_alloc &) {
         RaiseError(13, {}, position);
     } catch (const std::exception &) {
@@ -73,6 +96,8 @@ void TAlgorithmImpl::AssignVariable(TVariable *&slot, const std::string &name, V
         value = Recognise(*this, value, position);
     if (VariableEventsWanted())
         NotifyVarValue(name, value);
+    if (value.IsText() || slot->Val.IsText())
+        MeterValue(slot->Val, value); // the value's block moves into the variable
     slot->Val = std::move(value);
 }
 
@@ -137,7 +162,7 @@ void TAlgorithmImpl::SetElement(TElementName &element, const std::string &name,
             return;
         }
         try {
-            ArrayOf(element, true)->One.Set(coordinate, stored);
+            ArrayOf(element, true)->One.Set(coordinate, stored, FMemory);
         } catch (const std::bad_alloc &) {
             RaiseError(13, {}, coordinatePosition);
         } catch (const std::exception &) {
@@ -162,7 +187,18 @@ TVariable *TAlgorithmImpl::FindShadowingVariable(TElementName &element, const st
 TArrayStore *TAlgorithmImpl::FindArray(TElementName &element, bool create) {
     if (element.Upper.empty())
         return nullptr; // ShadowingVariable fills it first
-    auto it = create ? FArrays.try_emplace(element.Upper).first : FArrays.find(element.Upper);
+    auto it = FArrays.find(element.Upper);
+    if (it == FArrays.end() && create) {
+        // An entry: the link, the name, the stores and the name's remembered hash.
+        const size_t entry =
+            HeapBlock(sizeof(void *) + sizeof(std::string) + sizeof(TArrayStore) + sizeof(size_t)) +
+            TextHeap(element.Upper);
+        if (entry + GrowthOfBuckets(FArrays) > FMemory.Room())
+            throw EMemoryBound{};
+        const size_t buckets = BucketBytes(FArrays);
+        it = FArrays.try_emplace(element.Upper).first;
+        FMemory.Used = FMemory.Used + entry + BucketBytes(FArrays) - buckets;
+    }
     if (it != FArrays.end())
         element.Array = &it->second;
     return element.Array;
@@ -196,9 +232,9 @@ void TAlgorithmImpl::SetInArray(TArrayStore &array, const TArrayOfInteger &coord
                                 int coordinatePosition) {
     try {
         if (coords.size() == 1)
-            array.One.Set(coords[0], stored);
+            array.One.Set(coords[0], stored, FMemory);
         else
-            array.Many.Set(coords, stored);
+            array.Many.Set(coords, stored, FMemory);
     } catch (const std::bad_alloc &) {
         RaiseError(13, {}, coordinatePosition);
     } catch (const std::exception &) {
@@ -243,12 +279,15 @@ bool TAlgorithmImpl::FindElement(TElementName &element, const std::string &name,
     return true;
 }
 
+// Both come at the end of a pass, so the count starts from nothing with the next one.
 void TAlgorithmImpl::ClearVariables() {
     FVariables.clear();
+    FMemory.Used = 0;
 }
 
 void TAlgorithmImpl::ClearElements() {
     FArrays.clear();
+    FMemory.Used = 0;
 }
 
 std::string JoinCoordinates(const TArrayOfInteger &coords, const char *separator) {

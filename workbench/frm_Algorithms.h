@@ -43,6 +43,7 @@ class QStatusBar;
 class QTabBar;
 class QToolBar;
 class QToolButton;
+class TAlgorithmsAutoSave;
 class TAlgorithmsEdit;
 class TAlgorithmsRun;
 class TAlgorithmsTests;
@@ -186,6 +187,17 @@ public:
     // ---- Actions (frm_AlgorithmsActions.cpp) ----
     // Evaluates every enabling rule; runs whenever the application is idle.
     void UpdateActions();
+
+    // ---- Autosave (frm_AlgorithmsAutoSave.cpp) ----
+    // Autosaves the documents into `folder` from now on and, once the window is shown, offers
+    // back what a crashed or killed workbench left there. The program turns it on; tests
+    // that want it give a folder of their own.
+    void StartAutoSave(const QString &folder = QString());
+    TAlgorithmsAutoSave *AlgorithmsAutoSave = nullptr;
+
+signals:
+    // A document window was made and wired (NewEditor).
+    void EditorCreated(TfrmEditor *editor);
 
 protected:
     bool event(QEvent *event) override;

@@ -73,6 +73,7 @@ TfrmEditor *TfrmAlgorithms::NewEditor() {
         DiscardNewEditor(editor, previous);
         throw;
     }
+    emit EditorCreated(editor);
     return editor;
 }
 

@@ -198,6 +198,7 @@ void TAlgorithmsRun::actRunExecute() {
     TfrmEditor *editor = ActiveEditor();
     if (!editor || EffectiveStatus() == rsRunning)
         return;
+    emit RunStarting(); // the autosave, before anything of the run can go wrong
     if (Alg.Status() != rsPaused) {
         if (FProbe)
             FProbe->RunStarted(); // from the key press, the check before the run included
@@ -224,6 +225,7 @@ void TAlgorithmsRun::actStepOverExecute() {
         Alg.Continue();
         return;
     }
+    emit RunStarting();
     ClearRunPanels();
     if (!editor->HasCommandLines()) {
         actCompileExecute();
@@ -528,7 +530,13 @@ void TAlgorithmsRun::PassEnded() {
     } else {
         FLastRunEnd = reFinished;
     }
-    W.pnlHint->setText(RunEndText(FLastRunEnd));
+    // A failure names its reason on the status bar too (the memory bound, a bound out of
+    // range): the error list may be hidden.
+    if (FLastRunEnd == reFailure)
+        W.pnlHint->setText(RunEndText(FLastRunEnd) + QStringLiteral(": ") +
+                           (IsValidUtf8(failure) ? QString::fromStdString(failure) : FromCore(failure)));
+    else
+        W.pnlHint->setText(RunEndText(FLastRunEnd));
     if (FProbe)
         FProbe->RunEnded(RunEndText(FLastRunEnd), *FPanels);
 }

@@ -106,6 +106,8 @@ public:
 signals:
     // A case run paused where its case first went wrong (the line is marked already).
     void CaseRunPaused(const QString &caseName, int line);
+    // A run or a step is about to start (before its check): the autosave's moment.
+    void RunStarting();
 
 private:
     friend class TAlgorithmsDebug;

@@ -245,7 +245,7 @@ void TfrmEditor::UpdateCaretColor() {
 
 bool TfrmEditor::LoadFromFile(const QString &fileName) {
     const QFileInfo info(fileName);
-    if (!info.isFile())
+    if (!info.exists())
         return false;
     TAlgorithmFileFormat format;
     const QStringList lines = ReadAlgorithmFile(fileName, format); // throws EFileError

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "unt_Accessibility.h"
+#include "unt_Localization.h"
 
 // ---------------------------------------------------------------------------------------
 // Tables
@@ -185,6 +186,8 @@ QSize TArrayTabs::sizeHint() const {
 TRunPanels::TRunPanels(QObject *parent) : QObject(parent) {
     memOutput = new TOutputView;
     memOutput->setObjectName(QStringLiteral("memOutput"));
+    // A runaway write loop ends the panel's text with "…" instead of taking the window's memory.
+    memOutput->SetByteLimit(MaxOutputBytes);
     memOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QFont mono(QStringLiteral("Courier New"));
@@ -395,6 +398,19 @@ TArrayTable *TRunPanels::ArrayView(const QString &name, bool create) {
         ClickArrayColumn(table, column, QGuiApplication::keyboardModifiers());
     });
     grdArray->addTab(table, name);
+    // A table beyond its caps says so on its tab, so no one takes it for the whole array.
+    connect(table->ArrayModel(), &TArrayModel::CappedChanged, this, [this, table] {
+        const int tab = grdArray->indexOf(table);
+        QString note;
+        try {
+            note = FormatMessage(QStringLiteral("ArrayCapped"),
+                                 {table->ArrayName(), int(TArrayModel::MaxCells)});
+        } catch (const std::exception &) {
+            note = table->ArrayName();
+        }
+        grdArray->setTabText(tab, note);
+        grdArray->setTabToolTip(tab, note);
+    });
     return table;
 }
 

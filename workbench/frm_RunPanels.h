@@ -90,6 +90,7 @@ class TRunPanels : public QObject {
     Q_OBJECT
 public:
     static constexpr int MaxValueLength = 255;
+    static constexpr qint64 MaxOutputBytes = 64 << 20;
 
     explicit TRunPanels(QObject *parent = nullptr);
     ~TRunPanels() override;

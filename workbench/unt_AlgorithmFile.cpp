@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "vlm_BoundedRead.h"
+
 QStringList SplitAlgorithmLines(const QString &text, TLineBreak *lineBreak) {
     QStringList lines;
     bool sawCr = false, sawLf = false, sawCrLf = false;
@@ -47,13 +49,21 @@ QByteArray EncodeAlgorithmFile(const QStringList &lines, TAlgorithmFileFormat &f
 }
 
 QStringList ReadAlgorithmFile(const QString &fileName, TAlgorithmFileFormat &format) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
-    return DecodeAlgorithmFile(bytes, format);
+    std::string bytes;
+    const TReadOutcome outcome = ReadBoundedFile(QFile::encodeName(fileName).toStdString(), bytes);
+    if (outcome == roNotRegular || outcome == roTooLarge)
+        throw EFileError(QStringLiteral("%1: %2")
+                             .arg(fileName, QString::fromStdString(ReadOutcomeText(outcome)))
+                             .toStdString());
+    if (outcome != roRead) {
+        // The system's own words for what went wrong (no permission, no such file).
+        QFile file(fileName);
+        const QString reason = file.open(QIODevice::ReadOnly)
+                                   ? QString::fromStdString(ReadOutcomeText(outcome))
+                                   : file.errorString();
+        throw EFileError(QStringLiteral("%1: %2").arg(fileName, reason).toStdString());
+    }
+    return DecodeAlgorithmFile(QByteArray::fromStdString(bytes), format);
 }
 
 void WriteAlgorithmFile(const QString &fileName, const QStringList &lines, TAlgorithmFileFormat &format) {

@@ -40,7 +40,8 @@ QStringList DecodeAlgorithmFile(const QByteArray &bytes, TAlgorithmFileFormat &f
 // `format.Encoding` becomes teUtf8 so the document stays UTF-8 from then on.
 QByteArray EncodeAlgorithmFile(const QStringList &lines, TAlgorithmFileFormat &format);
 
-// Whole-file reading and writing; both throw EFileError. Writing goes through a temporary
-// file, so a failed save never leaves the old file half-written.
+// Whole-file reading and writing; both throw EFileError. Reading refuses what is not a
+// regular file or is larger than 64 MB (vlm_BoundedRead.h) before reading it. Writing goes
+// through a temporary file, so a failed save never leaves the old file half-written.
 QStringList ReadAlgorithmFile(const QString &fileName, TAlgorithmFileFormat &format);
 void WriteAlgorithmFile(const QString &fileName, const QStringList &lines, TAlgorithmFileFormat &format);

@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -60,14 +61,53 @@ QColor ChangeMarkColor() {
 
 TArrayModel::TArrayModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-int TArrayModel::SetCells(const std::vector<TArrayCell> &cells) {
+// The first `room` distinct numbers of `numbers` in their order; `capped` when more were left out.
+static std::vector<int> FirstDistinct(const std::vector<int> &numbers, size_t room, bool &capped) {
+    std::vector<int> kept;
+    std::unordered_set<int> seen;
+    for (int n : numbers) {
+        if (!seen.insert(n).second)
+            continue;
+        if (kept.size() == room) {
+            capped = true;
+            break;
+        }
+        kept.push_back(n);
+    }
+    return kept;
+}
+
+int TArrayModel::SetCells(const std::vector<TArrayCell> &batch) {
     std::vector<int> newRows, newColumns;
-    for (const TArrayCell &cell : cells) {
+    for (const TArrayCell &cell : batch) {
         if (!Contains(FRowIndices, cell.First))
             newRows.push_back(cell.First);
         if (!Contains(FColumnNumbers, cell.Second))
             newColumns.push_back(cell.Second);
     }
+    // A runaway algorithm must not make the window's own memory grow without end: beyond
+    // the caps, elements of rows and columns not yet shown are left out (and Capped says so).
+    const bool wasCapped = FCapped;
+    auto room = [](size_t cap, size_t have) { return cap > have ? cap - have : 0; };
+    const size_t rows = FRowIndices.size();
+    newColumns = FirstDistinct(newColumns,
+                               std::min(room(MaxColumns, FColumnNumbers.size()),
+                                        room(MaxCells / std::max<size_t>(rows, 1), FColumnNumbers.size())),
+                               FCapped);
+    const size_t columns = FColumnNumbers.size() + newColumns.size();
+    newRows = FirstDistinct(newRows, room(MaxCells / std::max<size_t>(columns, 1), rows), FCapped);
+    std::vector<TArrayCell> kept;
+    if (FCapped) {
+        const std::unordered_set<int> rows(newRows.begin(), newRows.end());
+        const std::unordered_set<int> columns(newColumns.begin(), newColumns.end());
+        for (const TArrayCell &cell : batch)
+            if ((Contains(FRowIndices, cell.First) || rows.count(cell.First)) &&
+                (Contains(FColumnNumbers, cell.Second) || columns.count(cell.Second)))
+                kept.push_back(cell);
+    }
+    const std::vector<TArrayCell> &cells = FCapped ? kept : batch;
+    if (FCapped && !wasCapped)
+        emit CappedChanged();
     // The last new row in the order of the run, before the lists are sorted.
     const bool opensRows = !newRows.empty();
     const int lastNewIndex = opensRows ? newRows.back() : 0;

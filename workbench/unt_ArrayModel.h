@@ -24,11 +24,19 @@ struct TArrayCell {
 class TArrayModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The most cells (rows times columns) and columns a table shows, so a runaway algorithm
+    // cannot make the window's memory grow without end (a cell takes some 40 bytes).
+    static constexpr size_t MaxCells = 1000000;
+    static constexpr size_t MaxColumns = 1000;
+
     explicit TArrayModel(QObject *parent = nullptr);
 
-    // Sets the cells, adding rows and columns as needed; later cells of the batch win.
-    // Returns the row of the last cell that opened a new row, or -1.
+    // Sets the cells, adding rows and columns as needed; later cells of the batch win. Cells
+    // that would open a row or a column beyond the caps are left out. Returns the row of
+    // the last cell that opened a new row, or -1.
     int SetCells(const std::vector<TArrayCell> &cells);
+    // Whether cells were left out for the caps.
+    bool Capped() const { return FCapped; }
 
     int RowOf(int firstIndex) const;
     int ColumnOf(int secondIndex) const;
@@ -51,6 +59,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+signals:
+    void CappedChanged();
+
 private:
     void AddColumns(std::vector<int> numbers);
     void AddRows(std::vector<int> indices);
@@ -65,6 +76,7 @@ private:
     Qt::Alignment FAlignment = Qt::AlignRight | Qt::AlignVCenter;
     quint32 FGeneration = 1;
     bool FMarksShown = false;
+    bool FCapped = false;
     bool FHasLastChange = false;
     int FLastFirst = 0, FLastSecond = 0;
 };

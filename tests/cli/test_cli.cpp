@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include "cli_TestRun.h"
 #include "vlm_Encoding.h"
 
@@ -432,6 +435,11 @@ TEST_F(Cli, UsageErrorsAndMissingFilesGiveStatus2) {
         {"format", "--seed", "1", file},
         {"run", "--seed", "x", file},
         {"run", "--colour", file},
+        {"run", "--memory-limit", "0", file},
+        {"run", "--memory-limit", "512K", file},
+        {"run", "--memory-limit", "5T", file},
+        {"run", "--memory-limit=", file},
+        {"check", "--memory-limit", "1G", file},
         {"run", "--language"},
         {"ini", file},
         {"check", missing},
@@ -450,6 +458,49 @@ TEST_F(Cli, UsageErrorsAndMissingFilesGiveStatus2) {
         EXPECT_EQ(2, r.Status) << (args.empty() ? "(none)" : args[0]);
         EXPECT_EQ("", r.Out);
         EXPECT_FALSE(r.Err.empty());
+    }
+}
+
+// A runaway element loop under --memory-limit: the run ends with the bound's reason on the
+// line of the store, and the process never grows much beyond the bound (the peak of the
+// children of this test process, which runs alone).
+TEST_F(Cli, MemoryLimitEndsARunawayRunNearTheBound) {
+    const std::string file = Algorithm("začátek\n  i := 1;\n  dokud 1 = 1 opakuj\n  začátek\n"
+                                       "    a[i, 1] := i;\n    i := i + 1;\n  konec;\nkonec\n");
+    const TCliResult r = RunCli({"run", "--memory-limit", "64M", file});
+    EXPECT_EQ(3, r.Status);
+    EXPECT_EQ(file + ": run ended: Řádek 5: Algoritmus potřebuje víc paměti, než dovoluje mez 64 MB\n",
+              r.Err);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) // shadow memory of their own
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, (64 * 1024) * 11 / 10 + 8 * 1024) << "peak kilobytes";
+#endif
+}
+
+// A file that cannot end (a device, a FIFO no one writes to) or is larger than 64 MB is
+// refused before it is read, with the reason, as an algorithm, a language file or a case file.
+TEST_F(Cli, FilesThatCannotEndOrAreTooLargeAreRefusedUnread) {
+    const std::string fifo = (Scratch.Dir() / "fifo").string();
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::string big = Algorithm("", "big.vlm");
+    fs::resize_file(big, 64ull * 1024 * 1024 + 1); // sparse
+    const std::string file = Algorithm("začátek konec\n");
+    const struct {
+        std::vector<std::string> Args;
+        std::string Err;
+    } cases[] = {
+        {{"check", "/dev/zero"}, "/dev/zero: cannot read the file: not a regular file\n"},
+        {{"run", fifo}, fifo + ": cannot read the file: not a regular file\n"},
+        {{"format", big}, big + ": cannot read the file: larger than 64 MB\n"},
+        {{"ini", fifo, "KeyWords"}, fifo + ": cannot read the file: not a regular file\n"},
+        {{"check", "--language", fifo, file}, fifo + ": cannot read the language file: not a regular file\n"},
+        {{"test", "--tests", fifo, file}, fifo + ": cannot read the case file: not a regular file\n"},
+    };
+    for (const auto &c : cases) {
+        const TCliResult r = RunCli(c.Args);
+        EXPECT_EQ(2, r.Status) << c.Args[0] << " " << c.Args[1];
+        EXPECT_EQ(c.Err, r.Err);
     }
 }
 

@@ -106,7 +106,7 @@ TEST_F(Grading, ASubmissionThatEatsMemoryFailsOnlyItsOwnCases) {
                                     "    s := s + s;\nkonec\n");
     const TCliResult r = RunCli({"test", "--memory", "100", "--tests", CasesFile, Submission("hog.vlm")});
     EXPECT_EQ(1, r.Status) << r.Out << r.Err;
-    const std::string failure = "FAILED  [a-z]+: [^\n]*(memory|time limit|paměť)[^\n]*\n";
+    const std::string failure = "FAILED  [a-z]+: [^\n]*(memory|time limit|paměť|paměti)[^\n]*\n";
     EXPECT_TRUE(std::regex_match(r.Out, std::regex(failure + failure + "0 of 2 cases passed\n"))) << r.Out;
 }
 

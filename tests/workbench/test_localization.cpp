@@ -105,7 +105,10 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "WatchStopChange",
                               "WatchStopTrue",
                               "WatchpointReason",
-                              "LiveCheckError"};
+                              "LiveCheckError",
+                              "ArrayCapped",
+                              "AutoSaveRestoreCaption",
+                              "AutoSaveRestoreMessage"};
     const QStringList &table = MessageTable();
     ASSERT_EQ(table.size(), keys.size());
     for (int i = 0; i < keys.size(); ++i)

@@ -196,7 +196,31 @@ TEST_F(RunTest, FailureOutsideTheCatalogueIsOneErrorLine) {
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(Errors()[0].startsWith("Běh algoritmu byl ukončen kvůli chybě: "))
         << Errors()[0].toStdString();
-    EXPECT_EQ(W->pnlHint->text(), "Ukončeno kvůli selhání");
+    EXPECT_TRUE(W->pnlHint->text().startsWith("Ukončeno kvůli selhání: Řádek 2: "))
+        << W->pnlHint->text().toStdString();
+}
+
+// A runaway element loop: the run ends at the memory bound with its reason in the error list
+// and on the status bar, and the array's table stops growing at its caps (a million cells:
+// here a thousand rows by a thousand columns), saying so on its tab.
+TEST_F(RunTest, RunawayElementsEndAtTheMemoryBoundAndTheTableAtItsCaps) {
+    W->algAlgorithm.MemoryLimit = 4 << 20;
+    Doc->SetLines({"začátek", "  i := 1;", "  dokud 1 = 1 opakuj", "  začátek", "    a[i, i] := i;",
+                   "    i := i + 1;", "  konec;", "konec"});
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsIdle);
+    EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reFailure);
+    const QString reason = "Řádek 5: Algoritmus potřebuje víc paměti, než dovoluje mez 4 MB";
+    ASSERT_EQ(Errors().size(), 1);
+    EXPECT_EQ(Errors()[0], "Běh algoritmu byl ukončen kvůli chybě: " + reason);
+    EXPECT_EQ(W->pnlHint->text(), "Ukončeno kvůli selhání: " + reason);
+    TArrayTable *a = Panels().ArrayView("a", false);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->rowCount(), 1000);
+    EXPECT_EQ(a->columnCount(), 1000);
+    EXPECT_EQ(a->RowIndices().back(), 1000); // the first ones, in order
+    EXPECT_EQ(a->CellText(999, 999), "1000");
+    EXPECT_EQ(Panels().grdArray->tabText(0), "a (zobrazeno jen prvních 1000000 buněk)");
 }
 
 TEST_F(RunTest, RunErrorEndsTheRunWithItsLine) {

@@ -1,0 +1,3 @@
+#include "vlm_MemoryBound.h"
+
+thread_local const TMemoryMeter *RunMemory = nullptr;

@@ -1,0 +1,140 @@
+// The memory bound of a run and the nesting limit's cost. Runaway programs of every kind of
+// store (elements of one, two and three coordinates, texts in elements, a text doubled in a
+// variable, elements made downwards) end with the bound's reason on the line that went over
+// it, by both engines; a program within the bound is not touched by it, also when it runs
+// again; and an expression nested far beyond the limit ends the run before it has taken much.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include "algorithm_harness.h"
+
+namespace {
+
+struct TOutcome {
+    std::vector<std::string> Output;
+    std::vector<TErrorEvent> Errors;
+    std::string Failure; // UTF-8
+};
+
+TOutcome RunAlgorithm(TAlgorithm &a, const std::string &source) {
+    TRecorder r;
+    r.TraceBefore = false;
+    r.Attach(a);
+    a.OnVarValueChange = nullptr; // the fast stores, as a run without watchers has them
+    a.OnVarArrayChange = nullptr;
+    a.Algoritmus = SourceLines(source);
+    EXPECT_TRUE(RunToEnd(a, r));
+    std::lock_guard lock(r.Mutex);
+    return {r.Output, r.Errors, Cp1250ToUtf8(a.LastFailure())};
+}
+
+TOutcome RunAlgorithm(const std::string &source, size_t limit, TEngine engine = enPrepared) {
+    TAlgorithm a;
+    a.MemoryLimit = limit;
+    a.Engine = engine;
+    return RunAlgorithm(a, source);
+}
+
+std::string Loop(const std::string &body) {
+    return "začátek\n  i := 1;\n  dokud 1 = 1 opakuj\n  začátek\n    " + body +
+           ";\n    i := i + 1;\n  konec;\nkonec";
+}
+
+constexpr size_t MB = size_t(1) << 20;
+
+TEST(MemoryBound, EveryKindOfRunawayStoreEndsTheRunOnItsLine) {
+    const struct {
+        const char *What;
+        std::string Source;
+        int Line;
+    } cases[] = {
+        {"elements of one coordinate", Loop("a[i] := i"), 5},
+        {"elements made downwards", Loop("a[-i] := i"), 5},
+        {"elements far apart", Loop("a[i * 3000] := i"), 5},
+        {"elements of two coordinates", Loop("b[i, i] := i"), 5},
+        {"elements of three coordinates", Loop("c[i, 1, i] := i"), 5},
+        {"texts in elements", Loop("t[i] := 'element number ' + i"), 5},
+        {"a text doubled", "začátek\n  s := 'x';\n  dokud 1 = 1 opakuj\n    s := s + s;\nkonec", 4},
+        {"a text doubled in an element",
+         "začátek\n  s[1] := 'x';\n  dokud 1 = 1 opakuj\n    s[1] := s[1] + s[1];\nkonec", 4},
+    };
+    for (TEngine engine : {enPrepared, enLiteral}) {
+        for (const auto &c : cases) {
+            const TOutcome o = RunAlgorithm(c.Source, 4 * MB, engine);
+            EXPECT_TRUE(o.Errors.empty()) << c.What;
+            EXPECT_EQ("Řádek " + std::to_string(c.Line) +
+                          ": Algoritmus potřebuje víc paměti, než dovoluje mez 4 MB",
+                      o.Failure)
+                << c.What << (engine == enLiteral ? " (literal)" : "");
+        }
+    }
+}
+
+TEST(MemoryBound, AProgramWithinTheBoundRunsAsWithoutItAlsoAgain) {
+    // About 2.5 MB of numbers in one array and 1 MB of texts in another, under an 8 MB bound:
+    // the array's growth needs its old and its new block at once, which still fits.
+    const std::string source =
+        "začátek\n"
+        "  pro i od 1 do 160000 opakuj a[i] := i;\n"
+        "  pro i od 1 do 10000 opakuj t[i, 1] := 'abcdefghijklmnopqrstuvwxyz0123456789' + i;\n"
+        "  s := '';\n"
+        "  pro i od 1 do 1000 opakuj s := s + 'abcdefghij';\n"
+        "  napiš(a[160000], ' ', t[10000, 1], ' ', length(s))\n"
+        "konec";
+    TAlgorithm a;
+    a.MemoryLimit = 8 * MB;
+    for (int pass = 0; pass < 3; ++pass) {
+        const TOutcome o = RunAlgorithm(a, source);
+        EXPECT_EQ("", o.Failure) << "pass " << pass;
+        EXPECT_EQ(std::vector<std::string>{"160000 abcdefghijklmnopqrstuvwxyz012345678910000 10000"},
+                  o.Output);
+    }
+}
+
+// Nested calls and elements: the text is looked through before it is evaluated, so a text
+// far beyond the limit ends the run at once; the boundary stays where the levels themselves
+// put it (the body is one level, the expression one, each call or element one more).
+TEST(NestingLimit, ADeepExpressionEndsTheRunAtTheSameLevelWithoutItsCost) {
+    auto nested = [](int levels, const std::string &open, const std::string &close) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += open;
+        text += "1";
+        for (int i = 0; i < levels; ++i)
+            text += close;
+        return text;
+    };
+    const std::string tooDeep = "Řádek 3: Algoritmus je vnořen příliš hluboko (nejvýše 2000 úrovní)";
+    const struct {
+        int Levels;
+        std::string Open, Close;
+        std::string Failure;
+    } cases[] =
+        {
+            {1998, "length(", ")", ""},   {1999, "length(", ")", tooDeep},
+            {1998, "a[", "]", ""},        {1999, "a[", "]", tooDeep},
+            {1999, "a[(", ")]", tooDeep}, // parentheses of their own are no level
+            {1998, "length((", "))", ""}, {100000, "length(", ")", tooDeep},
+            {100000, "a[", "]", tooDeep}, {50000, "a[length(", ")]", tooDeep},
+        };
+    for (TEngine engine : {enPrepared, enLiteral}) {
+        for (const auto &c : cases) {
+            const TOutcome o = RunAlgorithm(
+                "začátek\n  a[1] := 1;\n  x := " + nested(c.Levels, c.Open, c.Close) + ";\n  napiš(1)\nkonec",
+                DefaultMemoryLimit, engine);
+            EXPECT_EQ(c.Failure, o.Failure) << c.Levels << " " << c.Open;
+            EXPECT_TRUE(o.Errors.empty()) << c.Levels << " " << c.Open;
+        }
+    }
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The whole test, both engines: far below what the levels' copies of the text once took
+    // (gigabytes).
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "peak kilobytes";
+#endif
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "frm_AlgorithmsAutoSave.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QTimer>
+
+#include <Qsci/qsciscintilla.h>
+
+#include "frm_Algorithms.h"
+#include "frm_AlgorithmsRun.h"
+#include "unt_Localization.h"
+#include "unt_Prompts.h"
+
+TAlgorithmsAutoSave::TAlgorithmsAutoSave(TfrmAlgorithms &window, const QString &folder)
+    : QObject(&window), W(window), FStore(folder) {
+    FTimer.setSingleShot(true);
+    FTimer.setInterval(DelayMs);
+    connect(&FTimer, &QTimer::timeout, this, [this] { SaveChanged(); });
+}
+
+TAlgorithmsAutoSave::~TAlgorithmsAutoSave() = default;
+
+bool TAlgorithmsAutoSave::Start() {
+    if (!FStore.Open())
+        return false;
+    for (TfrmEditor *editor : W.Editors())
+        Watch(editor);
+    connect(&W, &TfrmAlgorithms::EditorCreated, this, [this](TfrmEditor *editor) { Watch(editor); });
+    // A run may end the program (a crash of its own, the machine's memory); its document is
+    // on disk first.
+    connect(W.AlgorithmsRun, &TAlgorithmsRun::RunStarting, this, [this] { SaveChanged(); });
+    return true;
+}
+
+void TAlgorithmsAutoSave::Watch(TfrmEditor *editor) {
+    if (FNumbers.contains(editor))
+        return;
+    FNumbers.insert(editor, FNextNumber++);
+    connect(editor->sedEditor, &QsciScintilla::textChanged, this, [this, editor] { Changed(editor); });
+    connect(editor, &TfrmEditor::OnSaved, this, [this](TfrmEditor *e) { Forget(e); });
+    connect(editor, &TfrmEditor::OnDestroyed, this, [this](TfrmEditor *e) {
+        Forget(e);
+        FNumbers.remove(e);
+    });
+    if (editor->Modified())
+        Changed(editor);
+}
+
+void TAlgorithmsAutoSave::Changed(TfrmEditor *editor) {
+    FChanged.insert(editor);
+    // Thirty seconds after the first change not yet saved, not after the last: typing on
+    // must not put the autosave off for ever.
+    if (!FTimer.isActive())
+        FTimer.start();
+}
+
+void TAlgorithmsAutoSave::SaveChanged() {
+    FTimer.stop();
+    const QSet<TfrmEditor *> changed = std::exchange(FChanged, {});
+    for (TfrmEditor *editor : changed)
+        if (FNumbers.contains(editor))
+            SaveOne(editor);
+}
+
+void TAlgorithmsAutoSave::SaveOne(TfrmEditor *editor) {
+    // A document as it is on disk needs no autosave (an undo back to the saved text, say).
+    if (!editor->Modified()) {
+        FStore.Remove(FNumbers.value(editor));
+        return;
+    }
+    try {
+        FStore.Write(FNumbers.value(editor), editor->FileName, editor->Caption(), editor->FileFormat,
+                     editor->Lines());
+    } catch (const EFileError &) {
+        // A full disk must not interrupt the user's work; the next change tries again.
+        FChanged.insert(editor);
+    }
+}
+
+void TAlgorithmsAutoSave::Forget(TfrmEditor *editor) {
+    FChanged.remove(editor);
+    if (FNumbers.contains(editor))
+        FStore.Remove(FNumbers.value(editor));
+}
+
+void TAlgorithmsAutoSave::OfferRestore() {
+    if (!FStore.IsOpen())
+        return;
+    for (const TAutoSaved &autosave : FStore.Leftovers()) {
+        const QString name = autosave.FileName.isEmpty() ? autosave.Caption : autosave.FileName;
+        const bool saved = !autosave.FileName.isEmpty() && QFileInfo(autosave.FileName).isFile();
+        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::Discard | QMessageBox::Cancel;
+        if (saved)
+            buttons |= QMessageBox::Open;
+        const QMessageBox::StandardButton answer = Prompter().Question(
+            &W, GetMessageText(QStringLiteral("AutoSaveRestoreCaption")),
+            FormatMessage(QStringLiteral("AutoSaveRestoreMessage"),
+                          {name, QLocale().toString(autosave.Saved, QLocale::ShortFormat)}),
+            buttons, QMessageBox::Yes);
+        switch (answer) {
+        case QMessageBox::Yes:
+            Restore(autosave);
+            FStore.Forget(autosave);
+            break;
+        case QMessageBox::Open:
+            FStore.Forget(autosave);
+            W.OpenAlgorithm(autosave.FileName);
+            break;
+        case QMessageBox::Discard:
+            FStore.Forget(autosave);
+            break;
+        default:
+            break; // asked again at the next start
+        }
+    }
+    FStore.ReleaseLeftovers();
+}
+
+void TAlgorithmsAutoSave::Restore(const TAutoSaved &autosave) {
+    TfrmEditor *editor = W.NewEditor();
+    editor->SetLines(autosave.Lines);
+    editor->sedEditor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    editor->FileName = autosave.FileName;
+    editor->FileFormat = autosave.Format;
+    if (!autosave.FileName.isEmpty())
+        editor->SetCaption(QFileInfo(autosave.FileName).fileName());
+    editor->SetModified(true);
+    W.ShowEditor(editor);
+    // Saved again at once, under this instance, before the old one is forgotten.
+    SaveOne(editor);
+}
+
+void TfrmAlgorithms::StartAutoSave(const QString &folder) {
+    if (AlgorithmsAutoSave)
+        return;
+    AlgorithmsAutoSave =
+        new TAlgorithmsAutoSave(*this, folder.isEmpty() ? TAutoSaveStore::DefaultFolder() : folder);
+    if (!AlgorithmsAutoSave->Start())
+        return; // a folder that cannot be used: the workbench works on without autosaves
+    // After the first document is up, so a restored one comes on top.
+    QTimer::singleShot(0, AlgorithmsAutoSave,
+                       [this] { Guarded([this] { AlgorithmsAutoSave->OfferRestore(); }); });
+}

@@ -110,6 +110,13 @@ public:
     // Read when a pass starts.
     TEngine Engine = enPrepared;
 
+    // Optional bounds for a run that must end whatever its text holds (the fuzz targets and
+    // the soak). Read when a run starts. With a budget, the run ends as a failure when it
+    // would announce one command more than CommandBudget (a loop's further iteration counts as
+    // one); 0 means no bound. With NoSleeping, sleep commands return at once.
+    uint64_t CommandBudget = 0;
+    bool NoSleeping = false;
+
     // Optional: seeds the generator of `random` (the CLI and tests use it for repeatable runs).
     void SeedRandom(unsigned seed);
 

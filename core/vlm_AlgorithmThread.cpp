@@ -214,6 +214,8 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
     FDepth = 0;
     FPeakDepth = 0;
     FLiteralOnly = Owner.Engine == enLiteral;
+    FBudgeted = kind == pkRun && Owner.CommandBudget > 0;
+    FCommandsLeft = Owner.CommandBudget;
     ClearPrepared();
     bool succeeded = false;
     try {
@@ -307,7 +309,7 @@ void TAlgorithmImpl::DebugStep(int position) {
 }
 
 void TAlgorithmImpl::SleepFor(int64_t milliseconds) {
-    if (milliseconds <= 0)
+    if (milliseconds <= 0 || Owner.NoSleeping)
         return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock lock(FMutex);

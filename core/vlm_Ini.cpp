@@ -124,6 +124,17 @@ TIniFile::TIniFile(const std::string &fileName) : FFileName(fileName) {
     } catch (const std::exception &) {
         return;
     }
+    Parse(bytes);
+}
+
+TIniFile TIniFile::FromBytes(const std::string &bytes) {
+    TIniFile ini;
+    ini.FExists = true;
+    ini.Parse(bytes);
+    return ini;
+}
+
+void TIniFile::Parse(const std::string &bytes) {
     std::string text = DecodeText(bytes).Utf8;
 
     TSection *current = nullptr;

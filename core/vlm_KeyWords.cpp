@@ -268,7 +268,11 @@ bool TKeyWords::LoadFromLanguageFile(const std::string &fileName, std::vector<TR
     const TIniFile ini(fileName);
     if (!ini.Exists())
         return false;
+    LoadFromLanguage(ini, rejected);
+    return true;
+}
 
+void TKeyWords::LoadFromLanguage(const TIniFile &ini, std::vector<TRejectedWord> *rejected) {
     static const std::string Section = "KeyWords";
     std::string value;
     if (ReadLngString(ini, Section, "WordChars", value))
@@ -279,7 +283,6 @@ bool TKeyWords::LoadFromLanguageFile(const std::string &fileName, std::vector<TR
         if (ReadLngString(ini, Section, LanguageFileKey(TWordKind(k)), value))
             given[k] = Utf8ToCp1250(value);
     TakePseudoWords(given, rejected);
-    return true;
 }
 
 void TKeyWords::TakePseudoWords(const TGivenPseudoWords &givenWords, std::vector<TRejectedWord> *rejected) {

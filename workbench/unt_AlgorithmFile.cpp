@@ -29,21 +29,18 @@ QStringList SplitAlgorithmLines(const QString &text, TLineBreak *lineBreak) {
 }
 
 QStringList DecodeAlgorithmFile(const QByteArray &bytes, TAlgorithmFileFormat &format) {
-    TDecodedText decoded = DecodeText(bytes.toStdString());
-    format.Encoding = decoded.Encoding;
-    return SplitAlgorithmLines(QString::fromStdString(decoded.Utf8), &format.LineBreak);
+    QStringList lines;
+    for (const std::string &line : DecodeAlgorithmBytes(bytes.toStdString(), format))
+        lines.append(QString::fromStdString(line));
+    return lines;
 }
 
 QByteArray EncodeAlgorithmFile(const QStringList &lines, TAlgorithmFileFormat &format) {
-    // Joined with LF; EncodeText turns every break into the remembered one.
-    std::string utf8 = lines.join(u'\n').toStdString();
-    bool lossy = false;
-    std::string bytes = EncodeText(utf8, format.Encoding, format.LineBreak, &lossy);
-    if (lossy) {
-        format.Encoding = teUtf8;
-        bytes = EncodeText(utf8, format.Encoding, format.LineBreak);
-    }
-    return QByteArray::fromStdString(bytes);
+    std::vector<std::string> utf8;
+    utf8.reserve(lines.size());
+    for (const QString &line : lines)
+        utf8.push_back(line.toStdString());
+    return QByteArray::fromStdString(EncodeAlgorithmLines(utf8, format));
 }
 
 QStringList ReadAlgorithmFile(const QString &fileName, TAlgorithmFileFormat &format) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 QStringList SplitAlgorithmLines(const QString &text, TLineBreak *lineBreak) {
     QStringList lines;
@@ -29,9 +30,14 @@ QStringList SplitAlgorithmLines(const QString &text, TLineBreak *lineBreak) {
 }
 
 QStringList DecodeAlgorithmFile(const QByteArray &bytes, TAlgorithmFileFormat &format) {
+    // A line may begin with U+FEFF (the file's own BOM is gone by now): it is text and must
+    // survive, where QString::fromUtf8 would drop it as a byte order mark.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
     QStringList lines;
-    for (const std::string &line : DecodeAlgorithmBytes(bytes.toStdString(), format))
-        lines.append(QString::fromStdString(line));
+    for (const std::string &line : DecodeAlgorithmBytes(bytes.toStdString(), format)) {
+        lines.append(decoder(QByteArrayView(line.data(), static_cast<qsizetype>(line.size()))));
+        decoder.resetState();
+    }
     return lines;
 }
 

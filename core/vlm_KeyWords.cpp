@@ -295,10 +295,13 @@ void TKeyWords::TakePseudoWords(const TGivenPseudoWords &givenWords, std::vector
         if (!givenWords[k])
             continue;
         written[k] = *givenWords[k];
-        checks[k] = CheckPseudoWord(written[k]);
+        // The word is stored lower-cased, so that is the form the scanner must read whole
+        // (the word characters need not hold both cases of a letter).
+        const std::string lower = LowerCase1250(written[k]);
+        checks[k] = CheckPseudoWord(lower);
         given[k] = checks[k] == kcOk;
         if (given[k])
-            words[k] = LowerCase1250(written[k]);
+            words[k] = lower;
     }
     // Given words equal to another slot's word go back to their previous words, all of a round
     // at once, so neither of two equal words wins; a word put back may equal another given

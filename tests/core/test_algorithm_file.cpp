@@ -30,7 +30,8 @@ TEST_P(AlgorithmBytes, ReadsLinesAndFormatAndWritesTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AlgorithmBytes,
     ::testing::Values(
-        TRoundTrip{"Utf8CrLf", "za\xC4\x8D\xC3\xA1tek\r\n\r\nkonec", {"začátek", "", "konec"}, {teUtf8, lbCrLf}},
+        TRoundTrip{
+            "Utf8CrLf", "za\xC4\x8D\xC3\xA1tek\r\n\r\nkonec", {"začátek", "", "konec"}, {teUtf8, lbCrLf}},
         TRoundTrip{"Utf8BomLf", "\xEF\xBB\xBFz\nkonec\n", {"z", "konec", ""}, {teUtf8Bom, lbLf}},
         TRoundTrip{"Cp1250Cr", "za\xE8\xE1tek\rkonec\r", {"začátek", "konec", ""}, {teCp1250, lbCr}},
         // Bytes Windows-1250 leaves undefined come back as they were.

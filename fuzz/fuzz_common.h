@@ -61,3 +61,20 @@ inline TAlgorithm &SharedAlgorithm() {
     static TAlgorithm algorithm;
     return algorithm;
 }
+
+// The libFuzzer entry of a target whose property is `check` on the input's bytes. The soak
+// (built with VELMORA_SOAK) calls the properties itself, on inputs of its own.
+#ifdef VELMORA_SOAK
+#define FUZZ_ENTRY(check)
+#else
+#define FUZZ_ENTRY(check)                                                                                   \
+    extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {                         \
+        check(InputText(data, size));                                                                       \
+        return 0;                                                                                           \
+    }
+#endif
+
+// The properties the soak shares with the fuzz targets.
+void FuzzRun(const std::string &bytes);
+void FuzzIni(const std::string &bytes);
+void FuzzSettings(const std::string &bytes);

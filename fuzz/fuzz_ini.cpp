@@ -6,8 +6,8 @@
 #include "vlm_Errors.h"
 #include "vlm_Ini.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {
-    const TIniFile ini = TIniFile::FromBytes(InputText(data, size));
+void FuzzIni(const std::string &bytes) {
+    const TIniFile ini = TIniFile::FromBytes(bytes);
     // Every key of a section, up to a few dozen (each read searches the section anew).
     for (const char *section : {"KeyWords", "Messages", "algAlgorithm", "Menu", ""}) {
         const std::vector<std::string> keys = ini.ReadSection(section);
@@ -38,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {
         FormatExpressionMessage(index, args);
     for (int kind = 0; kind < FailureMessageCount; ++kind)
         FormatFailureMessage(TFailureKind(kind), args);
-    return 0;
 }
+
+FUZZ_ENTRY(FuzzIni)

@@ -129,16 +129,17 @@ std::string RunStory(const TArrayOfString &lines, bool pseudo, TEngine engine) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {
-    const TArrayOfString lines = AlgorithmLines(InputText(data, size));
+void FuzzRun(const std::string &bytes) {
+    const TArrayOfString lines = AlgorithmLines(bytes);
     const bool pseudo = WrittenInPseudocode(JoinedLines(lines));
     if (!Checked(lines, pseudo))
-        return 0;
+        return;
     const std::string prepared = RunStory(lines, pseudo, enPrepared);
     const std::string literal = RunStory(lines, pseudo, enLiteral);
     if (prepared != literal) {
         std::fprintf(stderr, "--- prepared\n%s\n--- literal\n%s\n", prepared.c_str(), literal.c_str());
         FUZZ_REQUIRE(false, "the prepared and the literal run tell the same story");
     }
-    return 0;
 }
+
+FUZZ_ENTRY(FuzzRun)

@@ -6,17 +6,18 @@
 #include "fuzz_common.h"
 #include "unt_Settings.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+void FuzzSettings(const std::string &input) {
+    const QByteArray bytes = QByteArray::fromStdString(input);
     TSettings settings;
     if (!LoadSettings(bytes, settings)) {
         FUZZ_REQUIRE(settings == TSettings(), "bytes that are no settings change nothing");
-        return 0;
+        return;
     }
     const QByteArray saved = SaveSettings(settings);
     TSettings reread;
     FUZZ_REQUIRE(LoadSettings(saved, reread), "written settings read back");
     FUZZ_REQUIRE(reread == settings, "written settings read back unchanged");
     FUZZ_REQUIRE(SaveSettings(reread) == saved, "settings read back are written the same way");
-    return 0;
 }
+
+FUZZ_ENTRY(FuzzSettings)

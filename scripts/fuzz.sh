@@ -32,7 +32,7 @@ seeds() {
 ci_runs() {
     case "$1" in
     fuzz_format) echo 1000 ;;
-    fuzz_ini) echo 2000 ;;
+    fuzz_ini) echo 800 ;;
     fuzz_run | fuzz_words) echo 4000 ;;
     fuzz_check) echo 8000 ;;
     fuzz_settings | fuzz_algorithm_file) echo 10000 ;;

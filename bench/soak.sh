@@ -34,10 +34,10 @@ for i in 0 1 2; do
     # The driver stops at the first failing input; it starts again just after it.
     while [ "$next" -lt "$count" ]; do
         set +e
-        "$build/fuzz/soak" "$kind" "$next" "$count" "${extra[@]}" >"$build/soak/out" 2>"$build/soak/err"
+        "$build/fuzz/soak" "$kind" "$next" "$count" "${extra[@]}" >"$build/soak/out-$kind" 2>"$build/soak/err-$kind"
         status=$?
         set -e
-        last=$(grep -E '^input ' "$build/soak/out" | tail -n 1 | cut -d' ' -f2)
+        last=$(grep -E '^input ' "$build/soak/out-$kind" | tail -n 1 | cut -d' ' -f2)
         last=${last:-$next}
         if [ "$status" -eq 0 ]; then
             inputs=$((inputs + count - next))
@@ -46,12 +46,12 @@ for i in 0 1 2; do
         inputs=$((inputs + last - next + 1))
         if [ "$status" -eq 3 ]; then
             hangs=$((hangs + 1))
-        elif grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$build/soak/err"; then
+        elif grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$build/soak/err-$kind"; then
             reports=$((reports + 1))
         else
             crashes=$((crashes + 1))
         fi
-        cp "$build/soak/err" "$build/soak/$kind-$last.txt"
+        cp "$build/soak/err-$kind" "$build/soak/$kind-$last.txt"
         echo "soak: $kind input $last failed (status $status): $build/soak/$kind-$last.txt" >&2
         next=$((last + 1))
     done

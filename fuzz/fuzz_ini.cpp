@@ -8,10 +8,11 @@
 
 void FuzzIni(const std::string &bytes) {
     const TIniFile ini = TIniFile::FromBytes(bytes);
-    // Every key of a section, up to a few dozen (each read searches the section anew).
+    // The first keys of each section (each read searches the section anew, and the loaders
+    // below read a few dozen more).
     for (const char *section : {"KeyWords", "Messages", "algAlgorithm", "Menu", ""}) {
         const std::vector<std::string> keys = ini.ReadSection(section);
-        for (size_t i = 0; i < keys.size() && i < 40; ++i)
+        for (size_t i = 0; i < keys.size() && i < 8; ++i)
             ini.ReadString(section, keys[i]);
     }
 

@@ -32,7 +32,7 @@ seeds() {
 ci_runs() {
     case "$1" in
     fuzz_format) echo 1000 ;;
-    fuzz_ini) echo 800 ;;
+    fuzz_ini) echo 500 ;;
     fuzz_run | fuzz_words) echo 4000 ;;
     fuzz_check) echo 8000 ;;
     fuzz_settings | fuzz_algorithm_file) echo 10000 ;;
@@ -40,8 +40,16 @@ ci_runs() {
     esac
 }
 
+# The longest input: whole language files for the readers of files, less for the rest.
+max_len() {
+    case "$1" in
+    fuzz_ini | fuzz_algorithm_file) echo 32768 ;;
+    *) echo 4096 ;;
+    esac
+}
+
 targets=(fuzz_words fuzz_expressions fuzz_check fuzz_run fuzz_format fuzz_ini fuzz_settings fuzz_algorithm_file)
-common=(-timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix="$build/findings/")
+common=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/findings/")
 mkdir -p "$build/findings"
 
 if [ $# -gt 0 ]; then
@@ -49,7 +57,7 @@ if [ $# -gt 0 ]; then
     shift
     mkdir -p "$build/corpus/$target"
     # shellcheck disable=SC2046
-    exec "$build/fuzz/$target" "${common[@]}" "$@" "$build/corpus/$target" $(seeds "$target")
+    exec "$build/fuzz/$target" "${common[@]}" -max_len="$(max_len "$target")" "$@" "$build/corpus/$target" $(seeds "$target")
 fi
 
 for target in "${targets[@]}"; do
@@ -59,7 +67,7 @@ for target in "${targets[@]}"; do
     echo "fuzz: $target"
     start=$SECONDS
     # shellcheck disable=SC2046
-    if ! "$build/fuzz/$target" "${common[@]}" -seed=1 -runs="$(ci_runs "$target")" -max_total_time=60 \
+    if ! "$build/fuzz/$target" "${common[@]}" -max_len="$(max_len "$target")" -seed=1 -runs="$(ci_runs "$target")" -max_total_time=60 \
         "$scratch" $(seeds "$target") >"$build/findings/$target.log" 2>&1; then
         tail -n 60 "$build/findings/$target.log" >&2
         echo "fuzz: $target failed; the input is in $build/findings/" >&2

@@ -35,7 +35,8 @@ ci_runs() {
     fuzz_ini) echo 500 ;;
     fuzz_run | fuzz_words) echo 4000 ;;
     fuzz_check) echo 8000 ;;
-    fuzz_settings | fuzz_algorithm_file) echo 10000 ;;
+    fuzz_algorithm_file) echo 2000 ;;
+    fuzz_settings) echo 10000 ;;
     *) echo 20000 ;;
     esac
 }

@@ -72,6 +72,8 @@ bool RoundTripHolds(const TKeyWords &keyWords, const std::string &text) {
                 inFor = false;
             if (pseudo && kind == wkOd && !inFor)
                 return false;
+        } else if (LowerCase1250(word) == other.KeyWord(wkEnd) + ".") {
+            return false; // the other vocabulary's end with a full stop
         } else if (TKeyWords::IsKeyWordKind(other.WordKind(word))) {
             // ":=" is an assignment in both vocabularies outside for ... do.
             if (!(pseudo && word == ":=" && !inFor) && !(!pseudo && kind == wkOd))

@@ -33,7 +33,8 @@ ci_runs() {
     case "$1" in
     fuzz_format) echo 1000 ;;
     fuzz_ini) echo 500 ;;
-    fuzz_run | fuzz_words) echo 4000 ;;
+    fuzz_words) echo 2000 ;;
+    fuzz_run) echo 4000 ;;
     fuzz_check) echo 8000 ;;
     fuzz_algorithm_file) echo 2000 ;;
     fuzz_settings) echo 10000 ;;

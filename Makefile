@@ -5,7 +5,7 @@ BUILD      ?= build
 GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-sanitize run install clean format check-format
+.PHONY: all deps configure build test test-sanitize fuzz run install clean format check-format
 
 all: build
 
@@ -33,6 +33,13 @@ test-sanitize: deps
 	cmake --build $(BUILD)-tsan -j $(JOBS)
 	ctest --test-dir $(BUILD)-tsan --output-on-failure -j $(JOBS) -R 'Thread|Debug|Run'
 
+# The libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) in a build folder of
+# their own: every seed and regression input, then a fixed number of runs from a fixed seed.
+fuzz: deps
+	cmake -S . -B $(BUILD)-fuzz -G $(GENERATOR) -DVELMORA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	scripts/fuzz.sh $(BUILD)-fuzz
+
 # Lays out every C++ file with the committed .clang-format; check-format is what CI runs.
 format: deps
 	scripts/format.sh
@@ -47,4 +54,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz

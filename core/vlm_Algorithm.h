@@ -122,6 +122,13 @@ public:
     // with a reason (LastFailure) instead of making the machine swap. Read when a pass starts.
     size_t MemoryLimit = DefaultMemoryLimit;
 
+    // Optional bounds for a run that must end whatever its text holds (the fuzz targets and
+    // the soak). Read when a run starts. With a budget, the run ends as a failure when it
+    // would announce one command more than CommandBudget (a loop's further iteration counts as
+    // one); 0 means no bound. With NoSleeping, sleep commands return at once.
+    uint64_t CommandBudget = 0;
+    bool NoSleeping = false;
+
     // Optional: seeds the generator of `random` (the CLI and tests use it for repeatable runs).
     void SeedRandom(unsigned seed);
 

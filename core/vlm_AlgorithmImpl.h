@@ -392,6 +392,12 @@ public:
     // form is compared with.
     bool FLiteralOnly = false;
     int FPreparing = 0; // inside Prepare: errors abort the preparation instead
+    // The command budget of this run (TAlgorithm::CommandBudget): whether it has one, and
+    // how many announcements are left.
+    bool FBudgeted = false;
+    uint64_t FCommandsLeft = 0;
+    // Counts one announcement against the budget; ends the pass when none is left.
+    void SpendCommand();
 
 private:
     void WorkerBody();

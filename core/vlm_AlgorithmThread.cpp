@@ -224,6 +224,8 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
     FPeakDepth = 0;
     FLiteralOnly = Owner.Engine == enLiteral;
     FMemory.Limit = Owner.MemoryLimit;
+    FBudgeted = kind == pkRun && Owner.CommandBudget > 0;
+    FCommandsLeft = Owner.CommandBudget;
     ClearPrepared();
     // The evaluator's texts ask the same bound; the check pass makes none.
     struct TRunMemory {
@@ -338,7 +340,7 @@ void TAlgorithmImpl::DebugStep(int position) {
 }
 
 void TAlgorithmImpl::SleepFor(int64_t milliseconds) {
-    if (milliseconds <= 0)
+    if (milliseconds <= 0 || Owner.NoSleeping)
         return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock lock(FMutex);

@@ -108,8 +108,11 @@ void ResetErrorMessages() {
 
 void LoadErrorMessages(const std::string &fileName, const std::string &section) {
     TIniFile ini(fileName);
-    if (!ini.Exists())
-        return;
+    if (ini.Exists())
+        LoadErrorMessages(ini, section);
+}
+
+void LoadErrorMessages(const TIniFile &ini, const std::string &section) {
     LoadTexts(ini, section, "Error.", ErrorMessages);
     LoadTexts(ini, section, "ExpressionError.", ExpressionErrorMessages);
     LoadTexts(ini, section, "Failure.", FailureMessages);

@@ -8,6 +8,8 @@
 
 #include "vlm_Value.h"
 
+class TIniFile;
+
 constexpr int ErrorMessageCount = 23;
 constexpr int ExpressionErrorMessageCount = 12;
 
@@ -58,6 +60,8 @@ private:
 // language file; missing or empty keys keep the
 // current text. Values are converted to Windows-1250.
 void LoadErrorMessages(const std::string &fileName, const std::string &section);
+// The same from a language file already read.
+void LoadErrorMessages(const TIniFile &ini, const std::string &section);
 
 // Formats a template of the catalogue with text arguments. A text from a language file that
 // does not fit the arguments (more placeholders than given, "%d" for a text) falls back to the

@@ -428,6 +428,8 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
 // Announces a command (or a further iteration of a loop at its loop command) and pauses there
 // in debug mode; false when the pass must end.
 bool TAlgorithmImpl::AnnounceCommand(int position) {
+    if (FBudgeted) [[unlikely]]
+        SpendCommand();
     // With no stop mark, no handler and no stepping, a command pays nothing for its announcement.
     if (!Owner.StopMarks && !Owner.OnBeforeDoCommand && FMode != mdDebug)
         return !FStopRequested;
@@ -437,6 +439,13 @@ bool TAlgorithmImpl::AnnounceCommand(int position) {
         return false;
     DebugStep(position);
     return !FStopRequested;
+}
+
+void TAlgorithmImpl::SpendCommand() {
+    if (FCommandsLeft == 0)
+        throw EPassFailure("the run used up its budget of " + std::to_string(Owner.CommandBudget) +
+                           " commands");
+    --FCommandsLeft;
 }
 
 void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first) {

@@ -116,6 +116,18 @@ TIniFile::TIniFile(const std::string &fileName) : FFileName(fileName) {
     FExists = true;
     if (FOutcome != roRead)
         return;
+    Parse(bytes);
+}
+
+TIniFile TIniFile::FromBytes(const std::string &bytes) {
+    TIniFile ini;
+    ini.FExists = true;
+    ini.FOutcome = roRead;
+    ini.Parse(bytes);
+    return ini;
+}
+
+void TIniFile::Parse(const std::string &bytes) {
     std::string text = DecodeText(bytes).Utf8;
 
     TSection *current = nullptr;

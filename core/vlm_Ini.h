@@ -14,6 +14,8 @@
 class TIniFile {
 public:
     explicit TIniFile(const std::string &fileName);
+    // The same rules over bytes already in memory (a file that exists, with no name).
+    static TIniFile FromBytes(const std::string &bytes);
 
     const std::string &FileName() const { return FFileName; }
     bool Exists() const { return FExists; }
@@ -36,6 +38,8 @@ private:
         std::string Name;
         std::vector<TEntry> Entries;
     };
+    TIniFile() = default;
+    void Parse(const std::string &bytes);
     const TSection *FindSection(const std::string &section) const;
 
     std::string FFileName;

@@ -268,7 +268,11 @@ bool TKeyWords::LoadFromLanguageFile(const std::string &fileName, std::vector<TR
     const TIniFile ini(fileName);
     if (!ini.Exists())
         return false;
+    LoadFromLanguage(ini, rejected);
+    return true;
+}
 
+void TKeyWords::LoadFromLanguage(const TIniFile &ini, std::vector<TRejectedWord> *rejected) {
     static const std::string Section = "KeyWords";
     std::string value;
     if (ReadLngString(ini, Section, "WordChars", value))
@@ -279,7 +283,6 @@ bool TKeyWords::LoadFromLanguageFile(const std::string &fileName, std::vector<TR
         if (ReadLngString(ini, Section, LanguageFileKey(TWordKind(k)), value))
             given[k] = Utf8ToCp1250(value);
     TakePseudoWords(given, rejected);
-    return true;
 }
 
 void TKeyWords::TakePseudoWords(const TGivenPseudoWords &givenWords, std::vector<TRejectedWord> *rejected) {
@@ -292,10 +295,13 @@ void TKeyWords::TakePseudoWords(const TGivenPseudoWords &givenWords, std::vector
         if (!givenWords[k])
             continue;
         written[k] = *givenWords[k];
-        checks[k] = CheckPseudoWord(written[k]);
+        // The word is stored lower-cased, so that is the form the scanner must read whole
+        // (the word characters need not hold both cases of a letter).
+        const std::string lower = LowerCase1250(written[k]);
+        checks[k] = CheckPseudoWord(lower);
         given[k] = checks[k] == kcOk;
         if (given[k])
-            words[k] = LowerCase1250(written[k]);
+            words[k] = lower;
     }
     // Given words equal to another slot's word go back to their previous words, all of a round
     // at once, so neither of two equal words wins; a word put back may equal another given

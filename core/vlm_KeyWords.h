@@ -11,6 +11,8 @@
 
 #include "vlm_Value.h"
 
+class TIniFile;
+
 enum TWordKind {
     wkIf,
     wkThen,
@@ -110,6 +112,8 @@ public:
     // slot keeps the previous word), so a faulty file cannot break every algorithm; such
     // words are listed in `rejected` when it is given.
     bool LoadFromLanguageFile(const std::string &fileName, std::vector<TRejectedWord> *rejected = nullptr);
+    // The same from a language file already read.
+    void LoadFromLanguage(const TIniFile &ini, std::vector<TRejectedWord> *rejected = nullptr);
     // Takes offered pseudocode words (Windows-1250) by the same rules: a word that fails
     // CheckPseudoWord or would repeat another slot's word leaves its slot as it was.
     void TakePseudoWords(const TGivenPseudoWords &words, std::vector<TRejectedWord> *rejected = nullptr);

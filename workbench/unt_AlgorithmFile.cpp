@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include "vlm_BoundedRead.h"
 
@@ -31,21 +32,23 @@ QStringList SplitAlgorithmLines(const QString &text, TLineBreak *lineBreak) {
 }
 
 QStringList DecodeAlgorithmFile(const QByteArray &bytes, TAlgorithmFileFormat &format) {
-    TDecodedText decoded = DecodeText(bytes.toStdString());
-    format.Encoding = decoded.Encoding;
-    return SplitAlgorithmLines(QString::fromStdString(decoded.Utf8), &format.LineBreak);
+    // A line may begin with U+FEFF (the file's own BOM is gone by now): it is text and must
+    // survive, where QString::fromUtf8 would drop it as a byte order mark.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringList lines;
+    for (const std::string &line : DecodeAlgorithmBytes(bytes.toStdString(), format)) {
+        lines.append(decoder(QByteArrayView(line.data(), static_cast<qsizetype>(line.size()))));
+        decoder.resetState();
+    }
+    return lines;
 }
 
 QByteArray EncodeAlgorithmFile(const QStringList &lines, TAlgorithmFileFormat &format) {
-    // Joined with LF; EncodeText turns every break into the remembered one.
-    std::string utf8 = lines.join(u'\n').toStdString();
-    bool lossy = false;
-    std::string bytes = EncodeText(utf8, format.Encoding, format.LineBreak, &lossy);
-    if (lossy) {
-        format.Encoding = teUtf8;
-        bytes = EncodeText(utf8, format.Encoding, format.LineBreak);
-    }
-    return QByteArray::fromStdString(bytes);
+    std::vector<std::string> utf8;
+    utf8.reserve(lines.size());
+    for (const QString &line : lines)
+        utf8.push_back(line.toStdString());
+    return QByteArray::fromStdString(EncodeAlgorithmLines(utf8, format));
 }
 
 QStringList ReadAlgorithmFile(const QString &fileName, TAlgorithmFileFormat &format) {

@@ -1,10 +1,7 @@
 #pragma once
 // Algorithm files (.vlm) as the workbench reads and writes them. Each editor line is one text
-// line. A file is read as UTF-8 when its bytes are valid UTF-8 (a BOM is dropped and
-// remembered), else as Windows-1250; its kind of line break is remembered too, so a file with
-// one kind of break is written back byte for byte. New documents are written as UTF-8 with
-// CR LF. A document never loses a character on saving: when its encoding cannot hold what the
-// user typed, it is written as UTF-8 instead.
+// line. The bytes are decoded and encoded by the core (vlm_AlgorithmFile.h: encoding, line
+// breaks, the same bytes back); this unit turns them into Qt's strings and does the file access.
 
 #include <stdexcept>
 
@@ -12,15 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "vlm_Encoding.h"
-
-// How a document goes back to disk.
-struct TAlgorithmFileFormat {
-    TTextEncoding Encoding = teUtf8;
-    TLineBreak LineBreak = lbCrLf;
-
-    bool operator==(const TAlgorithmFileFormat &) const = default;
-};
+#include "vlm_AlgorithmFile.h"
 
 // A file that exists but cannot be read or written; what() is the system's reason.
 struct EFileError : std::runtime_error {

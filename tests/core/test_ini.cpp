@@ -167,12 +167,15 @@ TEST_F(IniFile, LineBreaksAndEncodings) {
         {"nofinalbreak.lng", with("\n").substr(0, with("\n").size() - 1)},
         // clang-format on
     };
+    // The same bytes read from a file and from memory.
     for (const Case &c : cases) {
-        TIniFile ini(Write(c.bytes, c.name));
-        EXPECT_EQ(ini.ReadString("keywords", "IF"), "jestliže") << c.name;
-        EXPECT_EQ(ini.ReadString("KeyWords", "End"), "konec") << c.name;
-        EXPECT_EQ(ini.ReadString("Next", "k"), "v") << c.name;
-        EXPECT_EQ(ini.ReadSection("KeyWords"), (std::vector<std::string>{"If", "End"})) << c.name;
+        for (const TIniFile &ini : {TIniFile(Write(c.bytes, c.name)), TIniFile::FromBytes(c.bytes)}) {
+            EXPECT_TRUE(ini.Exists()) << c.name;
+            EXPECT_EQ(ini.ReadString("keywords", "IF"), "jestliže") << c.name;
+            EXPECT_EQ(ini.ReadString("KeyWords", "End"), "konec") << c.name;
+            EXPECT_EQ(ini.ReadString("Next", "k"), "v") << c.name;
+            EXPECT_EQ(ini.ReadSection("KeyWords"), (std::vector<std::string>{"If", "End"})) << c.name;
+        }
     }
 }
 

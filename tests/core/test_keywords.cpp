@@ -403,6 +403,20 @@ TEST_F(KeyWordsLanguageFile, WordCharsReplaceTheCharacterTable) {
     EXPECT_EQ(kw.CharClass('z'), ccOther);
 }
 
+// A word is stored lower-cased: word characters that hold only its capitals cannot read it.
+TEST_F(KeyWordsLanguageFile, AWordMustBeReadableInTheLowerCaseItIsStoredIn) {
+    TKeyWords kw;
+    std::vector<TRejectedWord> rejected;
+    ASSERT_TRUE(kw.LoadFromLanguageFile(
+        Write("k.lng", "[KeyWords]\nWordChars=abcdefghijklmnopqrstuvwxyzŽKDY\nif=KDYŽ\nthen=kdy\n"),
+        &rejected));
+    EXPECT_EQ(kw.skw(wkIf), W("jestliže"));
+    EXPECT_EQ(kw.skw(wkThen), "kdy");
+    ASSERT_EQ(rejected.size(), 1u);
+    EXPECT_EQ(rejected[0].Kind, wkIf);
+    EXPECT_EQ(rejected[0].Check, kcBadChars);
+}
+
 TEST_F(KeyWordsLanguageFile, FaultyWordsKeepTheirPreviousWords) {
     // Each case is one file over a set whose "else" word was changed before: the listed slots
     // end with the listed words, and the rejected keys come back with the reason.

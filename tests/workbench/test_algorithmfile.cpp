@@ -55,7 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
                       {teCp1250, lbCrLf}},
         RoundTripCase{"NoBreakAtAll", "konec", {"konec"}, {teUtf8, lbCrLf}},
         RoundTripCase{"EmptyFile", "", {""}, {teUtf8, lbCrLf}},
-        RoundTripCase{"OnlyABreak", "\n", {"", ""}, {teUtf8, lbLf}}),
+        RoundTripCase{"OnlyABreak", "\n", {"", ""}, {teUtf8, lbLf}},
+        // U+FEFF inside the text is a character like any other, also at a line's start and
+        // right after the file's own byte order mark.
+        RoundTripCase{"ByteOrderMarkStartingALine",
+                      "a\n" + Bom + "b",
+                      {"a", QChar(0xFEFF) + QString("b")},
+                      {teUtf8, lbLf}},
+        RoundTripCase{
+            "ByteOrderMarkTwice", Bom + Bom + "x", {QChar(0xFEFF) + QString("x")}, {teUtf8Bom, lbCrLf}}),
     [](const ::testing::TestParamInfo<RoundTripCase> &info) { return info.param.name; });
 
 TEST(AlgorithmFile, MixedBreaksAreReadAsLinesAndWrittenWithCrLf) {

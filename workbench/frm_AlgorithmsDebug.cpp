@@ -67,6 +67,8 @@ TAlgorithmsDebug::TAlgorithmsDebug(TfrmAlgorithms &window, TAlgorithmsRun &run)
     W.addDockWidget(Qt::RightDockWidgetArea, dcpWatches);
     W.tabifyDockWidget(W.dcpVariables, dcpWatches);
     W.dcpVariables->raise();
+    // Closed until the user opens it (View): its tab would take the arrays panel's room.
+    dcpWatches->hide();
     W.algAlgorithm.Watches = &FWatchList;
     connect(Watches, &TWatchPanel::WatchesChanged, this, &TAlgorithmsDebug::WatchesEdited);
 

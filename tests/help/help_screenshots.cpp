@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -19,6 +20,7 @@
 #include "frm_AlgorithmsRun.h"
 #include "frm_FirstRun.h"
 #include "frm_PrintPreview.h"
+#include "frm_Setup.h"
 #include "unt_EditorPrint.h"
 #include "unt_Prompts.h"
 #include "unt_SettingsFile.h"
@@ -61,6 +63,22 @@ public:
         Save(firstRun, "first-run.png");
         firstRun->hide();
         return QDialog::Accepted;
+    }
+    // The settings dialog, a picture of each page its help shows.
+    int ExecSetup(QDialog *dialog) override {
+        auto *setup = static_cast<TfrmSetup *>(dialog);
+        setup->show();
+        const std::pair<QWidget *, const char *> pages[] = {{setup->tshOutputWindows, "settings.png"},
+                                                            {setup->tshEditor, "settings-editor.png"},
+                                                            {setup->tshColors, "settings-colors.png"},
+                                                            {setup->tshKeyWords, "settings-keywords.png"}};
+        for (const auto &[page, name] : pages) {
+            setup->pcgMain->setCurrentWidget(page);
+            Settle(300);
+            Save(setup, QString::fromLatin1(name));
+        }
+        setup->hide();
+        return QDialog::Rejected;
     }
     QMessageBox::StandardButton Question(QWidget *, const QString &, const QString &,
                                          QMessageBox::StandardButtons, QMessageBox::StandardButton,
@@ -144,6 +162,7 @@ void TakeShots() {
     });
     window.UpdateActions();
     window.actPreview->trigger();
+    window.actSetupEditor->trigger();
     SetPrompter(nullptr);
 }
 

@@ -107,18 +107,24 @@ TEST(NestingLimit, ADeepExpressionEndsTheRunAtTheSameLevelWithoutItsCost) {
         return text;
     };
     const std::string tooDeep = "Řádek 3: Algoritmus je vnořen příliš hluboko (nejvýše 2000 úrovní)";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Far beyond the limit all the same; the sanitizers' build would not finish the full depth
+    // of both engines within the test's time.
+    constexpr int Deep = 20000;
+#else
+    constexpr int Deep = 100000;
+#endif
     const struct {
         int Levels;
         std::string Open, Close;
         std::string Failure;
-    } cases[] =
-        {
-            {1998, "length(", ")", ""},   {1999, "length(", ")", tooDeep},
-            {1998, "a[", "]", ""},        {1999, "a[", "]", tooDeep},
-            {1999, "a[(", ")]", tooDeep}, // parentheses of their own are no level
-            {1998, "length((", "))", ""}, {100000, "length(", ")", tooDeep},
-            {100000, "a[", "]", tooDeep}, {50000, "a[length(", ")]", tooDeep},
-        };
+    } cases[] = {
+        {1998, "length(", ")", ""},   {1999, "length(", ")", tooDeep},
+        {1998, "a[", "]", ""},        {1999, "a[", "]", tooDeep},
+        {1999, "a[(", ")]", tooDeep}, // parentheses of their own are no level
+        {1998, "length((", "))", ""}, {Deep, "length(", ")", tooDeep},
+        {Deep, "a[", "]", tooDeep},   {Deep / 2, "a[length(", ")]", tooDeep},
+    };
     for (TEngine engine : {enPrepared, enLiteral}) {
         for (const auto &c : cases) {
             const TOutcome o = RunAlgorithm(

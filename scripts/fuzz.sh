@@ -25,7 +25,10 @@ seeds() {
     fuzz_algorithm_file) echo "$algorithms Languages" ;;
     *) echo "$algorithms" ;;
     esac
-    echo "fuzz/regressions/$1"
+    # A target's regression inputs, once it has any (git keeps no empty folder).
+    if [ -d "fuzz/regressions/$1" ]; then
+        echo "fuzz/regressions/$1"
+    fi
 }
 
 # Runs per target in CI: each stays well inside a minute on a loaded two-core machine.

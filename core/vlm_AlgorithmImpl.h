@@ -451,7 +451,7 @@ private:
     // The watch list as the pass last took it, with each watch's last result (the baseline of
     // its watchpoint) and whether its text may draw a random number.
     uint64_t FWatchVersion = 0;
-    std::vector<TWatchSpec> FWatchSpecs;
+    std::vector<TWatchEntry> FWatchEntries;
     std::vector<TWatchResult> FWatchLast; // a watchpoint's text is made only when it fires
     std::vector<Value> FWatchValues;
     TWatchResult FWatchResult; // scratch of CheckWatchpoints

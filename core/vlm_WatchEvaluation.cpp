@@ -79,19 +79,19 @@ void TAlgorithmImpl::EvaluateWatch(const std::string &text, bool mayDraw, TWatch
 }
 
 void TAlgorithmImpl::TakeWatchList() {
-    if (!Owner.Watches->Changed(FWatchVersion, FWatchSpecs))
+    if (!Owner.Watches->Changed(FWatchVersion, FWatchEntries))
         return;
-    FWatchLast.assign(FWatchSpecs.size(), TWatchResult{});
-    FWatchValues.assign(FWatchSpecs.size(), Value());
+    FWatchLast.assign(FWatchEntries.size(), TWatchResult{});
+    FWatchValues.assign(FWatchEntries.size(), Value());
     FWatchDraws.clear();
-    for (const TWatchSpec &spec : FWatchSpecs)
-        FWatchDraws.push_back(MayDraw(spec.Text));
+    for (const TWatchEntry &entry : FWatchEntries)
+        FWatchDraws.push_back(MayDraw(entry.Text));
 }
 
 void TAlgorithmImpl::RefreshWatches() {
     TakeWatchList();
-    for (size_t i = 0; i < FWatchSpecs.size(); ++i)
-        EvaluateWatch(FWatchSpecs[i].Text, FWatchDraws[i], FWatchLast[i], FWatchValues[i], true);
+    for (size_t i = 0; i < FWatchEntries.size(); ++i)
+        EvaluateWatch(FWatchEntries[i].Text, FWatchDraws[i], FWatchLast[i], FWatchValues[i], true);
     Owner.Watches->Store(FWatchVersion, FWatchLast);
 }
 
@@ -100,13 +100,13 @@ void TAlgorithmImpl::CheckWatchpoints(int position) {
     TWatchTrigger trigger;
     // After every command: values are compared as values; texts are made only for the
     // watchpoint that fires.
-    for (size_t i = 0; i < FWatchSpecs.size(); ++i) {
-        if (FWatchSpecs[i].Stop == wsNever)
+    for (size_t i = 0; i < FWatchEntries.size(); ++i) {
+        if (FWatchEntries[i].Stop == wsNever)
             continue;
         TWatchResult &last = FWatchLast[i];
-        EvaluateWatch(FWatchSpecs[i].Text, FWatchDraws[i], FWatchResult, FWatchValue, false);
+        EvaluateWatch(FWatchEntries[i].Text, FWatchDraws[i], FWatchResult, FWatchValue, false);
         if (trigger.Index < 0 &&
-            Fires(FWatchSpecs[i].Stop, last, FWatchValues[i], FWatchResult, FWatchValue)) {
+            Fires(FWatchEntries[i].Stop, last, FWatchValues[i], FWatchResult, FWatchValue)) {
             if (!last.Failed)
                 last.Text = ValueToText(FWatchValues[i]);
             trigger = {static_cast<int>(i), last.Text, ValueToText(FWatchValue)};

@@ -1,8 +1,8 @@
 #include "vlm_Watches.h"
 
-void TWatchList::Replace(std::vector<TWatchSpec> watches) {
+void TWatchList::Replace(std::vector<TWatchEntry> watches) {
     size_t watchpoints = 0;
-    for (const TWatchSpec &watch : watches)
+    for (const TWatchEntry &watch : watches)
         if (watch.Stop != wsNever)
             ++watchpoints;
     std::lock_guard lock(FMutex);
@@ -21,7 +21,7 @@ void TWatchList::Replace(std::vector<TWatchSpec> watches) {
     FVersion.fetch_add(1, std::memory_order_release);
 }
 
-std::vector<TWatchSpec> TWatchList::Watches() const {
+std::vector<TWatchEntry> TWatchList::Watches() const {
     std::lock_guard lock(FMutex);
     return FWatches;
 }
@@ -38,7 +38,7 @@ TWatchTrigger TWatchList::TakeTrigger() {
     return trigger;
 }
 
-bool TWatchList::Changed(uint64_t &version, std::vector<TWatchSpec> &watches) const {
+bool TWatchList::Changed(uint64_t &version, std::vector<TWatchEntry> &watches) const {
     if (FVersion.load(std::memory_order_acquire) == version)
         return false;
     std::lock_guard lock(FMutex);

@@ -16,7 +16,7 @@
 // When a watch stops the run: never, when its value changes, when it becomes true.
 enum TWatchStop : unsigned char { wsNever, wsOnChange, wsWhenTrue };
 
-struct TWatchSpec {
+struct TWatchEntry {
     std::string Text;
     TWatchStop Stop = wsNever;
 };
@@ -39,8 +39,8 @@ struct TWatchTrigger {
 class TWatchList {
 public:
     // The host's side.
-    void Replace(std::vector<TWatchSpec> watches);
-    std::vector<TWatchSpec> Watches() const;
+    void Replace(std::vector<TWatchEntry> watches);
+    std::vector<TWatchEntry> Watches() const;
     // One result per watch, in the order of the list.
     std::vector<TWatchResult> Results() const;
     // The last watchpoint that stopped the run, forgotten once read.
@@ -50,14 +50,14 @@ public:
     bool Empty() const { return FCount.load(std::memory_order_acquire) == 0; }
     bool HasWatchpoints() const { return FWatchpoints.load(std::memory_order_relaxed) != 0; }
     // The list when it has changed since `version`, which then moves on.
-    bool Changed(uint64_t &version, std::vector<TWatchSpec> &watches) const;
+    bool Changed(uint64_t &version, std::vector<TWatchEntry> &watches) const;
     // Results of the list of `version`; dropped when the list has changed since.
     void Store(uint64_t version, std::vector<TWatchResult> results);
     void SetTrigger(TWatchTrigger trigger);
 
 private:
     mutable std::mutex FMutex;
-    std::vector<TWatchSpec> FWatches;   // guarded by FMutex
+    std::vector<TWatchEntry> FWatches;  // guarded by FMutex
     std::vector<TWatchResult> FResults; // guarded by FMutex
     TWatchTrigger FTrigger;             // guarded by FMutex
     std::atomic<uint64_t> FVersion{0};

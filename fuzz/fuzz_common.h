@@ -14,12 +14,12 @@
 #include "vlm_Utils.h"
 
 // A property that does not hold is a finding like a crash: the fuzzer keeps the input.
-#define FUZZ_REQUIRE(condition, what)                                                                       \
-    do {                                                                                                    \
-        if (!(condition)) {                                                                                 \
+#define FUZZ_REQUIRE(condition, what)                                                                        \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
             std::fprintf(stderr, "property failed: %s (%s, line %d)\n", what, __FILE__, __LINE__);           \
-            std::abort();                                                                                   \
-        }                                                                                                   \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (false)
 
 inline std::string InputText(const unsigned char *data, size_t size) {
@@ -67,10 +67,10 @@ inline TAlgorithm &SharedAlgorithm() {
 #ifdef VELMORA_SOAK
 #define FUZZ_ENTRY(check)
 #else
-#define FUZZ_ENTRY(check)                                                                                   \
-    extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {                         \
-        check(InputText(data, size));                                                                       \
-        return 0;                                                                                           \
+#define FUZZ_ENTRY(check)                                                                                    \
+    extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {                          \
+        check(InputText(data, size));                                                                        \
+        return 0;                                                                                            \
     }
 #endif
 

@@ -57,8 +57,8 @@ TAlgorithm &StoryAlgorithm(TStory &story) {
         return algorithm;
     algorithm.OnCompileError = [&](TAlgorithm &, const std::string &message, int code, int line, int column) {
         ++story.Errors;
-        story.Add("error " + std::to_string(code) + " " + std::to_string(line) + ":" + std::to_string(column) +
-                  " " + message);
+        story.Add("error " + std::to_string(code) + " " + std::to_string(line) + ":" +
+                  std::to_string(column) + " " + message);
     };
     algorithm.OnWrite = [&](TAlgorithm &, const std::string &s) { story.Add("write " + s); };
     algorithm.OnVarValueChange = [&](TAlgorithm &, const std::string &name, const Value &value) {

@@ -48,8 +48,9 @@ void Watchdog() {
 }
 
 std::string RandomWord(recording::TRandom &r) {
-    static const std::vector<std::string> pieces = {"a", "k", "z", "x", "Ž", "ž", "č", "Č", "1", "_", ".", ":=", "<",
-                                                    "'", " ", "(", "{", "//", "ĺ", "Ĺ", "é", "€", "\t", ";", "when"};
+    static const std::vector<std::string> pieces = {"a", "k", "z",  "x", "Ž",  "ž", "č",   "Č", "1",
+                                                    "_", ".", ":=", "<", "'",  " ", "(",   "{", "//",
+                                                    "ĺ", "Ĺ", "é",  "€", "\t", ";", "when"};
     std::string word;
     const int n = r.Below(6);
     for (int i = 0; i < n; ++i)
@@ -90,8 +91,11 @@ std::string LanguageFile(const std::vector<std::string> &bases, recording::TRand
     std::string text = r.Pick(bases);
     if (r.Chance(50)) {
         // New words and word characters for the keyword slots, and odd message templates.
-        std::string keyWords = "\n[KeyWords]\nWordChars=" + (r.Chance(50) ? RandomWord(r) : "abcdefghijklmnopqrstuvwxyzž") + "\n";
-        for (const char *key : {"if", "then", "else", "for", "od", "to", "do", "begin", "end", "write", "not"})
+        std::string keyWords =
+            "\n[KeyWords]\nWordChars=" + (r.Chance(50) ? RandomWord(r) : "abcdefghijklmnopqrstuvwxyzž") +
+            "\n";
+        for (const char *key :
+             {"if", "then", "else", "for", "od", "to", "do", "begin", "end", "write", "not"})
             if (r.Chance(40))
                 keyWords += std::string(key) + "=" + RandomWord(r) + "\n";
         keyWords += "[algAlgorithm]\nError.3=" + RandomWord(r) + "%s%d%%x%s%s\nFailure.0=%d %s\n";

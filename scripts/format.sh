@@ -10,7 +10,7 @@ if ! command -v clang-format >/dev/null 2>&1; then
 fi
 
 # The tracked sources when this is a git checkout, else every C++ file of the source folders.
-folders=(core cli config workbench desktop tests main.cpp)
+folders=(core cli config workbench desktop tests fuzz bench main.cpp)
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files -- "${folders[@]}" | grep -E '\.(cpp|h)$')
 else

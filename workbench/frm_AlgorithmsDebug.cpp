@@ -273,7 +273,7 @@ void TAlgorithmsDebug::NextAnimatedStep() {
 // ---- Watches -----------------------------------------------------------------------------
 
 void TAlgorithmsDebug::WatchesEdited() {
-    FWatchList.Replace(Watches->Specs());
+    FWatchList.Replace(Watches->Entries());
     // During a pause a new watch shows its value at once.
     W.algAlgorithm.EvaluateWatchesNow();
     ShowWatchResults();
@@ -337,9 +337,9 @@ void TAlgorithmsDebug::Paused(int line) {
     const TWatchTrigger trigger = FWatchList.TakeTrigger();
     ShowWatchResults();
     if (trigger.Index >= 0) {
-        const std::vector<TWatchSpec> specs = FWatchList.Watches();
-        const QString name = trigger.Index < int(specs.size())
-                                 ? QString::fromStdString(Cp1250ToUtf8(specs[trigger.Index].Text))
+        const std::vector<TWatchEntry> entries = FWatchList.Watches();
+        const QString name = trigger.Index < int(entries.size())
+                                 ? QString::fromStdString(Cp1250ToUtf8(entries[trigger.Index].Text))
                                  : QString();
         const QString before = QString::fromStdString(Cp1250ToUtf8(trigger.Before));
         const QString after = QString::fromStdString(Cp1250ToUtf8(trigger.After));

@@ -115,11 +115,11 @@ bool TWatchPanel::ValueFailed(int row) const {
     return item && item->data(Qt::UserRole).toBool();
 }
 
-std::vector<TWatchSpec> TWatchPanel::Specs() const {
-    std::vector<TWatchSpec> specs;
+std::vector<TWatchEntry> TWatchPanel::Entries() const {
+    std::vector<TWatchEntry> entries;
     for (int row = 0; row < WatchCount(); ++row)
-        specs.push_back({Utf8ToCp1250(WatchText(row).toStdString()), WatchStop(row)});
-    return specs;
+        entries.push_back({Utf8ToCp1250(WatchText(row).toStdString()), WatchStop(row)});
+    return entries;
 }
 
 void TWatchPanel::AddWatch(const QString &text, TWatchStop stop) {

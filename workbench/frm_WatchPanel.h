@@ -22,7 +22,7 @@ public:
     QTableWidget *grdWatches;
 
     // The watches in their order (texts as the core reads them), without the empty row.
-    std::vector<TWatchSpec> Specs() const;
+    std::vector<TWatchEntry> Entries() const;
     int WatchCount() const { return grdWatches->rowCount() - 1; }
     QString WatchText(int row) const;
     TWatchStop WatchStop(int row) const;

@@ -170,6 +170,9 @@ const TBuiltInMessage BuiltInMessages[] = {
      "obnovit automaticky uložený text. Otevřít: otevřít uloženou verzi souboru. Zahodit: automaticky "
      "uložený "
      "text smazat. Zrušit: zeptat se znovu při příštím spuštění."},
+    // An array's index pointer that names no row or column of its table.
+    {"PointerOutside", "%s = %s (mimo)"},
+    {"PointerNotIndex", "%s = %s (není index)"},
 };
 
 } // namespace

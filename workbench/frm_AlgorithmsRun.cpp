@@ -12,6 +12,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 
@@ -29,6 +31,7 @@
 #include "vlm_CaseRunner.h"
 #include "vlm_Encoding.h"
 #include "vlm_Exceptions.h"
+#include "vlm_IndexVariables.h"
 #include "vlm_Utils.h"
 
 namespace {
@@ -51,6 +54,18 @@ QString FormatOrPlain(const QString &key, const QVariantList &args, const QStrin
     } catch (const std::exception &) {
         return plain;
     }
+}
+
+// The variables the algorithm uses inside each array's brackets, for the arrays' pointers.
+TRunPanels::TIndexNames IndexNamesOf(const TIndexVariables &found) {
+    TRunPanels::TIndexNames names;
+    for (const auto &[array, coordinates] : found) {
+        std::array<QStringList, 2> &slot = names[FromCore(array).toUpper()];
+        for (size_t c = 0; c < std::min<size_t>(coordinates.size(), 2); ++c)
+            for (const std::string &name : coordinates[c])
+                slot[c] << FromCore(name).toUpper();
+    }
+    return names;
 }
 
 } // namespace
@@ -157,6 +172,8 @@ void TAlgorithmsRun::ClearRunPanels() {
     FPanels->ClearRunPanels();
     if (TfrmEditor *editor = ActiveEditor())
         Alg.Algoritmus = editor->CoreLines();
+    // Read once per run from the text the run takes; the pointers then only look up values.
+    FPanels->SetIndexVariables(IndexNamesOf(FindIndexVariables(Alg.KeyWords(), Alg.Algoritmus)));
 }
 
 void TAlgorithmsRun::actCompileExecute() {
@@ -373,6 +390,8 @@ void TAlgorithmsRun::ApplyDisplayEvents() {
         return;
     }
     FApplying.clear();
+    // The pointers follow the values once per batch, not once per change.
+    FPanels->UpdateIndexPointers();
     FDisplay.Applied();
     // A wake-up that came while this batch was applied found it under way and did nothing;
     // look at the queue again.
@@ -428,6 +447,7 @@ void TAlgorithmsRun::ApplyDisplaySlice(size_t begin, size_t end) {
 }
 
 void TAlgorithmsRun::algAlgorithmDebug(int line, int) {
+    FPanels->UpdateIndexPointers();
     FPanels->ShowChangeMarks();
     if (TfrmEditor *editor = ActiveEditor()) {
         editor->GotoLine(line);

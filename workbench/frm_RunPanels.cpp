@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTabBar>
 
 #include <algorithm>
@@ -147,6 +148,31 @@ void TArrayTable::ClearChangeMarks() {
     FModel->ClearChangeMarks();
 }
 
+bool TArrayTable::SetIndexPointers(std::vector<TIndexPointer> rows, std::vector<TIndexPointer> columns) {
+    const bool changed = FModel->SetIndexPointers(std::move(rows), std::move(columns));
+    // A header measures only some of its sections for its size, and a pointer may stand
+    // anywhere (also on a row a later batch brings, its value unchanged): so the room a
+    // pointed header needs is given here, in the bold it is drawn in, each time.
+    QFont bold = verticalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int section : FModel->PointedSections(Qt::Vertical)) {
+        const QString text = FModel->headerData(section, Qt::Vertical, Qt::DisplayRole).toString();
+        const int width = metrics.horizontalAdvance(text) + 12;
+        if (width > verticalHeader()->minimumWidth())
+            verticalHeader()->setMinimumWidth(width);
+    }
+    for (int section : FModel->PointedSections(Qt::Horizontal)) {
+        const QString text = FModel->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QSize size = metrics.size(0, text) + QSize(12, 8);
+        if (size.height() > horizontalHeader()->minimumHeight())
+            horizontalHeader()->setMinimumHeight(size.height());
+        if (size.width() > columnWidth(section))
+            setColumnWidth(section, size.width());
+    }
+    return changed;
+}
+
 void TArrayTable::CopySelection() const {
     if (selectionModel()->hasSelection())
         QApplication::clipboard()->setText(SelectedCellsText());
@@ -229,6 +255,13 @@ TRunPanels::TRunPanels(QObject *parent) : QObject(parent) {
     grdArray->setTabPosition(QTabWidget::North);
     grdArray->setDocumentMode(true);
     SetAccessibleElementName(grdArray);
+    // Beside the tabs: the pointers of the shown array that point at none of its rows or columns.
+    lblArrayPointers = new QLabel;
+    lblArrayPointers->setObjectName(QStringLiteral("lblArrayPointers"));
+    lblArrayPointers->setContentsMargins(6, 0, 6, 0);
+    lblArrayPointers->setAccessibleDescription(lblArrayPointers->objectName()); // its name is its text
+    grdArray->setCornerWidget(lblArrayPointers, Qt::TopRightCorner);
+    connect(grdArray, &QTabWidget::currentChanged, this, &TRunPanels::ShowPointersAside);
 
     FOwnedOutput = memOutput;
     FOwnedErrors = lboErrors;
@@ -290,6 +323,7 @@ void TRunPanels::ClearArrayViews() {
         grdArray->removeTab(0);
         delete page;
     }
+    lblArrayPointers->clear();
 }
 
 void TRunPanels::AddOutputLine(const QString &text) {
@@ -412,6 +446,64 @@ TArrayTable *TRunPanels::ArrayView(const QString &name, bool create) {
         grdArray->setTabToolTip(tab, note);
     });
     return table;
+}
+
+namespace {
+
+// FormatMessage already falls back to the built-in text when a language file's does not
+// fit; should that fail too, the text must still appear.
+QString FormatOrPlain(const QString &key, const QVariantList &args, const QString &plain) {
+    try {
+        return FormatMessage(key, args);
+    } catch (const std::exception &) {
+        return plain;
+    }
+}
+
+} // namespace
+
+QString TRunPanels::PointersAside(const TArrayTable *table) const {
+    std::vector<bool> whole;
+    const std::vector<TIndexPointer> aside = table->ArrayModel()->PointersAside(&whole);
+    QStringList notes;
+    for (size_t i = 0; i < aside.size(); ++i)
+        notes << FormatOrPlain(
+            whole[i] ? QStringLiteral("PointerOutside") : QStringLiteral("PointerNotIndex"),
+            {aside[i].Name, aside[i].ValueText}, aside[i].Name + QStringLiteral(" = ") + aside[i].ValueText);
+    return notes.join(QStringLiteral(" · "));
+}
+
+void TRunPanels::ShowPointersAside() {
+    const auto *table = qobject_cast<const TArrayTable *>(grdArray->currentWidget());
+    const QString text = table ? table->accessibleDescription() : QString();
+    if (lblArrayPointers->text() != text)
+        lblArrayPointers->setText(text);
+}
+
+void TRunPanels::SetIndexVariables(TIndexNames names) {
+    FIndexNames = std::move(names);
+}
+
+void TRunPanels::UpdateIndexPointers() {
+    for (TArrayTable *table : ArrayTables()) {
+        std::array<std::vector<TIndexPointer>, 2> pointers;
+        const auto found = FIndexNames.constFind(table->ArrayName().toUpper());
+        if (found != FIndexNames.cend())
+            for (size_t coordinate = 0; coordinate < 2; ++coordinate)
+                for (const QString &key : (*found)[coordinate]) {
+                    const int row = FVariableRows.value(key, -1);
+                    const QTableWidgetItem *name = row >= 0 ? grdVariables->item(row, 0) : nullptr;
+                    const QTableWidgetItem *value = row >= 0 ? grdVariables->item(row, 1) : nullptr;
+                    if (name && value) // a variable not yet assigned points nowhere
+                        pointers[coordinate].push_back({name->text(), value->text()});
+                }
+        table->SetIndexPointers(std::move(pointers[0]), std::move(pointers[1]));
+        // Rows come with later batches, so the pointers aside are looked at again each time.
+        const QString aside = PointersAside(table);
+        if (table->accessibleDescription() != aside)
+            table->setAccessibleDescription(aside);
+    }
+    ShowPointersAside();
 }
 
 QList<TArrayTable *> TRunPanels::ArrayTables() const {

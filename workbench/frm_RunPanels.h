@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "unt_OutputView.h"
 
 class QDockWidget;
+class QLabel;
 
 // Rows by line feeds, cells by tabs, of a view's selected cells; unselected cells inside the
 // selection's rows and columns are empty; captions are not copied.
@@ -55,6 +57,10 @@ public:
     // Marks the cells changed since the last clearing and scrolls the last one into view.
     void ShowChangeMarks();
     void ClearChangeMarks();
+    // The index pointers along the rows and the columns (see TArrayModel); the headers grow
+    // to show a pointer's name whole and do not shrink back, so the cells keep their place
+    // while the pointers move. False when the pointers are as they were.
+    bool SetIndexPointers(std::vector<TIndexPointer> rows, std::vector<TIndexPointer> columns);
 
     int rowCount() const { return FModel->rowCount(); }
     int columnCount() const { return FModel->columnCount(); }
@@ -103,6 +109,7 @@ public:
     QListWidget *lboErrors;
     TPanelTable *grdVariables;
     TArrayTabs *grdArray;
+    QLabel *lblArrayPointers; // beside grdArray's tabs
 
     // Empties every panel and gives the error list its normal background.
     void ClearRunPanels();
@@ -140,6 +147,17 @@ public:
     void SetArrayAlignment(Qt::Alignment alignment);
     Qt::Alignment ValueAlignment() const { return FValueAlignment; }
 
+    // The scalar variables the algorithm uses inside each array's brackets: by the array's
+    // upper-case name, the upper-case names along its first and along its second coordinate.
+    using TIndexNames = QHash<QString, std::array<QStringList, 2>>;
+    void SetIndexVariables(TIndexNames names);
+    // Draws every array table's index pointers from the values the variables grid shows now:
+    // each variable at the row (first coordinate) or column (second) its value names. One
+    // whose value is no whole number or names no row or column is told beside the tabs while
+    // its table is shown, and in the table's accessible description ("j = 12 (outside)"). Called once per
+    // batch of a run, at a pause, and whenever the grid shows other values (a past state of the run).
+    void UpdateIndexPointers();
+
     // Column selection of an array table by its header (plain, Ctrl and Shift clicks).
     void ClickArrayColumn(TArrayTable *table, int column, Qt::KeyboardModifiers modifiers);
 
@@ -155,6 +173,9 @@ signals:
 
 private:
     void ShowDock(QDockWidget *dock);
+    // The pointers of a table that stand at none of its rows or columns, as one text.
+    QString PointersAside(const TArrayTable *table) const;
+    void ShowPointersAside();
 
     QPointer<QDockWidget> FOutputDock, FErrorsDock, FVariablesDock, FArraysDock;
     QPointer<QWidget> FOwnedOutput, FOwnedErrors, FOwnedVariables, FOwnedArrays;
@@ -168,4 +189,5 @@ private:
     QPointer<TArrayTable> FClickTable; // table of the anchor and of the last clicked column
     int FAnchorColumn = -1;
     int FLastClickedColumn = -1;
+    TIndexNames FIndexNames;
 };

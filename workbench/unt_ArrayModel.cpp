@@ -59,6 +59,10 @@ QColor ChangeMarkColor() {
     return QColor(255, 240, 150);
 }
 
+QColor PointerMarkColor() {
+    return QColor(150, 200, 255);
+}
+
 TArrayModel::TArrayModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 // The first `room` distinct numbers of `numbers` in their order; `capped` when more were left out.
@@ -230,6 +234,77 @@ std::pair<int, int> TArrayModel::LastChange() const {
     return {RowOf(FLastFirst), ColumnOf(FLastSecond)};
 }
 
+std::vector<TArrayModel::TPointer> TArrayModel::Resolved(std::vector<TIndexPointer> pointers) {
+    std::vector<TPointer> resolved;
+    resolved.reserve(pointers.size());
+    for (TIndexPointer &pointer : pointers) {
+        bool whole = false;
+        const int index = pointer.ValueText.trimmed().toInt(&whole);
+        resolved.push_back({std::move(pointer), whole, whole ? index : 0});
+    }
+    return resolved;
+}
+
+bool TArrayModel::SetIndexPointers(std::vector<TIndexPointer> rows, std::vector<TIndexPointer> columns) {
+    auto same = [](const std::vector<TPointer> &now, const std::vector<TPointer> &was) {
+        return std::equal(now.begin(), now.end(), was.begin(), was.end(),
+                          [](const TPointer &a, const TPointer &b) { return a.Shown == b.Shown; });
+    };
+    std::vector<TPointer> newRows = Resolved(std::move(rows)), newColumns = Resolved(std::move(columns));
+    const bool rowsChanged = !same(newRows, FRowPointers),
+               columnsChanged = !same(newColumns, FColumnPointers);
+    FRowPointers = std::move(newRows);
+    FColumnPointers = std::move(newColumns);
+    if (rowsChanged && rowCount() > 0)
+        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    if (columnsChanged && columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    return rowsChanged || columnsChanged;
+}
+
+QStringList TArrayModel::NamesAt(const std::vector<TPointer> &pointers, int index) const {
+    QStringList names;
+    for (const TPointer &pointer : pointers)
+        if (pointer.Whole && pointer.Index == index)
+            names << pointer.Shown.Name;
+    return names;
+}
+
+QStringList TArrayModel::PointersAt(Qt::Orientation orientation, int section) const {
+    const bool rows = orientation == Qt::Vertical;
+    const std::vector<TPointer> &pointers = rows ? FRowPointers : FColumnPointers;
+    const std::vector<int> &numbers = rows ? FRowIndices : FColumnNumbers;
+    if (pointers.empty() || section < 0 || section >= int(numbers.size()))
+        return {};
+    return NamesAt(pointers, numbers[section]);
+}
+
+std::vector<int> TArrayModel::PointedSections(Qt::Orientation orientation) const {
+    const bool rows = orientation == Qt::Vertical;
+    std::vector<int> sections;
+    for (const TPointer &pointer : rows ? FRowPointers : FColumnPointers) {
+        const int section = pointer.Whole ? (rows ? RowOf(pointer.Index) : ColumnOf(pointer.Index)) : -1;
+        if (section >= 0)
+            sections.push_back(section);
+    }
+    return SortedUnique(std::move(sections));
+}
+
+std::vector<TIndexPointer> TArrayModel::PointersAside(std::vector<bool> *whole) const {
+    std::vector<TIndexPointer> aside;
+    if (whole)
+        whole->clear();
+    for (const auto &[pointers, numbers] :
+         {std::pair{&FRowPointers, &FRowIndices}, {&FColumnPointers, &FColumnNumbers}})
+        for (const TPointer &pointer : *pointers)
+            if (!pointer.Whole || !Contains(*numbers, pointer.Index)) {
+                aside.push_back(pointer.Shown);
+                if (whole)
+                    whole->push_back(pointer.Whole);
+            }
+    return aside;
+}
+
 void TArrayModel::SetAlignment(Qt::Alignment alignment) {
     FAlignment = alignment;
     if (rowCount() > 0 && columnCount() > 0)
@@ -251,6 +326,14 @@ QVariant TArrayModel::data(const QModelIndex &index, int role) const {
         return CellText(index.row(), index.column());
     if (role == Qt::TextAlignmentRole)
         return int(FAlignment);
+    // A screen reader hears which pointers stand at the cell.
+    if (role == Qt::AccessibleDescriptionRole) {
+        if (FRowPointers.empty() && FColumnPointers.empty())
+            return {};
+        const QStringList names =
+            PointersAt(Qt::Vertical, index.row()) + PointersAt(Qt::Horizontal, index.column());
+        return names.isEmpty() ? QVariant() : QVariant(names.join(QStringLiteral(", ")));
+    }
     if ((role == Qt::BackgroundRole || role == Qt::FontRole) && IsMarked(index.row(), index.column())) {
         if (role == Qt::BackgroundRole)
             return ChangeMarkColor();
@@ -261,15 +344,39 @@ QVariant TArrayModel::data(const QModelIndex &index, int role) const {
     return {};
 }
 
+// A row pointed at reads "i → 3", a column "j ↓" over its number; both stand out in colour
+// and in bold, and their tooltips give each pointer's value.
 QVariant TArrayModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
-    if (role != Qt::DisplayRole)
-        return {};
     const std::vector<int> &numbers = orientation == Qt::Horizontal ? FColumnNumbers : FRowIndices;
     if (section < 0 || section >= int(numbers.size()))
         return {};
-    return QString::number(numbers[section]);
+    if (role != Qt::DisplayRole && role != Qt::BackgroundRole && role != Qt::FontRole &&
+        role != Qt::ToolTipRole)
+        return {};
+    const QString number = QString::number(numbers[section]);
+    const QStringList names = PointersAt(orientation, section);
+    if (names.isEmpty())
+        return role == Qt::DisplayRole ? QVariant(number) : QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return names.join(QStringLiteral(", ")) +
+               (orientation == Qt::Vertical ? QStringLiteral(" → ") : QStringLiteral(" ↓\n")) + number;
+    case Qt::BackgroundRole:
+        return PointerMarkColor();
+    case Qt::FontRole: {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    default: {
+        QStringList values;
+        for (const QString &name : names)
+            values << name + QStringLiteral(" = ") + number;
+        return values.join(QLatin1Char('\n'));
+    }
+    }
 }
 
 Qt::ItemFlags TArrayModel::flags(const QModelIndex &index) const {

@@ -15,10 +15,22 @@ class QColor;
 // The background of a value that changed since the last pause (the variables grid uses it too).
 QColor ChangeMarkColor();
 
+// The background of a row's or column's header where an index pointer stands.
+QColor PointerMarkColor();
+
 struct TArrayCell {
     int First = 0;
     int Second = 1; // 1 for a one-coordinate array
     QString Text;
+};
+
+// A scalar variable the algorithm uses inside the array's brackets, with its value as the
+// variables grid shows it: it points at the row (the first coordinate) or the column (the
+// second) its value names.
+struct TIndexPointer {
+    QString Name;
+    QString ValueText;
+    bool operator==(const TIndexPointer &other) const = default;
 };
 
 class TArrayModel : public QAbstractTableModel {
@@ -53,6 +65,18 @@ public:
     // Where the last change happened (row, column), or (-1, -1).
     std::pair<int, int> LastChange() const;
 
+    // The pointers along the rows and along the columns; false when they are as they were.
+    // A pointer whose value is a whole number naming a row (column) marks that row's
+    // (column's) header with its name; the others stand aside (PointersAside).
+    bool SetIndexPointers(std::vector<TIndexPointer> rows, std::vector<TIndexPointer> columns);
+    // The names pointing at a row (Qt::Vertical) or a column (Qt::Horizontal), by section.
+    QStringList PointersAt(Qt::Orientation orientation, int section) const;
+    // The sections some pointer stands at, ascending.
+    std::vector<int> PointedSections(Qt::Orientation orientation) const;
+    // The pointers that name no row or column of the table; `whole` tells, per pointer,
+    // whether its value is a whole number (then it lies outside the table).
+    std::vector<TIndexPointer> PointersAside(std::vector<bool> *whole = nullptr) const;
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -65,6 +89,14 @@ signals:
 private:
     void AddColumns(std::vector<int> numbers);
     void AddRows(std::vector<int> indices);
+
+    struct TPointer {
+        TIndexPointer Shown;
+        bool Whole = false; // the value is a whole number, Index
+        int Index = 0;
+    };
+    static std::vector<TPointer> Resolved(std::vector<TIndexPointer> pointers);
+    QStringList NamesAt(const std::vector<TPointer> &pointers, int index) const;
 
     std::vector<int> FRowIndices;    // first index of each row, ascending
     std::vector<int> FColumnNumbers; // second index of each column, ascending
@@ -79,4 +111,5 @@ private:
     bool FCapped = false;
     bool FHasLastChange = false;
     int FLastFirst = 0, FLastSecond = 0;
+    std::vector<TPointer> FRowPointers, FColumnPointers;
 };

@@ -253,12 +253,22 @@ bool TArrayModel::SetIndexPointers(std::vector<TIndexPointer> rows, std::vector<
     std::vector<TPointer> newRows = Resolved(std::move(rows)), newColumns = Resolved(std::move(columns));
     const bool rowsChanged = !same(newRows, FRowPointers),
                columnsChanged = !same(newColumns, FColumnPointers);
-    FRowPointers = std::move(newRows);
-    FColumnPointers = std::move(newColumns);
-    if (rowsChanged && rowCount() > 0)
-        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
-    if (columnsChanged && columnCount() > 0)
-        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    // Only the headers a pointer leaves or comes to are told, not the whole header of a long
+    // array: the pointers move with every batch of a run.
+    auto replace = [this](std::vector<TPointer> &pointers, std::vector<TPointer> &&now,
+                          Qt::Orientation orientation) {
+        std::vector<int> sections = PointedSections(orientation);
+        pointers = std::move(now);
+        const std::vector<int> after = PointedSections(orientation);
+        sections.insert(sections.end(), after.begin(), after.end());
+        if (!sections.empty())
+            emit headerDataChanged(orientation, *std::min_element(sections.begin(), sections.end()),
+                                   *std::max_element(sections.begin(), sections.end()));
+    };
+    if (rowsChanged)
+        replace(FRowPointers, std::move(newRows), Qt::Vertical);
+    if (columnsChanged)
+        replace(FColumnPointers, std::move(newColumns), Qt::Horizontal);
     return rowsChanged || columnsChanged;
 }
 

@@ -70,6 +70,9 @@ TEST(IndexVariables, NamesInsideAnArraysBracketsPointAlongTheirCoordinate) {
         // A bracket left open does not swallow the next command, nor does an unclosed literal
         // break the reading of what came before it.
         {"a[i; x := j", "A: I"},
+        {"a[(i] + j", "A: I"},
+        {"]) a[i", "A: I"},
+        {"m[i,, j]", "M: I | - | J"},
         {"a[i] := 'abc; b[j] := 1", "A: I"},
         {"x := 1", ""},
         {"", ""},

@@ -108,7 +108,9 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "LiveCheckError",
                               "ArrayCapped",
                               "AutoSaveRestoreCaption",
-                              "AutoSaveRestoreMessage"};
+                              "AutoSaveRestoreMessage",
+                              "PointerOutside",
+                              "PointerNotIndex"};
     const QStringList &table = MessageTable();
     ASSERT_EQ(table.size(), keys.size());
     for (int i = 0; i < keys.size(); ++i)

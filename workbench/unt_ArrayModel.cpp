@@ -253,17 +253,24 @@ bool TArrayModel::SetIndexPointers(std::vector<TIndexPointer> rows, std::vector<
     std::vector<TPointer> newRows = Resolved(std::move(rows)), newColumns = Resolved(std::move(columns));
     const bool rowsChanged = !same(newRows, FRowPointers),
                columnsChanged = !same(newColumns, FColumnPointers);
-    // Only the headers a pointer leaves or comes to are told, not the whole header of a long
-    // array: the pointers move with every batch of a run.
+    // Only the headers whose names change are told, one by one, not the range between them:
+    // the pointers move with every batch of a run, and one of them often stays at the far
+    // end of a long array (a[n]).
     auto replace = [this](std::vector<TPointer> &pointers, std::vector<TPointer> &&now,
                           Qt::Orientation orientation) {
-        std::vector<int> sections = PointedSections(orientation);
+        std::vector<std::pair<int, QStringList>> before;
+        for (int section : PointedSections(orientation))
+            before.emplace_back(section, PointersAt(orientation, section));
         pointers = std::move(now);
-        const std::vector<int> after = PointedSections(orientation);
-        sections.insert(sections.end(), after.begin(), after.end());
-        if (!sections.empty())
-            emit headerDataChanged(orientation, *std::min_element(sections.begin(), sections.end()),
-                                   *std::max_element(sections.begin(), sections.end()));
+        std::vector<int> touched = PointedSections(orientation);
+        for (const auto &entry : before)
+            touched.push_back(entry.first);
+        for (int section : SortedUnique(std::move(touched))) {
+            const auto old = std::find_if(before.begin(), before.end(),
+                                          [section](const auto &entry) { return entry.first == section; });
+            if (old == before.end() || old->second != PointersAt(orientation, section))
+                emit headerDataChanged(orientation, section, section);
+        }
     };
     if (rowsChanged)
         replace(FRowPointers, std::move(newRows), Qt::Vertical);

@@ -131,8 +131,8 @@ struct TTimes {
         return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
     }
     void Print(const char *name, bool goal) const {
-        std::printf("  %-30s %6zu %8.2f %8.2f %8.2f %8.2f %8.2f", name, Wall.size(), At(Wall, 0.5),
-                    At(Wall, 0.99), At(Wall, 1.0), At(Cpu, 0.99), At(Cpu, 1.0));
+        std::printf("  %-30s %6zu %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f", name, Wall.size(), At(Wall, 0.5),
+                    At(Wall, 0.99), At(Wall, 1.0), At(Cpu, 0.5), At(Cpu, 0.99), At(Cpu, 1.0));
         if (goal && !Wall.empty())
             std::printf("  %s", At(Wall, 1.0) <= 16 ? "OK" : "FAIL");
         std::printf("\n");
@@ -266,11 +266,17 @@ int Typing(TTimedApplication &app, int keyCount) {
         keyEvents.Add(keyWall, keyCpu);
         keyPending = true;
         if (n % 20 == 19) {
-            // A pause that lets a check start; typing goes on while it runs.
+            // A pause that lets a check start; every other time typing goes on while it runs,
+            // else after its result (so marks come and go).
             QElapsedTimer pause;
             pause.start();
             while (!live->Checking() && pause.elapsed() < 2000)
                 Wait(1);
+            if (n % 40 == 39) {
+                while (live->Checking() && pause.elapsed() < 5000)
+                    Wait(5);
+                Wait(50);
+            }
             Wait(int(random.bounded(30)));
         } else {
             Wait(40 + int(random.bounded(60))); // a typist's pace
@@ -287,8 +293,8 @@ int Typing(TTimedApplication &app, int keyCount) {
                 "ran;\nthe main thread's handling of each, in ms (wall time, and the CPU time of the "
                 "main thread):\n",
                 keyCount, doc->sedEditor->lines(), checks, keysInCheck.Wall.size());
-    std::printf("  %-30s %6s %8s %8s %8s %8s %8s\n", "", "count", "median", "99%", "worst", "CPU 99%",
-                "CPU max");
+    std::printf("  %-30s %6s %8s %8s %8s %8s %8s %8s\n", "", "count", "median", "99%", "worst", "CPU med",
+                "CPU 99%", "CPU max");
     keys.Print("a key with its paint", true);
     keysInCheck.Print("  the same, while a check ran", true);
     keyEvents.Print("a key's events alone", false);

@@ -390,7 +390,19 @@ void TfrmEditor::SetLines(const QStringList &lines) {
 }
 
 TArrayOfString TfrmEditor::CoreLines(std::vector<char32_t> *placeholders) const {
-    const std::string text = DocumentToCore(sedEditor->text().toStdString(), placeholders);
+    return CoreLinesOf(Utf8Text(), placeholders);
+}
+
+std::string TfrmEditor::Utf8Text() const {
+    const int length = static_cast<int>(sedEditor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    if (length <= 0)
+        return std::string();
+    const QByteArray bytes = sedEditor->bytes(0, length); // with a closing NUL
+    return std::string(bytes.constData(), static_cast<size_t>(length));
+}
+
+TArrayOfString TfrmEditor::CoreLinesOf(const std::string &utf8, std::vector<char32_t> *placeholders) {
+    const std::string text = DocumentToCore(utf8, placeholders);
     TArrayOfString lines;
     size_t start = 0;
     for (;;) {

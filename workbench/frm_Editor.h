@@ -76,6 +76,11 @@ public:
     QStringList Lines() const;
     void SetLines(const QStringList &lines);
     TArrayOfString CoreLines(std::vector<char32_t> *placeholders = nullptr) const;
+    // The text as the editor holds it (UTF-8), in one copy of its bytes: cheap enough for
+    // every keystroke's pause, where CoreLines() would convert the whole text.
+    std::string Utf8Text() const;
+    // A UTF-8 text as the core's lines. Needs no editor, so any thread may call it.
+    static TArrayOfString CoreLinesOf(const std::string &utf8, std::vector<char32_t> *placeholders = nullptr);
     // Replaces the whole text with a core text (a translation or formatting result).
     void SetCoreText(const std::string &cp1250, const std::vector<char32_t> &placeholders = {});
 

@@ -183,9 +183,11 @@ void THighlightLexer::styleText(int start, int end) {
     int state = firstLine > 0
                     ? static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, firstLine - 1))
                     : 0;
-    // Style whole lines; past `end`, go on while a line's end state differs from the one it
-    // had, so an opened or closed "{" re-colours the lines below it.
-    for (int line = firstLine; line < lineCount; ++line) {
+    // Whole lines up to `end` only. An opened or closed "{" changes the lines below it too,
+    // but the editor counts every position after a change as unstyled and asks for them when
+    // they are shown, with the state the last styled line left; styling them all here would
+    // make one keystroke in a long text restyle it to its end.
+    for (int line = firstLine; line <= lastLine && line < lineCount; ++line) {
         const int lineStart =
             static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
         const int lineEnd =
@@ -203,11 +205,8 @@ void THighlightLexer::styleText(int start, int end) {
         const int newState = StyleLine(bytes, state);
         if (nextStart > lineEnd)
             setStyling(nextStart - lineEnd, newState ? newState : hrMain);
-        const int oldState = static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line));
         ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, line, static_cast<long>(newState));
         state = newState;
-        if (line >= lastLine && oldState == newState)
-            break;
     }
 }
 

@@ -4,6 +4,14 @@
 #include "vlm_Encoding.h"
 #include "vlm_Exceptions.h"
 
+#include <algorithm>
+
+#ifdef __linux__
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 TLiveCheck::TLiveCheck(const TKeyWords &keyWords, QObject *parent)
     : QObject(parent), FKeyWords(keyWords), FTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("LiveCheck"));
@@ -57,7 +65,9 @@ void TLiveCheck::CheckNow() {
     if (!FEnabled || !FEditor)
         return;
     auto request = std::make_unique<TRequest>();
-    request->Lines = FEditor->CoreLines();
+    // Only a copy of the text's bytes here: converting and splitting a long text would keep
+    // the next keystroke waiting.
+    request->Utf8 = FEditor->Utf8Text();
     request->KeyWords.Assign(FKeyWords);
     request->Generation = ++FGeneration;
     {
@@ -89,7 +99,21 @@ bool TLiveCheck::Pending() const {
     return FTimer->isActive() || FChecking || FRequest;
 }
 
+bool TLiveCheck::Checking() const {
+    std::lock_guard lock(FMutex);
+    return FChecking || FRequest;
+}
+
 void TLiveCheck::ThreadBody() {
+#ifdef __linux__
+    // Below the window's priority: where the two share a core, a key goes first. Linux gives
+    // each thread a nice value of its own; if it cannot be changed, the check runs as it is.
+    const pid_t self = gettid();
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(self));
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(self), std::min(nice + 5, 19));
+#endif
     std::unique_lock lock(FMutex);
     for (;;) {
         FChanged.wait(lock, [this] { return FQuit || FRequest; });
@@ -103,7 +127,7 @@ void TLiveCheck::ThreadBody() {
         std::string message;
         TAlgorithm &a = *FChecker;
         a.KeyWords().Assign(request->KeyWords);
-        a.Algoritmus = std::move(request->Lines);
+        a.Algoritmus = TfrmEditor::CoreLinesOf(request->Utf8);
         a.OnCompileError = [&](TAlgorithm &, const std::string &msg, int, int l, int c) {
             if (line == 0) {
                 line = l;

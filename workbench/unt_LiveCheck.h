@@ -42,6 +42,8 @@ public:
     void Quiet();
     // Whether a check is waiting or under way.
     bool Pending() const;
+    // Whether a check has been handed to the thread and has not ended yet.
+    bool Checking() const;
     int ChecksDone() const { return FChecksDone; }
 
 signals:
@@ -50,7 +52,7 @@ signals:
 
 private:
     struct TRequest {
-        TArrayOfString Lines;
+        std::string Utf8; // the document's text, made into lines on the thread
         TKeyWords KeyWords;
         unsigned Generation = 0;
     };

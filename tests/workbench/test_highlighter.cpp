@@ -67,6 +67,50 @@ TEST(Highlighter, OpeningAndClosingACommentRestylesTheLinesBelow) {
     EXPECT_EQ(StyleAt(editor, 2, 0), hrKeyWords);
 }
 
+// A keystroke that opens a comment or a string changes the colour of every line below it.
+// Styling them all at once made one key in a long text take a tenth of a second; the editor
+// asks for the lines it shows, and for the others when they come into view.
+TEST(Highlighter, AChangeStylesTheLinesAskedForAndTheOthersWhenTheyAreShown) {
+    TfrmEditor editor;
+    QStringList lines = {QStringLiteral("začátek")};
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("  napiš 'x', 1");
+    lines << QStringLiteral("konec");
+    editor.SetLines(lines);
+    QsciScintilla *ed = editor.sedEditor;
+    auto styleHere = [ed](int line, int index) {
+        const long position = ed->positionFromLineIndex(line, index);
+        return static_cast<int>(
+            ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position)));
+    };
+    ASSERT_EQ(StyleAt(editor, 2500, 2), hrKeyWords);
+
+    // The text opened at the start of line 10, and what becomes of "napiš" and of the 'x'
+    // in the lines below.
+    const struct {
+        QString opening;
+        int word, quoted;
+    } cases[] = {{QStringLiteral("{"), hrComment2, hrComment2}, {QStringLiteral("'"), hrString1, hrMain}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.opening.toStdString());
+        ed->insertAt(c.opening, 10, 0);
+        // What a paint of the first screen asks for: that much, not the text to its end.
+        ed->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, ed->positionFromLineIndex(40, 0));
+        EXPECT_LE(ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED), ed->positionFromLineIndex(42, 0));
+        EXPECT_EQ(styleHere(30, 2), c.word);
+        EXPECT_EQ(styleHere(30, 9), c.quoted);
+        // Far below, once it is asked for.
+        EXPECT_EQ(StyleAt(editor, 2500, 2), c.word);
+        EXPECT_EQ(StyleAt(editor, 2500, 9), c.quoted);
+        // Taken back: everything below is as before.
+        ed->SendScintilla(QsciScintillaBase::SCI_DELETERANGE,
+                          static_cast<unsigned long>(ed->positionFromLineIndex(10, 0)), 1L);
+        EXPECT_EQ(StyleAt(editor, 2500, 2), hrKeyWords);
+        EXPECT_EQ(StyleAt(editor, 2500, 9), hrString1);
+        EXPECT_EQ(StyleAt(editor, 2500, 11), hrMain);
+    }
+}
+
 TEST(Highlighter, KeywordsFollowTheSharedRuleSet) {
     TSyntaxRules rules(TSyntaxRules::rkScreen);
     TfrmEditor first, second;

@@ -2,11 +2,11 @@
 // (reads answered with 1, output counted, no other handler), with or without a history, and
 // prints the wall time, what the history holds and the process's peak memory.
 //
-//   velmora-history-bench FILE [--history] [--changes N] [--bytes N]
+//   velmora-history-core-bench FILE [--history] [--changes N] [--bytes N]
 //
 // With --history the bounds default to the history's own; --changes and --bytes replace
 // them (a large pair measures the cost per change on a run that would reach the bound).
-// A measuring tool, not a test: bench/history_core.sh runs it on every benchmark.
+// A measuring tool, not a test; bench/README.md gives the figures it printed.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -88,9 +88,9 @@ int main(int argc, char **argv) {
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("seconds %.3f written %zu steps %llu changes %zu bytes %zu truncated %d peak_kb %ld\n", seconds,
-                written, static_cast<unsigned long long>(history.Steps()), history.Count(), history.Bytes(),
-                history.Truncated() ? 1 : 0, usage.ru_maxrss);
+    std::printf("seconds %.3f written %zu steps %llu changes %zu bytes %zu truncated %d peak_kb %ld\n",
+                seconds, written, static_cast<unsigned long long>(history.Steps()), history.Count(),
+                history.Bytes(), history.Truncated() ? 1 : 0, usage.ru_maxrss);
     if (!algorithm.LastFailure().empty())
         std::printf("failure: %s\n", algorithm.LastFailure().c_str());
     return 0;

@@ -170,6 +170,24 @@ const TBuiltInMessage BuiltInMessages[] = {
      "obnovit automaticky uložený text. Otevřít: otevřít uloženou verzi souboru. Zahodit: automaticky "
      "uložený "
      "text smazat. Zrušit: zeptat se znovu při příštím spuštění."},
+    // The run report.
+    {"ReportTitle", "Protokol běhu: %s"},
+    {"ReportAlgorithm", "Algoritmus"},
+    {"ReportInputs", "Vstupy"},
+    {"ReportNoInputs", "Algoritmus nic nečetl."},
+    {"ReportOutput", "Výstup"},
+    {"ReportNoOutput", "Algoritmus nic nevypsal."},
+    {"ReportOutputCut", "Zobrazeno prvních %d řádků výstupu z %d."},
+    {"ReportTrace", "Trasovací tabulka"},
+    {"ReportNotRecorded",
+     "Běh nebyl zaznamenán: otevřete trasovací tabulku (menu Zobrazit) a spusťte algoritmus znovu."},
+    {"ReportNoChanges", "Běh nic nezměnil."},
+    {"ReportTraceCut", "Zobrazeno prvních %d řádků tabulky z %d."},
+    {"ReportTraceTruncated", "Záznam se zastavil na své hranici; tabulka končí krokem %s."},
+    {"ReportError", "Chyba"},
+    {"ReportStep", "Krok"},
+    {"ReportLine", "Řádek"},
+    {"ReportPage", "Strana %d z %d"},
 };
 
 } // namespace

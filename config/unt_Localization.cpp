@@ -182,7 +182,7 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"ReportNotRecorded",
      "Běh nebyl zaznamenán: otevřete trasovací tabulku (menu Zobrazit) a spusťte algoritmus znovu."},
     {"ReportNoChanges", "Běh nic nezměnil."},
-    {"ReportTraceCut", "Zobrazeno prvních %d řádků tabulky z %d."},
+    {"ReportTraceCut", "Zobrazeno prvních %d řádků tabulky z %s."},
     {"ReportTraceTruncated", "Záznam se zastavil na své hranici; tabulka končí krokem %s."},
     {"ReportError", "Chyba"},
     {"ReportStep", "Krok"},

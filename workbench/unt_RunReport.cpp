@@ -56,14 +56,16 @@ QString Target(const THistoryChange &c) {
 
 class TBuilder {
 public:
-    TBuilder(QTextDocument &doc) : FDoc(doc), FCursor(&doc) {
+    explicit TBuilder(QTextDocument &doc) : FDoc(doc), FCursor(&doc) {
         FMono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         FMono.setPointSizeF(9);
         FPlain.setFont(FDoc.defaultFont());
         FBold = FPlain;
         FBold.setFontWeight(QFont::Bold);
         FCode.setFont(FMono);
+        FCursor.beginEditBlock();
     }
+    ~TBuilder() { FCursor.endEditBlock(); }
 
     void Title(const QString &text) {
         QTextCharFormat f = FBold;
@@ -115,7 +117,9 @@ public:
                 QTextBlockFormat b;
                 b.setAlignment(rightAligned.contains(c) ? Qt::AlignRight : Qt::AlignLeft);
                 cell.setBlockFormat(b);
-                const QTextCharFormat &f = header && r == 0 ? FBold : codeColumns.contains(c) ? FCode : FPlain;
+                const QTextCharFormat &f = header && r == 0          ? FBold
+                                           : codeColumns.contains(c) ? FCode
+                                                                     : FPlain;
                 cell.insertText(rows[r][c], f);
             }
         FCursor.movePosition(QTextCursor::End);
@@ -204,6 +208,7 @@ void AddTrace(TBuilder &b, const TRunReport &r) {
         b.Paragraph(Text("ReportNoChanges"));
     } else {
         const int rowCount = std::min<int>(int(t.Rows.size()), ReportMaxTraceRows);
+        const size_t totalRows = std::max(r.TraceRows, t.Rows.size());
         // Step and line, then the changed values in groups; each group a table of its own
         // whose rows are the steps that changed something in it.
         const int values = int(t.Columns.size()) - 2;
@@ -231,8 +236,8 @@ void AddTrace(TBuilder &b, const TRunReport &r) {
             if (g + 1 < groups)
                 b.Paragraph(QString());
         }
-        if (rowCount < int(t.Rows.size()))
-            b.Paragraph(Text("ReportTraceCut", {rowCount, int(t.Rows.size())}));
+        if (size_t(rowCount) < totalRows)
+            b.Paragraph(Text("ReportTraceCut", {rowCount, QString::number(totalRows)}));
     }
     if (r.TraceTruncated)
         b.Paragraph(Text("ReportTraceTruncated", {QString::number(r.TraceLastStep)}));
@@ -257,20 +262,37 @@ QString DateText(const QDateTime &when) {
 void TakeHistory(TRunReport &report, const TRunHistory &history) {
     report.Recorded = true;
     report.Inputs.clear();
+    // Only the changes of the rows the report prints are kept: a long run's whole table
+    // (a row per step, a column per element) would not fit in memory.
     const uint64_t last = history.LastRecordedStep();
-    std::vector<THistoryChange> changes = history.Changes(0, history.Count());
-    // A step cut short by the bound is left out whole.
-    changes.erase(std::remove_if(changes.begin(), changes.end(),
-                                 [last](const THistoryChange &c) { return c.Step > last; }),
-                  changes.end());
-    for (const THistoryChange &c : changes)
-        if (c.Kind == hkRead)
-            report.Inputs.append({Target(c), FromCore(ValueToText(c.Val))});
+    const size_t count = history.Count();
+    constexpr size_t Block = 65536;
+    std::vector<THistoryChange> kept;
+    size_t rows = 0;
+    uint64_t rowStep = 0;
+    for (size_t from = 0; from < count; from += Block) {
+        std::vector<THistoryChange> block = history.Changes(from, Block);
+        for (THistoryChange &c : block) {
+            if (c.Step > last)
+                break; // a step cut short by the bound is left out whole
+            if (c.Kind == hkRead) {
+                report.Inputs.append({Target(c), FromCore(ValueToText(c.Val))});
+                continue;
+            }
+            if (c.Step != rowStep) {
+                rowStep = c.Step;
+                ++rows;
+            }
+            if (rows <= size_t(ReportMaxTraceRows))
+                kept.push_back(std::move(c));
+        }
+    }
     TTraceWords words;
     words.Step = ToCore(Text("ReportStep"));
     words.Line = ToCore(Text("ReportLine"));
     words.Output = ToCore(Text("ReportOutput"));
-    report.Trace = DeskCheckRows(changes, {}, words);
+    report.Trace = DeskCheckRows(kept, {}, words);
+    report.TraceRows = rows;
     report.TraceTruncated = history.Truncated();
     report.TraceLastStep = last;
 }
@@ -279,19 +301,23 @@ void TakeHistory(TRunReport &report, const TRunHistory &history) {
 
 std::unique_ptr<QTextDocument> RunReportDocument(const TRunReport &report, QPaintDevice *device) {
     auto doc = std::make_unique<QTextDocument>();
-    if (device)
-        doc->documentLayout()->setPaintDevice(device);
     QFont base = QGuiApplication::font();
     base.setPointSizeF(10);
     doc->setDefaultFont(base);
     doc->setDocumentMargin(0);
-    TBuilder b(*doc);
-    b.Title(Text("ReportTitle", {report.FileName}));
-    AddSource(b, report);
-    AddInputs(b, report);
-    AddOutput(b, report);
-    AddTrace(b, report);
-    AddError(b, report);
+    {
+        // One edit block: the layout follows once at its end, not after every cell (a table
+        // is laid out anew whenever a cell changes).
+        TBuilder b(*doc);
+        b.Title(Text("ReportTitle", {report.FileName}));
+        AddSource(b, report);
+        AddInputs(b, report);
+        AddOutput(b, report);
+        AddTrace(b, report);
+        AddError(b, report);
+    }
+    if (device)
+        doc->documentLayout()->setPaintDevice(device);
     return doc;
 }
 

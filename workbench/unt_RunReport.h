@@ -37,6 +37,7 @@ struct TRunReport {
     bool Recorded = false;
     QList<QPair<QString, QString>> Inputs; // each read: what it read into, the value given
     TTraceTable Trace;                     // the desk-check layout (Windows-1250 cells)
+    size_t TraceRows = 0;                  // rows of the whole table (Trace may hold fewer)
     bool TraceTruncated = false;           // the history stopped at its bound
     uint64_t TraceLastStep = 0;            // the last step it holds whole
 };

@@ -148,9 +148,10 @@ TEST_F(RunReportTest, ARecordedRunGivesEverySectionInOrder) {
     const QStringList sections = {"Run report: soucet.vlm", "Algorithm", "Inputs", "Output", "Trace table"};
     qsizetype at = 0;
     for (const QString &section : sections) {
-        const qsizetype found = text.indexOf(QRegularExpression("^\\s*" + QRegularExpression::escape(section) + "\\s*$",
-                                                                QRegularExpression::MultilineOption),
-                                             at);
+        const qsizetype found =
+            text.indexOf(QRegularExpression("^\\s*" + QRegularExpression::escape(section) + "\\s*$",
+                                            QRegularExpression::MultilineOption),
+                         at);
         EXPECT_GE(found, at) << section.toStdString();
         at = std::max(at, found);
     }
@@ -159,14 +160,16 @@ TEST_F(RunReportTest, ARecordedRunGivesEverySectionInOrder) {
 
     // The algorithm with its line numbers, the reads with what they were given, the output.
     EXPECT_TRUE(HasLine(text, QString::fromUtf8("^\\s*1\\s+začátek\\s*$")));
-    EXPECT_TRUE(HasLine(text, QString::fromUtf8("^\\s*9\\s+napiš\\('součet: ', m\\[1, 2\\] \\+ m\\[2, 2\\]\\);")));
+    EXPECT_TRUE(
+        HasLine(text, QString::fromUtf8("^\\s*9\\s+napiš\\('součet: ', m\\[1, 2\\] \\+ m\\[2, 2\\]\\);")));
     EXPECT_TRUE(HasLine(text, "^\\s*n\\s+2\\s*$"));
     EXPECT_TRUE(HasLine(text, "^\\s*m\\[1, 1\\]\\s+5\\s*$"));
     EXPECT_TRUE(HasLine(text, "^\\s*m\\[2, 1\\]\\s+7\\s*$"));
     EXPECT_TRUE(HasLine(text, QString::fromUtf8("^\\s*součet: 19\\s*$")));
     // The desk check: its captions, and rows with their cells in their columns.
-    EXPECT_TRUE(HasLine(text, "^\\s*Step\\s+Line\\s+n\\s+i\\s+m\\[1, 1\\]\\s+m\\[1, 2\\]\\s+m\\[2, 1\\]\\s+m\\[2, "
-                              "2\\]\\s+s\\s+Output\\s*$"))
+    EXPECT_TRUE(HasLine(text,
+                        "^\\s*Step\\s+Line\\s+n\\s+i\\s+m\\[1, 1\\]\\s+m\\[1, 2\\]\\s+m\\[2, 1\\]\\s+m\\[2, "
+                        "2\\]\\s+s\\s+Output\\s*$"))
         << text.toStdString();
     EXPECT_TRUE(HasLine(text, "^\\s*7\\s+6\\s+3\\s+14\\s*$"));
     EXPECT_TRUE(HasLine(text, QString::fromUtf8("^\\s*10\\s+9\\s+součet: 19\\s*$")));
@@ -183,7 +186,7 @@ TEST_F(RunReportTest, WithoutAHistoryTheRestStillPrints) {
     const QString text = PdfText(pdf);
     EXPECT_EQ(text.count("The run was not recorded"), 2);
     EXPECT_TRUE(HasLine(text, "^\\s*Error\\s*$"));
-    EXPECT_TRUE(text.contains("[Error 3] (line 6): The variable \"x\" is not defined"));
+    EXPECT_TRUE(text.contains("[Error 3] (line 6): The variable \"x\" is not defined")) << text.toStdString();
     EXPECT_TRUE(text.contains("second, \"quoted\" line"));
     EXPECT_TRUE(HasLine(text, QString::fromUtf8("^\\s*3\\s+pro i od 1 do n opakuj\\s*$")));
     ExpectPageFrames(pdf);
@@ -220,7 +223,8 @@ TEST_F(RunReportTest, AWideLongTraceSplitsAndIsCut) {
     const QString pdf = Print("wide.pdf");
     const QString text = PdfText(pdf);
     EXPECT_TRUE(HasLine(text, "^\\s*Step\\s+Line\\s+v1\\s+v2\\s+v3\\s+v4\\s+v5\\s+v6\\s+v7\\s+v8\\s*$"));
-    EXPECT_TRUE(HasLine(text, "^\\s*Step\\s+Line\\s+v9\\s+v10\\s+v11\\s+v12\\s+v13\\s+v14\\s+v15\\s+v16\\s*$"));
+    EXPECT_TRUE(
+        HasLine(text, "^\\s*Step\\s+Line\\s+v9\\s+v10\\s+v11\\s+v12\\s+v13\\s+v14\\s+v15\\s+v16\\s*$"));
     EXPECT_TRUE(HasLine(text, "^\\s*Step\\s+Line\\s+v17\\s+v18\\s+v19\\s+v20\\s*$"));
     // Step 9 changed v9: a row in the second table only.
     EXPECT_TRUE(HasLine(text, "^\\s*9\\s+4\\s+x9\\s*$"));
@@ -252,7 +256,8 @@ TEST_F(RunReportWindowTest, GathersTheLastRunAndPrintsItThroughThePrintDialog) {
     W->algAlgorithm.History = &history;
     report.RecordedHistory = [&history]() -> const TRunHistory * { return &history; };
     Doc->SetLines({QString::fromUtf8("začátek"), QString::fromUtf8("  čti(n);"),
-                   QString::fromUtf8("  napiš(n * 2);"), QString::fromUtf8("  y := x;"), QString::fromUtf8("konec")});
+                   QString::fromUtf8("  napiš(n * 2);"), QString::fromUtf8("  y := x;"),
+                   QString::fromUtf8("konec")});
     Prompts.OnRead = [](const QString &, const QString &, QString &value) {
         value = QStringLiteral("21");
         return true;
@@ -270,7 +275,8 @@ TEST_F(RunReportWindowTest, GathersTheLastRunAndPrintsItThroughThePrintDialog) {
     EXPECT_EQ(gathered.Inputs[0].first, "n");
     EXPECT_EQ(gathered.Inputs[0].second, "21");
 
-    const QString pdf = QDir::temp().filePath(QStringLiteral("velmora-run-report-%1.pdf").arg(QCoreApplication::applicationPid()));
+    const QString pdf = QDir::temp().filePath(
+        QStringLiteral("velmora-run-report-%1.pdf").arg(QCoreApplication::applicationPid()));
     Prompts.OnChoosePrinter = [&](QPrintDialog *dialog) {
         dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
         dialog->printer()->setOutputFileName(pdf);

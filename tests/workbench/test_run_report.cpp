@@ -181,12 +181,12 @@ TEST_F(RunReportTest, ARecordedRunGivesEverySectionInOrder) {
 TEST_F(RunReportTest, WithoutAHistoryTheRestStillPrints) {
     REQUIRE_PDFTOTEXT();
     Report.Output = {QStringLiteral("first line"), QStringLiteral("second, \"quoted\" line")};
-    Report.Error = QStringLiteral("[Error 3] (line 6): The variable \"x\" is not defined");
+    Report.Error = QStringLiteral("[Error 3] (line 6): The variable \"x\" does not exist");
     const QString pdf = Print("unrecorded.pdf");
     const QString text = PdfText(pdf);
     EXPECT_EQ(text.count("The run was not recorded"), 2);
     EXPECT_TRUE(HasLine(text, "^\\s*Error\\s*$"));
-    EXPECT_TRUE(text.contains("[Error 3] (line 6): The variable \"x\" is not defined")) << text.toStdString();
+    EXPECT_TRUE(text.contains("[Error 3] (line 6): The variable \"x\" does not exist")) << text.toStdString();
     EXPECT_TRUE(text.contains("second, \"quoted\" line"));
     EXPECT_TRUE(HasLine(text, QString::fromUtf8("^\\s*3\\s+pro i od 1 do n opakuj\\s*$")));
     ExpectPageFrames(pdf);
@@ -230,7 +230,8 @@ TEST_F(RunReportTest, AWideLongTraceSplitsAndIsCut) {
     EXPECT_TRUE(HasLine(text, "^\\s*9\\s+4\\s+x9\\s*$"));
     EXPECT_TRUE(text.contains("x1000"));
     EXPECT_FALSE(text.contains("x1001"));
-    EXPECT_TRUE(text.contains("Only the first 1000 rows of the table of 1500 are shown."));
+    // (pdftotext gives "fi" as its ligature.)
+    EXPECT_TRUE(text.contains("1000 rows of the table of 1500 are shown."));
     EXPECT_TRUE(text.contains("Recording stopped at its bound; the table ends with step 1500."));
     // A table that runs over pages repeats its captions on every page.
     EXPECT_GT(Pages(pdf), 3);

@@ -173,6 +173,24 @@ const TBuiltInMessage BuiltInMessages[] = {
     // An array's index pointer that names no row or column of its table.
     {"PointerOutside", "%s = %s (mimo)"},
     {"PointerNotIndex", "%s = %s (není index)"},
+    // The run report.
+    {"ReportTitle", "Protokol běhu: %s"},
+    {"ReportAlgorithm", "Algoritmus"},
+    {"ReportInputs", "Vstupy"},
+    {"ReportNoInputs", "Algoritmus nic nečetl."},
+    {"ReportOutput", "Výstup"},
+    {"ReportNoOutput", "Algoritmus nic nevypsal."},
+    {"ReportOutputCut", "Zobrazeno prvních %d řádků výstupu z %d."},
+    {"ReportTrace", "Trasovací tabulka"},
+    {"ReportNotRecorded",
+     "Běh nebyl zaznamenán: otevřete trasovací tabulku (menu Zobrazit) a spusťte algoritmus znovu."},
+    {"ReportNoChanges", "Běh nic nezměnil."},
+    {"ReportTraceCut", "Zobrazeno prvních %d řádků tabulky z %s."},
+    {"ReportTraceTruncated", "Záznam se zastavil na své hranici; tabulka končí krokem %s."},
+    {"ReportError", "Chyba"},
+    {"ReportStep", "Krok"},
+    {"ReportLine", "Řádek"},
+    {"ReportPage", "Strana %d z %d"},
 };
 
 } // namespace

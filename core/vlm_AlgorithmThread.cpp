@@ -226,6 +226,12 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
     FMemory.Limit = Owner.MemoryLimit;
     FBudgeted = kind == pkRun && Owner.CommandBudget > 0;
     FCommandsLeft = Owner.CommandBudget;
+    FHistory = kind == pkRun ? Owner.History : nullptr;
+    FRecording = FHistory != nullptr;
+    if (FHistory) {
+        FHistory->Clear();
+        FStepLines.fill({-1, 0});
+    }
     ClearPrepared();
     // The evaluator's texts ask the same bound; the check pass makes none.
     struct TRunMemory {
@@ -277,6 +283,11 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
             RefreshWatches();
         } catch (...) {
         }
+    }
+    if (FHistory) {
+        FHistory->Finish();
+        FHistory = nullptr;
+        FRecording = false;
     }
     ClearVariables();
     ClearElements();
@@ -431,6 +442,10 @@ void TAlgorithmImpl::ReportError(const std::string &message, int code, int posit
 }
 
 void TAlgorithmImpl::NotifyWrite(const std::string &text) {
+    if (FRecording) [[unlikely]] {
+        FHistory->Write(text);
+        CheckRecording();
+    }
     if (TDisplayQueue *queue = DisplayQueue())
         ThrowDisplayOutcome(queue->Write(text), *queue);
     else if (Owner.OnWrite)
@@ -438,6 +453,10 @@ void TAlgorithmImpl::NotifyWrite(const std::string &text) {
 }
 
 void TAlgorithmImpl::NotifyVarValue(const std::string &name, const Value &value) {
+    if (FRecording) [[unlikely]] {
+        FHistory->Variable(name, value);
+        CheckRecording();
+    }
     if (FMode == mdControl || (!Owner.DisplayQueue && !Owner.OnVarValueChange))
         return;
     if (TDisplayQueue *queue = DisplayQueue())
@@ -447,11 +466,15 @@ void TAlgorithmImpl::NotifyVarValue(const std::string &name, const Value &value)
 }
 
 bool TAlgorithmImpl::ArrayEventsWanted() const {
-    return FMode != mdControl && (DisplayQueue() || Owner.OnVarArrayChange);
+    return FRecording || (FMode != mdControl && (DisplayQueue() || Owner.OnVarArrayChange));
 }
 
 void TAlgorithmImpl::NotifyVarArray(const std::string &name, const TArrayOfInteger &coords,
                                     const Value &value) {
+    if (FRecording) [[unlikely]] {
+        FHistory->Element(name, coords, value);
+        CheckRecording();
+    }
     if (FMode == mdControl)
         return;
     if (TDisplayQueue *queue = DisplayQueue())

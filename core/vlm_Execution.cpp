@@ -412,14 +412,23 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
         GetVariable(name, position, value, vfStored, prMayBeMissing);
         FlushDisplay();
         Deliver([&] { Owner.OnReadValue(Owner, name, value); });
+        if (FRecording) {
+            FHistory->Read(name, {}, value);
+            CheckRecording();
+        }
         SetVariable(name, value, position);
         return;
     }
     GetElement(name, coordinates, position, prMayBeMissing, vfStored, value);
-    const std::string decimal = JoinCoordinates(EvaluateCoordinates(coordinates, position), ", ");
+    const TArrayOfInteger coords = EvaluateCoordinates(coordinates, position);
+    const std::string decimal = JoinCoordinates(coords, ", ");
     const std::string shownName = name + "[" + decimal + "]";
     FlushDisplay();
     Deliver([&] { Owner.OnReadValue(Owner, shownName, value); });
+    if (FRecording) {
+        FHistory->Read(name, coords, value);
+        CheckRecording();
+    }
     SetElement(name, decimal, value, position, position);
 }
 
@@ -430,6 +439,8 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
 bool TAlgorithmImpl::AnnounceCommand(int position) {
     if (FBudgeted) [[unlikely]]
         SpendCommand();
+    if (FHistory) [[unlikely]]
+        RecordStep(position);
     // With no stop mark, no handler and no stepping, a command pays nothing for its announcement.
     if (!Owner.StopMarks && !Owner.OnBeforeDoCommand && FMode != mdDebug)
         return !FStopRequested;
@@ -439,6 +450,20 @@ bool TAlgorithmImpl::AnnounceCommand(int position) {
         return false;
     DebugStep(position);
     return !FStopRequested;
+}
+
+void TAlgorithmImpl::RecordStep(int position) {
+    if (!FRecording) {
+        FHistory->Step(0); // counted, no longer recorded
+        return;
+    }
+    std::pair<int, int> &known = FStepLines[static_cast<unsigned>(position) & (FStepLines.size() - 1)];
+    if (known.first != position) {
+        int column;
+        known.first = position;
+        PosToLineCol(position, known.second, column);
+    }
+    FHistory->Step(known.second);
 }
 
 void TAlgorithmImpl::SpendCommand() {

@@ -30,6 +30,7 @@
 #include "dtm_Images.h"
 #include "frm_AlgorithmsDebug.h"
 #include "frm_AlgorithmsEdit.h"
+#include "frm_AlgorithmsReport.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_AlgorithmsTests.h"
 #include "unt_Accessibility.h"
@@ -112,6 +113,7 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     AlgorithmsEdit = new TAlgorithmsEdit(*this, *AlgorithmsRun);
     AlgorithmsTests = new TAlgorithmsTests(*this, *AlgorithmsRun);
     CreatePrinting();
+    AlgorithmsReport = new TAlgorithmsReport(*this, *AlgorithmsRun);
     CreateHelp();
 
     // The settings file, read once; nothing in it or in a language file may stop the start.

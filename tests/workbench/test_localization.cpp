@@ -110,7 +110,23 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "AutoSaveRestoreCaption",
                               "AutoSaveRestoreMessage",
                               "PointerOutside",
-                              "PointerNotIndex"};
+                              "PointerNotIndex",
+                              "ReportTitle",
+                              "ReportAlgorithm",
+                              "ReportInputs",
+                              "ReportNoInputs",
+                              "ReportOutput",
+                              "ReportNoOutput",
+                              "ReportOutputCut",
+                              "ReportTrace",
+                              "ReportNotRecorded",
+                              "ReportNoChanges",
+                              "ReportTraceCut",
+                              "ReportTraceTruncated",
+                              "ReportError",
+                              "ReportStep",
+                              "ReportLine",
+                              "ReportPage"};
     const QStringList &table = MessageTable();
     ASSERT_EQ(table.size(), keys.size());
     for (int i = 0; i < keys.size(); ++i)

@@ -110,7 +110,9 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
                   "mnuRunSpeed", "actSpeed1", "actSpeed2", "actSpeed5", "actSpeed10", "actSpeed30",
                   "actSpeedFull", "actViewWatches", "actLiveCheck"},
                  "Caption") +
-            QStringList{"actRunToCursor.Hint", "actLiveCheck.Hint", "cbxRunSpeed.Hint", "cbxRunSpeed.Items"};
+            QStringList{"actRunToCursor.Hint", "actLiveCheck.Hint", "cbxRunSpeed.Hint", "cbxRunSpeed.Items"} +
+            // The run report.
+            QStringList{"actRunReport.Caption", "actRunReport.Hint"};
 
         // No "frmEditor.Caption": a translation of open windows would rename every document.
         k["frmEditor"] = {"svdFile.Title", "svdFile.Filter", "sedEditor.Lines.New"};

@@ -170,6 +170,23 @@ const TBuiltInMessage BuiltInMessages[] = {
      "obnovit automaticky uložený text. Otevřít: otevřít uloženou verzi souboru. Zahodit: automaticky "
      "uložený "
      "text smazat. Zrušit: zeptat se znovu při příštím spuštění."},
+    // The trace table panel and the timeline of a run's history.
+    {"TraceStep", "Krok"},
+    {"TraceLine", "Řádek"},
+    {"TraceWhat", "Změna"},
+    {"TraceValue", "Hodnota"},
+    {"TraceRead", "čtení %s"},
+    {"TraceWrite", "výpis"},
+    {"TraceOutput", "Výstup"},
+    {"TraceBound", "Záznam se zastavil po %d změnách; běh pokračoval dál bez záznamu."},
+    {"TraceFilterHint", "Jen tato jména, např. i, j, a"},
+    {"TraceExportCaption", "Exportovat trasování"},
+    {"TraceExportFailed", "Soubor %s nelze zapsat."},
+    {"TimelineStep", "Krok %d z %d (historie)"},
+    {"TimelinePresent", "Nyní: krok %d"},
+    {"TimelineHistory", "historie, krok %d"},
+    {"TimelineNothing",
+     "Běh nebyl zaznamenán, není kam se vracet. Časová osa je teď zobrazena: příští běh se zaznamená."},
 };
 
 } // namespace

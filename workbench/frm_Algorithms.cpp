@@ -30,6 +30,7 @@
 #include "dtm_Images.h"
 #include "frm_AlgorithmsDebug.h"
 #include "frm_AlgorithmsEdit.h"
+#include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_AlgorithmsTests.h"
 #include "unt_Accessibility.h"
@@ -111,6 +112,7 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     AlgorithmsRun = new TAlgorithmsRun(*this);
     AlgorithmsEdit = new TAlgorithmsEdit(*this, *AlgorithmsRun);
     AlgorithmsTests = new TAlgorithmsTests(*this, *AlgorithmsRun);
+    AlgorithmsHistory = new TAlgorithmsHistory(*this, *AlgorithmsRun);
     CreatePrinting();
     CreateHelp();
 
@@ -259,6 +261,8 @@ void TfrmAlgorithms::ApplyLanguage() {
     Silently([&] { algAlgorithm.LoadErrorTexts(fileName.toStdString()); });
     ApplyHelpLanguage();
     AlgorithmsRun->Debug()->LanguageApplied();
+    if (AlgorithmsHistory)
+        AlgorithmsHistory->Retranslate();
 }
 
 // ---- Show and close ----------------------------------------------------------------------

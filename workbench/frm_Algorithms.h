@@ -45,6 +45,7 @@ class QToolBar;
 class QToolButton;
 class TAlgorithmsAutoSave;
 class TAlgorithmsEdit;
+class TAlgorithmsHistory;
 class TAlgorithmsRun;
 class TAlgorithmsTests;
 class TEditorPrint;
@@ -80,6 +81,8 @@ public:
     TAlgorithmsEdit *AlgorithmsEdit = nullptr;
     // "Run tests" and the test cases panel (frm_AlgorithmsTests.cpp).
     TAlgorithmsTests *AlgorithmsTests = nullptr;
+    // The trace table panel and the timeline of a run's history (frm_AlgorithmsHistory.cpp).
+    TAlgorithmsHistory *AlgorithmsHistory = nullptr;
     // Printing (frm_AlgorithmsPrint.cpp): the print component with its options for the whole
     // run, and the system's print dialog on its printer.
     TEditorPrint *sepPrint = nullptr;

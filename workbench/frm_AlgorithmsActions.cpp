@@ -24,6 +24,7 @@
 
 #include "dtm_Images.h"
 #include "frm_AlgorithmsEdit.h"
+#include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_AlgorithmsTests.h"
 #include "unt_Prompts.h"
@@ -451,6 +452,8 @@ void TfrmAlgorithms::UpdateActions() {
         AlgorithmsRun->UpdateActions();
         AlgorithmsEdit->UpdateActions();
         AlgorithmsTests->UpdateActions();
+        if (AlgorithmsHistory)
+            AlgorithmsHistory->UpdateActions();
         UpdateRunStatePanel();
         UpdateKeyboardPanel();
     });

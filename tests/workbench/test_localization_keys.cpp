@@ -110,7 +110,13 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
                   "mnuRunSpeed", "actSpeed1", "actSpeed2", "actSpeed5", "actSpeed10", "actSpeed30",
                   "actSpeedFull", "actViewWatches", "actLiveCheck"},
                  "Caption") +
-            QStringList{"actRunToCursor.Hint", "actLiveCheck.Hint", "cbxRunSpeed.Hint", "cbxRunSpeed.Items"};
+            QStringList{"actRunToCursor.Hint", "actLiveCheck.Hint", "cbxRunSpeed.Hint", "cbxRunSpeed.Items"} +
+            // A run's history: the trace table panel and the timeline.
+            Keys({"actViewTrace", "actViewTimeline", "actStepBack", "dcpTrace", "tlbTimeline",
+                  "lblTraceFilter", "btnTraceExport"},
+                 "Caption") +
+            Keys({"actViewTrace", "actViewTimeline", "actStepBack"}, "Hint") +
+            QStringList{"cbxTraceLayout.Items"};
 
         // No "frmEditor.Caption": a translation of open windows would rename every document.
         k["frmEditor"] = {"svdFile.Title", "svdFile.Filter", "sedEditor.Lines.New"};
@@ -339,7 +345,7 @@ std::vector<TWindowCase> WindowCases() {
         {"frmAlgorithms",
          [] { return std::make_unique<TfrmAlgorithms>(); },
          {"actKirdaToCode", "pnlRunState", "pnlCaret", "pnlModified", "pnlHint", "pnlKeyboard",
-          "lblTestsSummary", "pnlLiveCheck"},
+          "lblTestsSummary", "pnlLiveCheck", "lblTraceNote", "lblTimelineStep"},
          {{"clmName", "grdVariables"},
           {"clmValue", "grdVariables"},
           {"clmCase", "grdTests"},

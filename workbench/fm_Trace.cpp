@@ -41,7 +41,8 @@ void TTraceView::CopySelection() const {
 
 // Ctrl+C copies the rows, not the document's selection: the table claims the key first.
 bool TTraceView::event(QEvent *event) {
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
         event->accept();
         return true;
     }

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -50,7 +51,8 @@ QString Message(const char *key, const QVariantList &args) {
 }
 
 // The component's pointer to the history (it takes it when a pass starts).
-template <class A> auto SetHistoryOf(A &alg, TRunHistory *history, int) -> decltype(alg.History = history, void()) {
+template <class A>
+auto SetHistoryOf(A &alg, TRunHistory *history, int) -> decltype(alg.History = history, void()) {
     alg.History = history;
 }
 template <class A> void SetHistoryOf(A &, TRunHistory *, long) {}
@@ -70,7 +72,7 @@ QAction *NewAction(QWidget &window, const char *name, const char *caption, const
 // ---- Creation ----------------------------------------------------------------------------
 
 TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &run)
-    : QObject(&window), W(window), Run(run) {
+    : QObject(&window), W(window), Run(run), FHistory(std::make_unique<TRunHistory>()) {
     setObjectName(QStringLiteral("AlgorithmsHistory"));
 
     dcpTrace = new QDockWidget(QStringLiteral("Trasování"), &W);
@@ -81,13 +83,13 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
     W.tabifyDockWidget(W.dcpErrors, dcpTrace);
     W.dcpErrors->raise();
     dcpTrace->hide(); // until the user opens it: an open panel makes every run record
-    Trace->Model->SetHistory(&FHistory);
+    Trace->Model->SetHistory(FHistory.get());
     {
         const QSignalBlocker blocker(Trace->cbxTraceLayout); // read, not a choice to store
         Trace->cbxTraceLayout->setCurrentIndex(Preferences().value(TraceLayoutKey, 0).toInt() == 1 ? 1 : 0);
     }
     Trace->Model->SetLayout(Trace->cbxTraceLayout->currentIndex() == 1 ? TTraceModel::tlDeskCheck
-                                                                         : TTraceModel::tlChanges);
+                                                                       : TTraceModel::tlChanges);
     connect(Trace->cbxTraceLayout, &QComboBox::currentIndexChanged, this,
             [](int index) { Preferences().setValue(TraceLayoutKey, index); });
     connect(dcpTrace, &QDockWidget::visibilityChanged, this, [this](bool visible) {
@@ -145,7 +147,8 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
 }
 
 void TAlgorithmsHistory::CreateActions() {
-    actViewTrace = NewAction(W, "actViewTrace", "T&rasování", "Tabulka trasování: každá změna běhu krok za krokem");
+    actViewTrace =
+        NewAction(W, "actViewTrace", "T&rasování", "Tabulka trasování: každá změna běhu krok za krokem");
     actViewTrace->setCheckable(true);
     actViewTrace->setChecked(!dcpTrace->isHidden());
     connect(actViewTrace, &QAction::triggered, this, [this](bool checked) {
@@ -161,7 +164,8 @@ void TAlgorithmsHistory::CreateActions() {
     actViewTimeline->setChecked(!tlbTimeline->isHidden());
     connect(actViewTimeline, &QAction::triggered, this, &TAlgorithmsHistory::SetTimelineShown);
     // The bar closed from the toolbars' context menu is the same choice.
-    connect(tlbTimeline->toggleViewAction(), &QAction::triggered, this, &TAlgorithmsHistory::SetTimelineShown);
+    connect(tlbTimeline->toggleViewAction(), &QAction::triggered, this,
+            &TAlgorithmsHistory::SetTimelineShown);
 
     actStepBack = NewAction(W, "actStepBack", "&Vrátit se o krok", "Ukáže běh, jak byl o krok dříve");
     actStepBack->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
@@ -173,6 +177,17 @@ void TAlgorithmsHistory::CreateActions() {
     W.mnuView->addSeparator();
     W.mnuView->addAction(actViewTrace);
     W.mnuView->addAction(actViewTimeline);
+}
+
+void TAlgorithmsHistory::SetBound(size_t changes, size_t bytes) {
+    if (Run.EffectiveStatus() != rsIdle)
+        return;
+    ReturnToPresent();
+    FRecorded = false;
+    FHistory = std::make_unique<TRunHistory>(changes, bytes);
+    Trace->Model->SetHistory(FHistory.get());
+    UpdateRecording();
+    UpdateTimeline();
 }
 
 void TAlgorithmsHistory::Retranslate() {
@@ -197,7 +212,7 @@ void TAlgorithmsHistory::SetTimelineShown(bool shown) {
 // The component reads the pointer when a pass starts; it is changed only between passes.
 void TAlgorithmsHistory::UpdateRecording() {
     if (W.algAlgorithm.Status() == rsIdle && Run.EffectiveStatus() == rsIdle)
-        SetHistoryOf(W.algAlgorithm, InUse() ? &FHistory : nullptr, 0);
+        SetHistoryOf(W.algAlgorithm, InUse() ? FHistory.get() : nullptr, 0);
 }
 
 void TAlgorithmsHistory::RunGoingOn() {
@@ -266,13 +281,13 @@ void TAlgorithmsHistory::ExportTrace() {
 
 bool TAlgorithmsHistory::Browsable() const {
     return FRecorded && FUsable && FRunEditor && FRunEditor == W.ActiveEditor() &&
-           Run.EffectiveStatus() != rsRunning && FHistory.Steps() > 0;
+           Run.EffectiveStatus() != rsRunning && FHistory->Steps() > 0;
 }
 
 // The slider's last position, the run as it is: after the last step when every step was
 // recorded, else one beyond the last recorded one.
 uint64_t TAlgorithmsHistory::PresentPosition() const {
-    return FHistory.Truncated() ? FHistory.LastRecordedStep() + 1 : FHistory.Steps();
+    return FHistory->Truncated() ? FHistory->LastRecordedStep() + 1 : FHistory->Steps();
 }
 
 void TAlgorithmsHistory::UpdateTimeline() {
@@ -286,7 +301,7 @@ void TAlgorithmsHistory::UpdateTimeline() {
     if (FShowing)
         lblTimelineStep->setText(Message("TimelineStep", {qulonglong(FStep), qulonglong(present)}));
     else if (browsable)
-        lblTimelineStep->setText(Message("TimelinePresent", {qulonglong(FHistory.Steps())}));
+        lblTimelineStep->setText(Message("TimelinePresent", {qulonglong(FHistory->Steps())}));
     else
         lblTimelineStep->clear();
     UpdateActions();
@@ -331,7 +346,7 @@ void TAlgorithmsHistory::GoToStep(uint64_t step) {
             FRunEditor->sedEditor->setReadOnly(true);
     }
     FStep = step;
-    ShowState(FHistory.StateAfter(step));
+    ShowState(FHistory->StateAfter(step));
     MarkAsHistory(true);
     UpdateTimeline();
 }
@@ -465,7 +480,8 @@ void TAlgorithmsHistory::MarkAsHistory(bool on) {
     panels.grdArray->setStyleSheet(sheet);
     if (FPresent.VariablesTitle.isEmpty())
         return;
-    const QString suffix = on ? QStringLiteral(" — ") + Message("TimelineHistory", {qulonglong(FStep)}) : QString();
+    const QString suffix =
+        on ? QStringLiteral(" — ") + Message("TimelineHistory", {qulonglong(FStep)}) : QString();
     W.dcpVariables->setWindowTitle(FPresent.VariablesTitle + suffix);
     W.dcpArrays->setWindowTitle(FPresent.ArraysTitle + suffix);
     W.dcpOutput->setWindowTitle(FPresent.OutputTitle + suffix);

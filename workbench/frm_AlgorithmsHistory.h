@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "unt_ArrayModel.h"
@@ -50,7 +51,9 @@ public:
     QSlider *sldTimeline = nullptr;
     QLabel *lblTimelineStep = nullptr;
 
-    const TRunHistory &History() const { return FHistory; }
+    const TRunHistory &History() const { return *FHistory; }
+    // A history of another bound (tests reach the bound with small runs); only between runs.
+    void SetBound(size_t changes, size_t bytes = TRunHistory::DefaultByteBound);
     // Whether the next run records: the trace panel is open or the timeline bar shown.
     bool InUse() const;
 
@@ -83,7 +86,7 @@ private:
 
     // Everything the timeline changes in the window, kept to put the present back.
     struct TPresent {
-        QStringList Values; // the variables grid's values, by row
+        QStringList Values;                               // the variables grid's values, by row
         std::map<QString, std::vector<TArrayCell>> Cells; // every cell of each table, by its name
         int Line = -1;
         bool ReadOnly = false;
@@ -96,9 +99,9 @@ private:
 
     TfrmAlgorithms &W;
     TAlgorithmsRun &Run;
-    TRunHistory FHistory;
-    bool FRecorded = false;  // the last pass recorded into FHistory
-    bool FUsable = false;    // and its document was not edited since
+    std::unique_ptr<TRunHistory> FHistory;
+    bool FRecorded = false; // the last pass recorded into FHistory
+    bool FUsable = false;   // and its document was not edited since
     bool FShowing = false;
     uint64_t FStep = 0;
     bool FMovingSlider = false;

@@ -108,8 +108,8 @@ QString TTraceModel::WhatText(const THistoryChange &change) const {
     case hkElement:
         return FromCore(change.Name) + Coordinates(change.Coords);
     case hkRead:
-        return Message("TraceRead", {FromCore(change.Name) + (change.Coords.empty() ? QString()
-                                                                                     : Coordinates(change.Coords))});
+        return Message("TraceRead", {FromCore(change.Name) +
+                                     (change.Coords.empty() ? QString() : Coordinates(change.Coords))});
     case hkWrite:
         return Message("TraceWrite");
     }

@@ -85,7 +85,7 @@ private:
     bool FTruncated = false;
     size_t FTaken = 0; // changes indexed so far
 
-    std::vector<uint32_t> FRows;    // one row per change: the changes kept (only with a filter)
+    std::vector<uint32_t> FRows;     // one row per change: the changes kept (only with a filter)
     std::vector<TDeskRow> FDeskRows; // the desk-check layout's rows
     std::vector<std::string> FColumnKeys;
     QStringList FColumnCaptions; // the desk-check layout's columns after step and line

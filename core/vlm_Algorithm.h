@@ -43,6 +43,7 @@ using TSynchronizeHook = std::function<bool(const std::function<void()> &fn)>;
 
 class TAlgorithmImpl;
 class TDisplayQueue;
+class TRunHistory;
 class TStopMarkSnapshot;
 class TWatchList;
 
@@ -115,6 +116,10 @@ public:
     // While the run is paused: evaluates the watches now, on the caller's thread (for a watch
     // the user has just added); false when no run is paused.
     bool EvaluateWatchesNow();
+    // Optional: the history of a run, which the worker records every step and change into
+    // (never in a check). Read when a run's pass starts, which clears it. Must outlive the
+    // component.
+    TRunHistory *History = nullptr;
 
     // Read when a pass starts.
     TEngine Engine = enPrepared;

@@ -26,6 +26,7 @@
 #include "vlm_Exceptions.h"
 #include "vlm_HashedArray.h"
 #include "vlm_PreparedExpression.h"
+#include "vlm_RunHistory.h"
 #include "vlm_Watches.h"
 
 enum TCommandKind : unsigned char {
@@ -221,6 +222,8 @@ public:
 
     // --- execution (vlm_Execution.cpp)
     bool AnnounceCommand(int position);
+    // The history's step for the command at `position` (only with a history).
+    [[gnu::noinline]] void RecordStep(int position);
     // `first` (null for none) remembers the entry of the range's first command.
     void ExecuteRange(int start, int limit, TPreparedCommand **first = nullptr);
     bool ExecuteCommand(TPreparedCommand &e);
@@ -313,8 +316,11 @@ public:
     bool ArrayEventsWanted() const;
     // Whether NotifyVarValue would tell anyone; checked inline on the hot path.
     bool VariableEventsWanted() const {
-        return FMode != mdControl && (Owner.DisplayQueue || Owner.OnVarValueChange);
+        return FHistory || (FMode != mdControl && (Owner.DisplayQueue || Owner.OnVarValueChange));
     }
+    // The history of the run pass under way (TAlgorithm::History); null in a check. The
+    // Notify functions record into it whatever the mode, so it misses no change.
+    TRunHistory *FHistory = nullptr;
     void SleepFor(int64_t milliseconds);
     // Waits until the host has applied every display event of the pass so far; ends the
     // pass when the host failed to apply one or went away. Nothing without a display queue.

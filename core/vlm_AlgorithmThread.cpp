@@ -226,6 +226,9 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
     FMemory.Limit = Owner.MemoryLimit;
     FBudgeted = kind == pkRun && Owner.CommandBudget > 0;
     FCommandsLeft = Owner.CommandBudget;
+    FHistory = kind == pkRun ? Owner.History : nullptr;
+    if (FHistory)
+        FHistory->Clear();
     ClearPrepared();
     // The evaluator's texts ask the same bound; the check pass makes none.
     struct TRunMemory {
@@ -277,6 +280,10 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
             RefreshWatches();
         } catch (...) {
         }
+    }
+    if (FHistory) {
+        FHistory->Finish();
+        FHistory = nullptr;
     }
     ClearVariables();
     ClearElements();
@@ -431,6 +438,8 @@ void TAlgorithmImpl::ReportError(const std::string &message, int code, int posit
 }
 
 void TAlgorithmImpl::NotifyWrite(const std::string &text) {
+    if (FHistory) [[unlikely]]
+        FHistory->Write(text);
     if (TDisplayQueue *queue = DisplayQueue())
         ThrowDisplayOutcome(queue->Write(text), *queue);
     else if (Owner.OnWrite)
@@ -438,6 +447,8 @@ void TAlgorithmImpl::NotifyWrite(const std::string &text) {
 }
 
 void TAlgorithmImpl::NotifyVarValue(const std::string &name, const Value &value) {
+    if (FHistory) [[unlikely]]
+        FHistory->Variable(name, value);
     if (FMode == mdControl || (!Owner.DisplayQueue && !Owner.OnVarValueChange))
         return;
     if (TDisplayQueue *queue = DisplayQueue())
@@ -447,11 +458,13 @@ void TAlgorithmImpl::NotifyVarValue(const std::string &name, const Value &value)
 }
 
 bool TAlgorithmImpl::ArrayEventsWanted() const {
-    return FMode != mdControl && (DisplayQueue() || Owner.OnVarArrayChange);
+    return FHistory || (FMode != mdControl && (DisplayQueue() || Owner.OnVarArrayChange));
 }
 
 void TAlgorithmImpl::NotifyVarArray(const std::string &name, const TArrayOfInteger &coords,
                                     const Value &value) {
+    if (FHistory) [[unlikely]]
+        FHistory->Element(name, coords, value);
     if (FMode == mdControl)
         return;
     if (TDisplayQueue *queue = DisplayQueue())

@@ -412,14 +412,19 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
         GetVariable(name, position, value, vfStored, prMayBeMissing);
         FlushDisplay();
         Deliver([&] { Owner.OnReadValue(Owner, name, value); });
+        if (FHistory)
+            FHistory->Read(name, {}, value);
         SetVariable(name, value, position);
         return;
     }
     GetElement(name, coordinates, position, prMayBeMissing, vfStored, value);
-    const std::string decimal = JoinCoordinates(EvaluateCoordinates(coordinates, position), ", ");
+    const TArrayOfInteger coords = EvaluateCoordinates(coordinates, position);
+    const std::string decimal = JoinCoordinates(coords, ", ");
     const std::string shownName = name + "[" + decimal + "]";
     FlushDisplay();
     Deliver([&] { Owner.OnReadValue(Owner, shownName, value); });
+    if (FHistory)
+        FHistory->Read(name, coords, value);
     SetElement(name, decimal, value, position, position);
 }
 
@@ -430,6 +435,8 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
 bool TAlgorithmImpl::AnnounceCommand(int position) {
     if (FBudgeted) [[unlikely]]
         SpendCommand();
+    if (FHistory) [[unlikely]]
+        RecordStep(position);
     // With no stop mark, no handler and no stepping, a command pays nothing for its announcement.
     if (!Owner.StopMarks && !Owner.OnBeforeDoCommand && FMode != mdDebug)
         return !FStopRequested;
@@ -439,6 +446,12 @@ bool TAlgorithmImpl::AnnounceCommand(int position) {
         return false;
     DebugStep(position);
     return !FStopRequested;
+}
+
+void TAlgorithmImpl::RecordStep(int position) {
+    int line, column;
+    PosToLineCol(position, line, column);
+    FHistory->Step(line);
 }
 
 void TAlgorithmImpl::SpendCommand() {

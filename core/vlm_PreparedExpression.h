@@ -41,11 +41,11 @@ struct TPreparedCoordinates {
     std::vector<TPreparedExpression *> Forms;
 };
 
-enum THoleKind : unsigned char { hkVariable, hkElement, hkFunction, hkRandom };
+enum THoleKind : unsigned char { hlVariable, hlElement, hlFunction, hlRandom };
 
 // A word whose text depends on the run.
 struct THole {
-    THoleKind Kind = hkVariable;
+    THoleKind Kind = hlVariable;
     std::string Name;          // the word as written
     int Position = 0;          // its source position
     char Sign = 0;             // "-" or "+" written right before it, which the literal path joins to a number

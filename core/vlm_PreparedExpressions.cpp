@@ -230,7 +230,7 @@ void MarkPlain(TPreparedExpression &form) {
 // Whether the form is a variable alone or a variable plus or minus a whole number (j, j + 1,
 // j - 1, 1 + j), the usual coordinate, and that number.
 void MarkVariableAndOffset(TPreparedExpression &form) {
-    if (form.Holes.size() != 1 || form.Holes[0].Kind != hkVariable || form.Holes[0].Sign)
+    if (form.Holes.size() != 1 || form.Holes[0].Kind != hlVariable || form.Holes[0].Sign)
         return;
     const std::vector<TStep> &p = form.Program;
     int constant = -1;
@@ -287,21 +287,21 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
                     piece.Text = ConstantText(word, FRandom); // pi and exp: no draw
                     isHole = false;
                 } else {
-                    hole = NewHole(hkRandom, word, src);
+                    hole = NewHole(hlRandom, word, src);
                 }
                 break;
             case wrFunction:
-                hole = NewHole(hkFunction, word, src);
+                hole = NewHole(hlFunction, word, src);
                 hole.Argument = CallArgument(text, base, p, hole.ArgumentPos);
                 break;
             case wrIdentifier: {
                 int q = p;
                 if (IsWord(ReadWordAt(FKeyWords, text, q, base), '[')) {
-                    hole = NewHole(hkElement, word, src);
+                    hole = NewHole(hlElement, word, src);
                     p = CoordinateList(text, q, hole.Coordinates);
                     hole.CoordinatesPos = base + q;
                 } else {
-                    hole = NewHole(hkVariable, word, src);
+                    hole = NewHole(hlVariable, word, src);
                 }
                 break;
             }
@@ -322,9 +322,9 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
         MarkPlain(form);
         MarkVariableAndOffset(form);
         form.VariablesOnly = std::all_of(form.Holes.begin(), form.Holes.end(),
-                                         [](const THole &hole) { return hole.Kind == hkVariable; });
+                                         [](const THole &hole) { return hole.Kind == hlVariable; });
         form.NoCalls = std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
-            return hole.Kind == hkVariable || hole.Kind == hkElement;
+            return hole.Kind == hlVariable || hole.Kind == hlElement;
         });
     } catch (...) {
         form.Literal = true;
@@ -428,7 +428,7 @@ template <class TOperand> bool RunPlain(const TPreparedExpression &form, TOperan
 // value, or the text of a function call or of random (kept as a text value here).
 Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
     switch (hole.Kind) {
-    case hkVariable: {
+    case hlVariable: {
         if (!hole.Slot) {
             Value value;
             GetVariable(hole.Name, hole.Position, value, vfStored, prMustExist);
@@ -437,7 +437,7 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
         }
         return hole.Slot->Val;
     }
-    case hkElement: {
+    case hlElement: {
         TPreparedCoordinates &prepared = hole.PreparedCoordinates;
         if (hole.CoordinatesSplit && prepared.Parts.size() == 1) {
             // One coordinate, the common case: no list is built unless an error names it.
@@ -468,10 +468,10 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
         FindElement(hole.Element, hole.Name, coords, hole.CoordinatesPos, prMustExist, vfStored, value);
         return value;
     }
-    case hkFunction:
+    case hlFunction:
         return Value(
             ApplyFunction(*this, form.Text, hole.Name, hole.Argument, hole.ArgumentPos, hole.Position));
-    case hkRandom:
+    case hlRandom:
         return Value(ConstantText(hole.Name, FRandom));
     }
     return Value();
@@ -538,7 +538,7 @@ Value TAlgorithmImpl::Rebuilt(TPreparedExpression &form, size_t fetched) {
         }
         const Value &value = FFetched[fetched + piece.Hole];
         const THoleKind kind = form.Holes[piece.Hole].Kind;
-        if (kind == hkFunction || kind == hkRandom)
+        if (kind == hlFunction || kind == hlRandom)
             out += value.AsText();
         else
             out += value.IsText() ? QuotedText(value.AsText()) : TextOfValue(value);
@@ -559,7 +559,7 @@ Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
         // One value alone, the common coordinate and condition: no stacks.
         THole &hole = form.Holes[0];
         Value value = FetchHole(form, hole);
-        if (hole.Kind == hkFunction || hole.Kind == hkRandom)
+        if (hole.Kind == hlFunction || hole.Kind == hlRandom)
             return OperandOfText(value.AsText()); // never empty
         if (value.IsNumber())
             return Value(RealOfText(value));
@@ -616,7 +616,7 @@ Value TAlgorithmImpl::EvaluateFetched(TPreparedExpression &form, size_t fetched)
     for (size_t k = 0; k < form.Holes.size(); ++k) {
         const THole &hole = form.Holes[k];
         const Value &value = FFetched[fetched + k];
-        if (hole.Kind == hkFunction || hole.Kind == hkRandom) {
+        if (hole.Kind == hlFunction || hole.Kind == hlRandom) {
             const std::string &text = value.AsText();
             if (text.empty() || (hole.Sign && !(text[0] >= '0' && text[0] <= '9')))
                 plain = false;
@@ -631,7 +631,7 @@ Value TAlgorithmImpl::EvaluateFetched(TPreparedExpression &form, size_t fetched)
     const size_t refs = FRefs.size();
     for (size_t k = 0; k < form.Holes.size(); ++k) {
         Value &value = FFetched[fetched + k];
-        if (form.Holes[k].Kind == hkFunction || form.Holes[k].Kind == hkRandom)
+        if (form.Holes[k].Kind == hlFunction || form.Holes[k].Kind == hlRandom)
             value = OperandOfText(value.AsText());
         FRefs.push_back(&value);
     }

@@ -1,0 +1,487 @@
+// The run history: what a run records step by step, the state replayed from it against what
+// a step-by-step run shows at its pauses, the bound, the trace table's layouts and their CSV,
+// and the host reading while the worker records.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "algorithm_harness.h"
+#include "vlm_RunHistory.h"
+
+namespace {
+
+// Reads, writes, a scalar, a two-coordinate array and a loop; line numbers matter below.
+const char *Small = "začátek\n"                           // 1
+                    "  čti(n);\n"                         // 2
+                    "  pro i od 1 do n opakuj\n"          // 3
+                    "  začátek\n"                         // 4
+                    "    čti(m[i, 1]);\n"                 // 5
+                    "    m[i, 2] := m[i, 1] * i;\n"       // 6
+                    "  konec;\n"                          // 7
+                    "  s := 'a, \"b\"';\n"                // 8
+                    "  napiš('součet: ', m[1, 2] + m[2, 2]);\n" // 9
+                    "  napiš(s);\n"                       // 10
+                    "konec";
+const std::vector<std::string> SmallInputs = {"2", "5", "7"};
+
+// What the window shows: the values its events gave, by upper-case name.
+struct TShown {
+    std::map<std::string, Value> Variables;
+    std::map<std::string, std::map<TArrayOfInteger, Value>> Arrays;
+    size_t Written = 0;
+};
+
+// A component whose handlers keep what the window would show, answering reads from a list.
+struct THost {
+    TRecorder R;
+    TShown Shown;
+    TRunHistory History;
+    std::unique_ptr<TAlgorithm> A = std::make_unique<TAlgorithm>();
+
+    THost(const std::string &source, const std::vector<std::string> &inputs, bool valueHandlers = true,
+          size_t changeBound = TRunHistory::DefaultChangeBound, size_t byteBound = TRunHistory::DefaultByteBound)
+        : History(changeBound, byteBound) {
+        R.TraceBefore = false;
+        R.Inputs = inputs;
+        R.Attach(*A);
+        A->History = &History;
+        A->Algoritmus = SourceLines(source);
+        if (!valueHandlers) {
+            A->OnVarValueChange = nullptr;
+            A->OnVarArrayChange = nullptr;
+            A->OnWrite = [this](TAlgorithm &, const std::string &s) {
+                std::lock_guard lock(R.Mutex);
+                R.Output.push_back(Cp1250ToUtf8(s));
+            };
+            return;
+        }
+        A->OnVarValueChange = [this](TAlgorithm &, const std::string &name, const Value &v) {
+            std::lock_guard lock(R.Mutex);
+            Shown.Variables[UpperCase1250(name)] = v;
+        };
+        A->OnVarArrayChange = [this](TAlgorithm &, const std::string &name, const TArrayOfInteger &coords,
+                                     const Value &v) {
+            std::lock_guard lock(R.Mutex);
+            Shown.Arrays[UpperCase1250(name)][coords] = v;
+        };
+        A->OnWrite = [this](TAlgorithm &, const std::string &s) {
+            std::lock_guard lock(R.Mutex);
+            R.Output.push_back(Cp1250ToUtf8(s));
+            ++Shown.Written;
+        };
+    }
+    ~THost() { A.reset(); }
+
+    std::vector<THistoryChange> All() const { return History.Changes(0, History.Count()); }
+};
+
+std::string Coords(const TArrayOfInteger &coords) {
+    std::string text;
+    for (size_t i = 0; i < coords.size(); ++i)
+        text += (i ? "," : "") + std::to_string(coords[i]);
+    return text;
+}
+
+std::string Describe(const THistoryState &s) {
+    std::string out = "step " + std::to_string(s.Step) + " line " + std::to_string(s.Line) + " written " +
+                      std::to_string(s.WrittenLines) + ";";
+    for (const auto &[name, v] : s.Variables)
+        out += " " + Escaped(name) + "=" + KindName(v) + ":" + Escaped(ValueToText(v));
+    for (const auto &[name, cells] : s.Arrays)
+        for (const auto &[coords, v] : cells)
+            out += " " + Escaped(name) + "[" + Coords(coords) + "]=" + KindName(v) + ":" +
+                   Escaped(ValueToText(v));
+    return out;
+}
+
+std::vector<std::string> Utf8Rows(const TTraceTable &t) {
+    std::vector<std::string> rows;
+    std::string columns;
+    for (const std::string &c : t.Columns)
+        columns += (columns.empty() ? "" : "|") + Cp1250ToUtf8(c);
+    rows.push_back(columns);
+    for (const auto &row : t.Rows) {
+        std::string line;
+        for (size_t i = 0; i < row.size(); ++i)
+            line += (i ? "|" : "") + Cp1250ToUtf8(row[i]);
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// RFC 4180 read back: fields, quoted or not, records ending with CR LF.
+std::vector<std::vector<std::string>> ParseCsv(const std::string &text) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string field;
+    size_t i = 0;
+    bool quotedField = false;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (field.empty() && !quotedField && c == '"') {
+            quotedField = true;
+            ++i;
+            for (;;) {
+                EXPECT_LT(i, text.size()) << "an unclosed quote";
+                if (i >= text.size())
+                    return records;
+                if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                    field += '"';
+                    i += 2;
+                } else if (text[i] == '"') {
+                    ++i;
+                    break;
+                } else {
+                    field += text[i++];
+                }
+            }
+            continue;
+        }
+        if (c == ',') {
+            record.push_back(field);
+            field.clear();
+            quotedField = false;
+            ++i;
+        } else if (c == '\r') {
+            EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "a bare CR outside quotes";
+            record.push_back(field);
+            records.push_back(record);
+            record.clear();
+            field.clear();
+            quotedField = false;
+            i += 2;
+        } else {
+            EXPECT_FALSE(quotedField) << "text after a closing quote";
+            EXPECT_NE(c, '\n') << "a bare LF outside quotes";
+            field += c;
+            ++i;
+        }
+    }
+    EXPECT_TRUE(record.empty() && field.empty()) << "the last record has no CR LF";
+    return records;
+}
+
+} // namespace
+
+// --- What a run records ---------------------------------------------------------------------
+
+// Every change with its step and line, in both layouts, whichever engine runs and whether or
+// not the host listens to value changes; a check in between leaves the run's history alone.
+TEST(RunHistoryRecording, TheSmallAlgorithmInBothLayouts) {
+    const std::vector<std::string> changeRows = {
+        "Step|Line|Change|Value",
+        "1|2|read n|2",
+        "1|2|n|2",
+        "2|3|i|1",
+        "3|5|read m[1, 1]|5",
+        "3|5|m[1, 1]|5",
+        "4|6|m[1, 2]|5",
+        "4|6|i|2",
+        "6|5|read m[2, 1]|7",
+        "6|5|m[2, 1]|7",
+        "7|6|m[2, 2]|14",
+        "7|6|i|3",
+        "9|8|s|a, \"b\"",
+        "10|9|write|součet: 19",
+        "11|10|write|a, \"b\"",
+    };
+    const std::vector<std::string> deskRows = {
+        "Step|Line|n|i|m[1, 1]|m[1, 2]|m[2, 1]|m[2, 2]|s|Output",
+        "1|2|2|||||||",
+        "2|3||1||||||",
+        "3|5|||5|||||",
+        "4|6||2||5||||",
+        "6|5|||||7|||",
+        "7|6||3||||14||",
+        "9|8|||||||a, \"b\"|",
+        "10|9||||||||součet: 19",
+        "11|10||||||||a, \"b\"",
+    };
+    struct TCase {
+        const char *Name;
+        TEngine Engine;
+        bool ValueHandlers;
+    };
+    const TCase cases[] = {
+        {"prepared, with handlers", enPrepared, true},
+        {"prepared, no value handlers", enPrepared, false},
+        {"literal, with handlers", enLiteral, true},
+        {"literal, no value handlers", enLiteral, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        THost h(Small, SmallInputs, c.ValueHandlers);
+        h.A->Engine = c.Engine;
+        ASSERT_TRUE(RunToEnd(*h.A, h.R));
+        EXPECT_EQ(h.R.Output, (std::vector<std::string>{"součet: 19", "a, \"b\""}));
+        EXPECT_EQ(h.History.Steps(), 11u);
+        EXPECT_EQ(h.History.LastRecordedStep(), 11u);
+        EXPECT_FALSE(h.History.Truncated());
+        EXPECT_EQ(Utf8Rows(ChangeRows(h.All())), changeRows);
+        EXPECT_EQ(Utf8Rows(DeskCheckRows(h.All())), deskRows);
+        // A read keeps what was typed; the change it made holds the number.
+        const std::vector<THistoryChange> all = h.All();
+        EXPECT_TRUE(all[0].Kind == hkRead && all[0].Val.IsText());
+        EXPECT_TRUE(all[1].Kind == hkVariable && all[1].Val.IsInteger());
+
+        // The live check of the editor is a check pass: it records nothing and clears nothing.
+        h.A->SetMode(mdControl);
+        h.A->Execute();
+        EXPECT_EQ(Utf8Rows(ChangeRows(h.All())), changeRows);
+    }
+}
+
+TEST(RunHistoryRecording, TheDeskCheckFilterKeepsTheNamedColumnsAndTheirSteps) {
+    THost h(Small, SmallInputs);
+    ASSERT_TRUE(RunToEnd(*h.A, h.R));
+    EXPECT_EQ(Utf8Rows(DeskCheckRows(h.All(), {"i", "S"})), (std::vector<std::string>{
+                                                                 "Step|Line|i|s",
+                                                                 "2|3|1|",
+                                                                 "4|6|2|",
+                                                                 "7|6|3|",
+                                                                 "9|8||a, \"b\"",
+                                                             }));
+    EXPECT_EQ(Utf8Rows(DeskCheckRows(h.All(), {"M"}))[0], "Step|Line|m[1, 1]|m[1, 2]|m[2, 1]|m[2, 2]");
+    // Captions in the host's words.
+    TTraceWords words;
+    words.Step = W("Krok");
+    words.Read = W("čti");
+    words.Write = W("napiš");
+    words.Output = W("Výstup");
+    const std::vector<std::string> rows = Utf8Rows(ChangeRows(h.All(), words));
+    EXPECT_EQ(rows[0], "Krok|Line|Change|Value");
+    EXPECT_EQ(rows[1], "1|2|čti n|2");
+    EXPECT_EQ(rows.back(), "11|10|napiš|a, \"b\"");
+    EXPECT_EQ(Utf8Rows(DeskCheckRows(h.All(), {}, words))[0],
+              "Krok|Line|n|i|m[1, 1]|m[1, 2]|m[2, 1]|m[2, 2]|s|Výstup");
+}
+
+// A step that changes one cell twice shows what it left; names spelled differently are one
+// variable; an element of a scalar's name (a character) changes the scalar.
+TEST(RunHistoryRecording, OneColumnPerVariableWhateverItsSpelling) {
+    THost h("začátek\n  pro k od 1 do 2 opakuj\n    Suma := k;\n  SUMA := suma + 'x';\n  suma[1] := 'y';\n"
+            "  a[3] := 1; a[3] := a[3] + 1;\nkonec",
+            {});
+    ASSERT_TRUE(RunToEnd(*h.A, h.R));
+    EXPECT_EQ(Utf8Rows(DeskCheckRows(h.All())), (std::vector<std::string>{
+                                                    "Step|Line|k|Suma|a[3]",
+                                                    "1|2|1||",
+                                                    "2|3|2|1|",
+                                                    "4|3|3|2|",
+                                                    "6|4||2x|",
+                                                    "7|5||yx|",
+                                                    "8|6|||1",
+                                                    "9|6|||2",
+                                                }));
+}
+
+// --- Replay against a step-by-step run ------------------------------------------------------
+
+// Paused before its n-th command, a run shows exactly the state replayed after step n - 1,
+// the line of step n, and as many written lines; the replay never runs anything again, so
+// it also gives the same states once the run has ended, from any order of asking.
+TEST(RunHistoryReplay, EqualsWhatEveryF8PauseShows) {
+    THost h(Small, SmallInputs);
+    std::vector<std::string> shownAtPause;   // what the handlers had shown
+    std::vector<std::string> replayAtPause;  // the replay asked during the pause
+    std::vector<int> pauseLines;
+    h.A->OnDebug = [&](TAlgorithm &, int line, int) {
+        std::lock_guard lock(h.R.Mutex);
+        pauseLines.push_back(line);
+    };
+    h.A->SetMode(mdDebug);
+    h.A->Execute();
+    for (int pause = 1;; ++pause) {
+        ASSERT_TRUE(h.R.WaitFor([&] { return h.R.Pauses >= pause || h.R.Idles > 0; }));
+        {
+            std::lock_guard lock(h.R.Mutex);
+            if (h.R.Idles > 0)
+                break;
+        }
+        const uint64_t n = h.History.Steps();
+        ASSERT_EQ(n, static_cast<uint64_t>(pause));
+        THistoryState shown;
+        {
+            std::lock_guard lock(h.R.Mutex);
+            shown.Step = n - 1;
+            shown.Variables = h.Shown.Variables;
+            shown.Arrays = h.Shown.Arrays;
+            shown.WrittenLines = h.Shown.Written;
+            shown.Line = h.History.LineOf(n - 1);
+            EXPECT_EQ(h.History.LineOf(n), pauseLines.back());
+        }
+        shownAtPause.push_back(Describe(shown));
+        replayAtPause.push_back(Describe(h.History.StateAfter(n - 1)));
+        h.A->SetMode(mdDebug);
+        h.A->Continue();
+    }
+    ASSERT_EQ(shownAtPause.size(), 11u);
+    EXPECT_EQ(replayAtPause, shownAtPause);
+    // The timeline after the end: backwards, forwards, and beyond the last step.
+    for (size_t n : {11, 3, 7, 0, 9, 1}) {
+        SCOPED_TRACE(n);
+        const std::string state = Describe(h.History.StateAfter(n));
+        if (n < shownAtPause.size()) {
+            EXPECT_EQ(state, shownAtPause[n]);
+        }
+    }
+    EXPECT_EQ(shownAtPause[3], "step 3 line 5 written 0; I=int:1 N=int:2 M[1,1]=int:5");
+    {
+        std::lock_guard lock(h.R.Mutex);
+        THistoryState last;
+        last.Step = 11;
+        last.Line = 10;
+        last.Variables = h.Shown.Variables;
+        last.Arrays = h.Shown.Arrays;
+        last.WrittenLines = h.Shown.Written;
+        EXPECT_EQ(Describe(h.History.StateAfter(100)), Describe(last));
+    }
+}
+
+// --- The bound ------------------------------------------------------------------------------
+
+// Recording stops for good at either bound, keeps what came before it whole, and the run goes
+// on to the same end as without a history.
+TEST(RunHistoryBound, StopsRecordingAndTheRunGoesOn) {
+    const char *growing = "začátek\n  t := '';\n  pro i od 1 do 200 opakuj\n    t := t + 'abcdefghij';\n"
+                          "  napiš(length(t));\nkonec";
+    struct TCase {
+        const char *Name;
+        size_t ChangeBound, ByteBound;
+        size_t Count;         // changes kept
+        uint64_t LastComplete; // the last step all of whose changes were kept
+    };
+    const TCase cases[] = {
+        // Steps: 1 t := '', 2 the loop (i := 1), then per pass: the body (t, then i) and the
+        // loop again, so the body of pass p is step 2p + 1.
+        {"five changes", 5, TRunHistory::DefaultByteBound, 5, 4},
+        {"bytes for about two kilobytes of text", 1000, 3000, 0, 0},
+        {"no bound reached", 1000, TRunHistory::DefaultByteBound, 403, 403},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        THost h(growing, {}, false, c.ChangeBound, c.ByteBound);
+        ASSERT_TRUE(RunToEnd(*h.A, h.R));
+        EXPECT_EQ(h.R.Output, std::vector<std::string>{"2000"});
+        EXPECT_EQ(h.History.Steps(), 403u);
+        EXPECT_LE(h.History.Bytes(), c.ByteBound);
+        if (c.Count) {
+            EXPECT_EQ(h.History.Count(), c.Count);
+            EXPECT_EQ(h.History.LastRecordedStep(), c.LastComplete);
+        }
+        EXPECT_EQ(h.History.Truncated(), c.Count != 403);
+        const std::vector<THistoryChange> all = h.All();
+        ASSERT_EQ(all.size(), h.History.Count());
+        // Whole steps only count as recorded: the replay stops before the step cut short.
+        const THistoryState s = h.History.StateAfter(1000);
+        EXPECT_EQ(s.Step, h.History.LastRecordedStep());
+        for (const THistoryChange &change : all)
+            EXPECT_LE(change.Step, h.History.LastRecordedStep() + 1);
+    }
+}
+
+// Text grows by 10 characters a pass: the byte bound, not the count, ends the recording, and
+// the texts kept are whole.
+TEST(RunHistoryBound, TheByteBoundStopsALongText) {
+    THost h("začátek\n  t := '';\n  pro i od 1 do 400 opakuj\n    t := t + 'abcdefghij';\nkonec", {}, false,
+            1000000, 64 * 1024);
+    ASSERT_TRUE(RunToEnd(*h.A, h.R));
+    EXPECT_TRUE(h.History.Truncated());
+    EXPECT_LE(h.History.Bytes(), 64u * 1024);
+    EXPECT_GT(h.History.Bytes(), 60u * 1024);
+    const std::vector<THistoryChange> all = h.All();
+    ASSERT_GT(all.size(), 50u);
+    size_t longest = 0;
+    for (const THistoryChange &c : all)
+        if (c.Name == "t") {
+            EXPECT_EQ(c.Val.AsText().size() % 10, 0u);
+            longest = std::max(longest, c.Val.AsText().size());
+        }
+    EXPECT_EQ(h.History.StateAfter(1000000).Variables.at("T").AsText().size(), longest);
+    EXPECT_EQ(h.History.Steps(), 802u);
+}
+
+// --- CSV ------------------------------------------------------------------------------------
+
+TEST(RunHistoryCsv, ParsesBackToTheSameCells) {
+    TTraceTable t;
+    t.Columns = {"Step", "Line", "a, b", W("žluť")};
+    t.Rows = {
+        {"1", "2", "say \"hi\"", ""},
+        {"2", "3", "two\r\nlines", "lf\nonly"},
+        {"3", "4", "\"", ",,"},
+        {"4", "5", " padded ", W("čeština")},
+    };
+    for (bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1250");
+        const std::string csv = utf8 ? TraceCsvUtf8(t) : TraceCsv(t);
+        const std::string start = "Step,Line,\"a, b\",žluť\r\n1,2,\"say \"\"hi\"\"\",\r\n";
+        const std::string expectedStart = utf8 ? start : W(start);
+        EXPECT_EQ(csv.substr(0, expectedStart.size()), expectedStart);
+        std::vector<std::vector<std::string>> expected = {t.Columns};
+        expected.insert(expected.end(), t.Rows.begin(), t.Rows.end());
+        if (utf8)
+            for (auto &row : expected)
+                for (auto &cell : row)
+                    cell = Cp1250ToUtf8(cell);
+        EXPECT_EQ(ParseCsv(csv), expected);
+    }
+    // The small algorithm's desk-check table, with a comma and quotes in a text.
+    THost h(Small, SmallInputs);
+    ASSERT_TRUE(RunToEnd(*h.A, h.R));
+    const TTraceTable desk = DeskCheckRows(h.All());
+    const auto parsed = ParseCsv(TraceCsvUtf8(desk));
+    ASSERT_EQ(parsed.size(), desk.Rows.size() + 1);
+    EXPECT_EQ(parsed[7][8], "a, \"b\"");
+    EXPECT_EQ(parsed[8][9], "součet: 19");
+}
+
+// --- The host reading during the run --------------------------------------------------------
+
+// The host reads at its own pace while the worker records (run under ThreadSanitizer): what
+// it reads only ever grows, every change it gets is whole, and the replay at the end matches
+// the run's last values. A second run clears the history at its start.
+TEST(RunHistoryThread, TheHostReadsWhileTheWorkerRecords) {
+    THost h("začátek\n  pro i od 1 do 20000 opakuj\n  začátek\n    a[i mod 7, i mod 3] := i;\n"
+            "    t := 'x' + i;\n  konec;\nkonec",
+            {}, false);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            size_t seen = 0;
+            while (!done.load()) {
+                // Until the worker clears it, the history is the last run's.
+                const size_t count = h.History.Count();
+                if (count < seen)
+                    seen = 0;
+                for (const THistoryChange &c : h.History.Changes(seen, count - seen)) {
+                    if (c.Name == "a") {
+                        EXPECT_EQ(c.Coords.size(), 2u);
+                        EXPECT_EQ(c.Coords[0], std::stoi(ValueToText(c.Val)) % 7);
+                    } else if (c.Name == "t") {
+                        EXPECT_EQ(c.Val.AsText()[0], 'x');
+                    }
+                    EXPECT_GT(c.Line, 0);
+                }
+                seen = count;
+                const THistoryState s = h.History.StateAfter(h.History.LastRecordedStep());
+                if (auto t = s.Variables.find("T"); t != s.Variables.end()) {
+                    EXPECT_EQ(t->second.AsText(), "x" + std::to_string(s.Variables.at("I").AsInteger() - 1));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        ASSERT_TRUE(RunToEnd(*h.A, h.R));
+        done = true;
+        reader.join();
+        EXPECT_EQ(h.History.Count(), 60001u); // i, a and t per pass, and i past the end
+        const THistoryState s = h.History.StateAfter(h.History.Steps());
+        EXPECT_EQ(ValueToText(s.Variables.at("T")), "x20000");
+        EXPECT_EQ(ValueToText(s.Arrays.at("A").at({20000 % 7, 20000 % 3})), "20000");
+        EXPECT_EQ(s.Arrays.at("A").size(), 21u);
+    }
+}

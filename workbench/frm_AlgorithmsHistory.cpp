@@ -50,13 +50,6 @@ QString Message(const char *key, const QVariantList &args) {
     }
 }
 
-// The component's pointer to the history (it takes it when a pass starts).
-template <class A>
-auto SetHistoryOf(A &alg, TRunHistory *history, int) -> decltype(alg.History = history, void()) {
-    alg.History = history;
-}
-template <class A> void SetHistoryOf(A &, TRunHistory *, long) {}
-
 QAction *NewAction(QWidget &window, const char *name, const char *caption, const char *hint) {
     auto *action = new QAction(QString::fromUtf8(caption), &window);
     action->setObjectName(QString::fromLatin1(name));
@@ -139,7 +132,7 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
     connect(W.actCompile, &QAction::triggered, this, [this] {
         ReturnToPresent();
         FRecorded = false;
-        Trace->Model->Reset();
+        Trace->Model->SetHistory(nullptr);
         UpdateTimeline();
     });
     UpdateRecording();
@@ -212,7 +205,7 @@ void TAlgorithmsHistory::SetTimelineShown(bool shown) {
 // The component reads the pointer when a pass starts; it is changed only between passes.
 void TAlgorithmsHistory::UpdateRecording() {
     if (W.algAlgorithm.Status() == rsIdle && Run.EffectiveStatus() == rsIdle)
-        SetHistoryOf(W.algAlgorithm, InUse() ? FHistory.get() : nullptr, 0);
+        W.algAlgorithm.History = InUse() ? FHistory.get() : nullptr;
 }
 
 void TAlgorithmsHistory::RunGoingOn() {
@@ -231,7 +224,9 @@ void TAlgorithmsHistory::RunGoingOn() {
         if (FRunEditor)
             connect(FRunEditor, &TfrmEditor::OnTextChange, this, &TAlgorithmsHistory::DocumentChanged);
     }
-    Trace->Model->Reset();
+    // A pass that records nothing leaves the last one's history alone: the panel then shows
+    // no rows rather than another run's.
+    Trace->Model->SetHistory(FRecorded ? FHistory.get() : nullptr);
     UpdateTimeline();
 }
 
@@ -365,8 +360,17 @@ void TAlgorithmsHistory::ReturnToPresent() {
             panels.SetVariable(grid->item(row, 0)->text(), FPresent.Values[row]);
     for (TArrayTable *table : panels.ArrayTables()) {
         const auto cells = FPresent.Cells.find(table->ArrayName());
-        if (cells != FPresent.Cells.end())
-            table->SetCells(cells->second);
+        if (cells == FPresent.Cells.end())
+            continue;
+        std::vector<TArrayCell> changed;
+        for (const TArrayCell &cell : cells->second) {
+            const int row = table->ArrayModel()->RowOf(cell.First);
+            const int column = table->ArrayModel()->ColumnOf(cell.Second);
+            if (row >= 0 && column >= 0 && table->CellText(row, column) != cell.Text)
+                changed.push_back(cell);
+        }
+        if (!changed.empty())
+            table->SetCells(changed);
     }
     panels.ClearChangeMarks();
     panels.memOutput->ClearSelection();

@@ -58,11 +58,18 @@ void TTraceModel::SetFilter(const QString &text) {
     Rebuild();
 }
 
+// The history still holds the previous pass until the worker starts the new one: the rows
+// come back with the first Refresh after that.
 void TTraceModel::Reset() {
-    Rebuild();
+    Clear();
 }
 
 void TTraceModel::Rebuild() {
+    Clear();
+    Refresh();
+}
+
+void TTraceModel::Clear() {
     beginResetModel();
     FTaken = 0;
     FTruncated = false;
@@ -74,7 +81,6 @@ void TTraceModel::Rebuild() {
     for (TBlock &block : FBlocks)
         block = TBlock{};
     endResetModel();
-    Refresh();
 }
 
 bool TTraceModel::Keeps(const THistoryChange &change) const {
@@ -121,7 +127,11 @@ void TTraceModel::Refresh() {
         return;
     const size_t count = FHistory->Count();
     FTruncated = FHistory->Truncated();
-    if (count <= FTaken)
+    if (count < FTaken) { // a pass started over that this model was not told of
+        Rebuild();
+        return;
+    }
+    if (count == FTaken)
         return;
     // Rows and columns are gathered first and announced to the views in one go each.
     const int oldRows = rowCount(), oldColumns = columnCount();

@@ -42,7 +42,7 @@ public:
 
     // Adds the rows of the changes recorded since the last call.
     void Refresh();
-    // Starts over from the first change (a new pass).
+    // Empties the table for a new pass; its rows come with the next Refresh.
     void Reset();
     // Whether the history had stopped recording at its bound when last refreshed.
     bool Truncated() const { return FTruncated; }
@@ -75,7 +75,7 @@ private:
     // The desk-check column a change fills ("" for none: a read, whose change follows).
     static std::string ColumnKey(const THistoryChange &change);
     QString WhatText(const THistoryChange &change) const;
-    void Index(const std::vector<THistoryChange> &changes, size_t first);
+    void Clear();
     void Rebuild();
 
     const TRunHistory *FHistory = nullptr;

@@ -18,6 +18,13 @@
 #include "unt_Localization.h"
 #include "workbench_fixture.h"
 
+// Failures show texts, not bytes.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 namespace {
 
 // RFC 4180: fields separated by commas, quoted fields may hold commas, quotes (doubled) and
@@ -128,28 +135,32 @@ TEST_F(HistoryTest, TraceRowsInBothLayoutsAndTheirCsv) {
         value = "5";
         return true;
     };
-    RunToEnd({"začátek", "  čti(n);", "  pro i od 1 do 2 opakuj", "    m[i, 3] := n * i;", "  napiš('a, \"b\"');",
-              "konec"});
+    RunToEnd({"začátek", "  čti(n);", "  pro i od 1 do 2 opakuj", "    m[i, 3] := n * i;",
+              "  napiš('a, \"b\"');", "konec"});
     EXPECT_EQ(Output(), "a, \"b\"");
 
+    // A loop's next value belongs to the step that ended the pass before it (as the F8
+    // pauses show it: at the loop's command the variable has its next value already).
     using R = QStringList;
     EXPECT_EQ(Rows(), QList<R>({R{"Krok", "Řádek", "Změna", "Hodnota"}, R{"1", "2", "čtení n", "5"},
                                 R{"1", "2", "n", "5"}, R{"2", "3", "i", "1"}, R{"3", "4", "m[1, 3]", "5"},
-                                R{"4", "3", "i", "2"}, R{"5", "4", "m[2, 3]", "10"}, R{"7", "5", "výpis", "a, \"b\""}}));
+                                R{"3", "4", "i", "2"}, R{"5", "4", "m[2, 3]", "10"}, R{"5", "4", "i", "3"},
+                                R{"7", "5", "výpis", "a, \"b\""}}));
 
     Hist().Trace->cbxTraceLayout->setCurrentIndex(1);
     EXPECT_EQ(Rows(), QList<R>({R{"Krok", "Řádek", "n", "i", "m[1, 3]", "m[2, 3]", "Výstup"},
                                 R{"1", "2", "5", "", "", "", ""}, R{"2", "3", "", "1", "", "", ""},
-                                R{"3", "4", "", "", "5", "", ""}, R{"4", "3", "", "2", "", "", ""},
-                                R{"5", "4", "", "", "", "10", ""}, R{"7", "5", "", "", "", "", "a, \"b\""}}));
+                                R{"3", "4", "", "2", "5", "", ""}, R{"5", "4", "", "3", "", "10", ""},
+                                R{"7", "5", "", "", "", "", "a, \"b\""}}));
 
     // Names match in any letter case; the step and line columns stay.
     Hist().Trace->edtTraceFilter->setText("I, m");
     EXPECT_EQ(Rows(), QList<R>({R{"Krok", "Řádek", "i", "m[1, 3]", "m[2, 3]"}, R{"2", "3", "1", "", ""},
-                                R{"3", "4", "", "5", ""}, R{"4", "3", "2", "", ""}, R{"5", "4", "", "", "10"}}));
+                                R{"3", "4", "2", "5", ""}, R{"5", "4", "3", "", "10"}}));
     Hist().Trace->cbxTraceLayout->setCurrentIndex(0);
     EXPECT_EQ(Rows(), QList<R>({R{"Krok", "Řádek", "Změna", "Hodnota"}, R{"2", "3", "i", "1"},
-                                R{"3", "4", "m[1, 3]", "5"}, R{"4", "3", "i", "2"}, R{"5", "4", "m[2, 3]", "10"}}));
+                                R{"3", "4", "m[1, 3]", "5"}, R{"3", "4", "i", "2"},
+                                R{"5", "4", "m[2, 3]", "10"}, R{"5", "4", "i", "3"}}));
 
     // The CSV is the table as shown, in UTF-8, and reads back cell for cell.
     Hist().Trace->edtTraceFilter->clear();
@@ -174,7 +185,8 @@ TEST_F(HistoryTest, TraceRowsInBothLayoutsAndTheirCsv) {
 TEST_F(HistoryTest, TheBoundStopsRecordingWithANote) {
     Hist().SetBound(7);
     Hist().actViewTrace->trigger();
-    RunToEnd({"začátek", "  s := 0;", "  pro i od 1 do 20 opakuj", "    s := s + i;", "  napiš(s);", "konec"});
+    RunToEnd(
+        {"začátek", "  s := 0;", "  pro i od 1 do 20 opakuj", "    s := s + i;", "  napiš(s);", "konec"});
     EXPECT_EQ(Output(), "210");
     EXPECT_EQ(Variable("s"), "210");
     EXPECT_TRUE(Hist().History().Truncated());
@@ -237,8 +249,8 @@ TEST_F(HistoryTest, ShiftF8StepsBackAndF8GoesOnFromThePresent) {
         value = "4";
         return true;
     };
-    Doc->SetLines({"začátek", "  čti(n);", "  s := 0;", "  pro i od 1 do n opakuj", "    s := s + i;", "  napiš(s);",
-                   "konec"});
+    Doc->SetLines({"začátek", "  čti(n);", "  s := 0;", "  pro i od 1 do n opakuj", "    s := s + i;",
+                   "  napiš(s);", "konec"});
     Doc->ToggleStopMark(5);
     ASSERT_TRUE(Trigger(W->actRun));
     WaitFor(rsPaused);
@@ -251,19 +263,21 @@ TEST_F(HistoryTest, ShiftF8StepsBackAndF8GoesOnFromThePresent) {
     for (int back = 1; back <= 3; ++back)
         ASSERT_TRUE(Trigger(Hist().actStepBack));
     ASSERT_TRUE(Hist().ShowingHistory());
-    EXPECT_EQ(Doc->ActiveLine(), 4); // the loop's command, before it gave i its second value
-    EXPECT_EQ(Variable("s"), "1");
+    EXPECT_EQ(Doc->ActiveLine(), 4); // the loop's command before its first pass
+    EXPECT_EQ(Variable("s"), "0");
     EXPECT_EQ(Variable("i"), "1");
     EXPECT_TRUE(Doc->sedEditor->isReadOnly());
     EXPECT_NE(W->dcpVariables->windowTitle(), title);
-    EXPECT_TRUE(Hist().lblTimelineStep->text().contains("historie")) << Hist().lblTimelineStep->text().toStdString();
+    EXPECT_TRUE(Hist().lblTimelineStep->text().contains("historie"))
+        << Hist().lblTimelineStep->text().toStdString();
 
     ASSERT_TRUE(Trigger(W->actStepOver));
     EXPECT_FALSE(Hist().ShowingHistory());
     EXPECT_EQ(W->dcpVariables->windowTitle(), title);
     WaitFor(rsPaused);
+    EXPECT_EQ(Doc->ActiveLine(), 4);
     EXPECT_EQ(Variable("s"), "3");
-    EXPECT_EQ(Variable("i"), "2");
+    EXPECT_EQ(Variable("i"), "3");
 
     ASSERT_TRUE(Trigger(Hist().actStepBack));
     EXPECT_TRUE(Hist().ShowingHistory());
@@ -273,10 +287,12 @@ TEST_F(HistoryTest, ShiftF8StepsBackAndF8GoesOnFromThePresent) {
     EXPECT_EQ(Output(), "10");
     EXPECT_EQ(Prompts.ReadLabels.size(), 1);
 
-    // After the end the finished run can be looked through as well; F9 starts a new run.
+    // After the end the finished run can be looked through as well (one step back is before
+    // the last command wrote); F9 starts a new run.
     ASSERT_TRUE(Trigger(Hist().actStepBack));
     EXPECT_TRUE(Hist().ShowingHistory());
-    EXPECT_EQ(Doc->ActiveLine(), 6);
+    EXPECT_EQ(Doc->ActiveLine(), 4);
+    EXPECT_EQ(Panels().memOutput->SelectedText(), "");
     ASSERT_TRUE(Trigger(W->actRun));
     EXPECT_FALSE(Hist().ShowingHistory());
     WaitFor(rsIdle);

@@ -83,10 +83,11 @@ void SetPanel(TAlgorithmsHistory &history, bool open) {
 }
 
 int Speed(const QString &benchDir, int runs) {
-    const char *const names[] = {"bubble_sort", "matrix2d", "nested_loops", "sieve", "sum_loop", "text_concat"};
+    const char *const names[] = {"bubble_sort", "matrix2d", "nested_loops",
+                                 "sieve",       "sum_loop", "text_concat"};
     std::printf("F9, panel closed against panel open, median of %d, alternating\n", runs);
-    std::printf("%-12s %9s %9s %6s %10s %9s  %s\n", "benchmark", "closed s", "open s", "ratio", "recorded", "bound",
-                "check");
+    std::printf("%-12s %9s %9s %6s %10s %9s  %s\n", "benchmark", "closed s", "open s", "ratio", "recorded",
+                "bound", "check");
     for (const char *name : names) {
         TfrmAlgorithms window;
         window.resize(1200, 800);
@@ -101,16 +102,18 @@ int Speed(const QString &benchDir, int runs) {
         for (int i = 0; i < runs; ++i) {
             SetPanel(history, false);
             closed.push_back(TimedRun(window));
-            nothingRecorded = nothingRecorded && history.History().Count() == 0 && history.History().Steps() == 0;
+            nothingRecorded =
+                nothingRecorded && history.History().Count() == 0 && history.History().Steps() == 0;
             SetPanel(history, true);
             open.push_back(TimedRun(window));
             recorded = history.History().Count();
             bound = history.History().Truncated();
         }
         const double a = Median(closed), b = Median(open);
-        std::printf("%-12s %9.3f %9.3f %6.2f %10zu %9s  %s open <= 2 x closed; %s closed run records nothing\n",
-                    name, a, b, b / a, recorded, bound ? "reached" : "-", b <= 2 * a ? "OK" : "FAIL",
-                    nothingRecorded ? "OK" : "FAIL");
+        std::printf(
+            "%-12s %9.3f %9.3f %6.2f %10zu %9s  %s open <= 2 x closed; %s closed run records nothing\n", name,
+            a, b, b / a, recorded, bound ? "reached" : "-", b <= 2 * a ? "OK" : "FAIL",
+            nothingRecorded ? "OK" : "FAIL");
         std::fflush(stdout);
     }
     return 0;
@@ -134,12 +137,13 @@ int MemoryAtTheBound(const QString &benchDir) {
         const double seconds = TimedRun(window);
         QCoreApplication::processEvents();
         const double after = Memory("VmRSS:");
-        std::printf("%-18s %zu changes, bound %s, rows %d, run %.3f s, RSS %.0f -> %.0f MiB (growth %.0f MiB), "
-                    "peak %.0f MiB  %s growth < 200 MB\n",
-                    layout == 0 ? "row per change:" : "desk check:", history.History().Count(),
-                    history.History().Truncated() ? "reached" : "NOT reached", history.Trace->Model->rowCount(),
-                    seconds, before, after, after - before, Memory("VmHWM:"),
-                    (after - before) * 1.048576 < 200 ? "OK" : "FAIL");
+        std::printf(
+            "%-18s %zu changes, bound %s, rows %d, run %.3f s, RSS %.0f -> %.0f MiB (growth %.0f MiB), "
+            "peak %.0f MiB  %s growth < 200 MB\n",
+            layout == 0 ? "row per change:" : "desk check:", history.History().Count(),
+            history.History().Truncated() ? "reached" : "NOT reached", history.Trace->Model->rowCount(),
+            seconds, before, after, after - before, Memory("VmHWM:"),
+            (after - before) * 1.048576 < 200 ? "OK" : "FAIL");
         std::fflush(stdout);
     }
     return 0;

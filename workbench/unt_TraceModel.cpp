@@ -133,6 +133,13 @@ void TTraceModel::Refresh() {
     }
     if (count == FTaken)
         return;
+    if (FLayout == tlChanges && FFilter.isEmpty()) {
+        // Row i is change i: nothing to index, the rows in view read their changes.
+        beginInsertRows({}, int(FTaken), int(count) - 1);
+        FTaken = count;
+        endInsertRows();
+        return;
+    }
     // Rows and columns are gathered first and announced to the views in one go each.
     const int oldRows = rowCount(), oldColumns = columnCount();
     const size_t oldDeskRows = FDeskRows.size();

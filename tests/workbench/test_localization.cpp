@@ -108,7 +108,22 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "LiveCheckError",
                               "ArrayCapped",
                               "AutoSaveRestoreCaption",
-                              "AutoSaveRestoreMessage"};
+                              "AutoSaveRestoreMessage",
+                              "TraceStep",
+                              "TraceLine",
+                              "TraceWhat",
+                              "TraceValue",
+                              "TraceRead",
+                              "TraceWrite",
+                              "TraceOutput",
+                              "TraceBound",
+                              "TraceFilterHint",
+                              "TraceExportCaption",
+                              "TraceExportFailed",
+                              "TimelineStep",
+                              "TimelinePresent",
+                              "TimelineHistory",
+                              "TimelineNothing"};
     const QStringList &table = MessageTable();
     ASSERT_EQ(table.size(), keys.size());
     for (int i = 0; i < keys.size(); ++i)

@@ -90,6 +90,7 @@ TfmTrace::TfmTrace(QWidget *parent) : QWidget(parent) {
 
     lblTraceNote = new QLabel(this);
     lblTraceNote->setObjectName(QStringLiteral("lblTraceNote"));
+    lblTraceNote->setAccessibleDescription(lblTraceNote->objectName());
     lblTraceNote->setWordWrap(true);
     lblTraceNote->setStyleSheet(QStringLiteral("color: #b00000"));
     lblTraceNote->hide();
@@ -121,6 +122,26 @@ void TfmTrace::Refresh() {
     if (atEnd && Model->rowCount() > 0)
         grdTrace->scrollToBottom();
     ShowNote();
+}
+
+void TfmTrace::ShowStep(uint64_t step) {
+    // Rows are in the order of their steps.
+    int low = 0, high = Model->rowCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (Model->StepOfRow(middle) < step)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low >= Model->rowCount() || Model->StepOfRow(low) != step)
+        --low;
+    if (low < 0) {
+        grdTrace->clearSelection();
+        return;
+    }
+    grdTrace->selectRow(low);
+    grdTrace->scrollTo(Model->index(low, 0), QAbstractItemView::PositionAtCenter);
 }
 
 void TfmTrace::ShowNote() {

@@ -98,6 +98,7 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
     tlbTimeline->setMovable(false);
     lblTimelineStep = new QLabel(tlbTimeline);
     lblTimelineStep->setObjectName(QStringLiteral("lblTimelineStep"));
+    lblTimelineStep->setAccessibleDescription(lblTimelineStep->objectName());
     lblTimelineStep->setMinimumWidth(lblTimelineStep->fontMetrics().horizontalAdvance(QString(28, u'0')));
     sldTimeline = new QSlider(Qt::Horizontal, tlbTimeline);
     sldTimeline->setObjectName(QStringLiteral("sldTimeline"));
@@ -306,6 +307,11 @@ void TAlgorithmsHistory::UpdateActions() {
     const bool enabled = W.ActiveEditor() && Run.EffectiveStatus() != rsRunning;
     if (actStepBack->isEnabled() != enabled)
         actStepBack->setEnabled(enabled);
+    // A pause is shown before its status arrives: the bar follows when the status does.
+    const bool browsable = Browsable();
+    if (browsable != sldTimeline->isEnabled() ||
+        (browsable && !FShowing && uint64_t(sldTimeline->maximum()) != std::min<uint64_t>(PresentPosition(), INT_MAX)))
+        UpdateTimeline();
 }
 
 void TAlgorithmsHistory::StepBack() {
@@ -344,6 +350,8 @@ void TAlgorithmsHistory::GoToStep(uint64_t step) {
     ShowState(FHistory->StateAfter(step));
     MarkAsHistory(true);
     UpdateTimeline();
+    if (dcpTrace->isVisible())
+        Trace->ShowStep(step);
 }
 
 void TAlgorithmsHistory::ReturnToPresent() {

@@ -100,10 +100,14 @@ int Speed(const QString &benchDir, int runs) {
         size_t recorded = 0;
         bool bound = false;
         for (int i = 0; i < runs; ++i) {
+            // A pass without a history leaves the last recorded one as it was.
             SetPanel(history, false);
+            const size_t countBefore = history.History().Count();
+            const uint64_t stepsBefore = history.History().Steps();
             closed.push_back(TimedRun(window));
-            nothingRecorded =
-                nothingRecorded && history.History().Count() == 0 && history.History().Steps() == 0;
+            nothingRecorded = nothingRecorded && window.algAlgorithm.History == nullptr &&
+                              history.History().Count() == countBefore &&
+                              history.History().Steps() == stepsBefore;
             SetPanel(history, true);
             open.push_back(TimedRun(window));
             recorded = history.History().Count();

@@ -125,6 +125,9 @@ void TfmTrace::Refresh() {
 }
 
 void TfmTrace::ShowStep(uint64_t step) {
+    Model->SetShownStep(step);
+    if (step == 0)
+        return;
     // Rows are in the order of their steps.
     int low = 0, high = Model->rowCount();
     while (low < high) {

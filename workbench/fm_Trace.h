@@ -48,7 +48,8 @@ public:
     // Writes the table as shown (layout and filter) as UTF-8 comma-separated text; false,
     // with the file untouched or removed, when it cannot be written.
     bool ExportCsv(const QString &fileName) const;
-    // Selects the first row of that step (or the last before it) and scrolls it into view.
+    // Marks the rows of that step (0: none), selects the first of them (or the last row
+    // before them) and scrolls it into view.
     void ShowStep(uint64_t step);
     // The texts of the filter's hint and the note follow the message table.
     void Retranslate();

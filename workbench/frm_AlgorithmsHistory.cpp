@@ -310,7 +310,8 @@ void TAlgorithmsHistory::UpdateActions() {
     // A pause is shown before its status arrives: the bar follows when the status does.
     const bool browsable = Browsable();
     if (browsable != sldTimeline->isEnabled() ||
-        (browsable && !FShowing && uint64_t(sldTimeline->maximum()) != std::min<uint64_t>(PresentPosition(), INT_MAX)))
+        (browsable && !FShowing &&
+         uint64_t(sldTimeline->maximum()) != std::min<uint64_t>(PresentPosition(), INT_MAX)))
         UpdateTimeline();
 }
 
@@ -350,8 +351,7 @@ void TAlgorithmsHistory::GoToStep(uint64_t step) {
     ShowState(FHistory->StateAfter(step));
     MarkAsHistory(true);
     UpdateTimeline();
-    if (dcpTrace->isVisible())
-        Trace->ShowStep(step);
+    Trace->ShowStep(step);
 }
 
 void TAlgorithmsHistory::ReturnToPresent() {
@@ -391,6 +391,7 @@ void TAlgorithmsHistory::ReturnToPresent() {
     FShowing = false;
     MarkAsHistory(false);
     FPresent = TPresent{};
+    Trace->ShowStep(0);
     UpdateTimeline();
 }
 

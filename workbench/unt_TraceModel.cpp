@@ -1,7 +1,9 @@
 #include "unt_TraceModel.h"
 
+#include <QColor>
 #include <QRegularExpression>
 
+#include "unt_ArrayModel.h"
 #include "unt_Localization.h"
 #include "vlm_Encoding.h"
 #include "vlm_Utils.h"
@@ -222,6 +224,14 @@ const THistoryChange &TTraceModel::ChangeAt(size_t index) const {
     return block.Changes[index - start];
 }
 
+void TTraceModel::SetShownStep(uint64_t step) {
+    if (step == FShownStep)
+        return;
+    FShownStep = step;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
 uint64_t TTraceModel::StepOfRow(int row) const {
     if (!FHistory || row < 0 || row >= rowCount())
         return 0;
@@ -310,10 +320,13 @@ int TTraceModel::columnCount(const QModelIndex &parent) const {
 QVariant TTraceModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid())
         return {};
+    // A cell shows (and copies) as much of a long text as the run panels do; the CSV takes it whole.
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return CellText(index.row(), index.column());
+        return CellText(index.row(), index.column()).left(MaxShownLength);
     if (role == Qt::TextAlignmentRole && (index.column() < 2))
         return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::BackgroundRole && FShownStep != 0 && StepOfRow(index.row()) == FShownStep)
+        return ChangeMarkColor();
     return {};
 }
 

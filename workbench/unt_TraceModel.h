@@ -27,6 +27,7 @@ class TTraceModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum TLayout { tlChanges, tlDeskCheck };
+    static constexpr int MaxShownLength = 255;
 
     explicit TTraceModel(QObject *parent = nullptr);
 
@@ -47,6 +48,9 @@ public:
     // Whether the history had stopped recording at its bound when last refreshed.
     bool Truncated() const { return FTruncated; }
 
+    // The rows of this step are drawn marked (0: none), as the timeline shows it.
+    void SetShownStep(uint64_t step);
+    uint64_t ShownStep() const { return FShownStep; }
     // The step a row shows, or 0.
     uint64_t StepOfRow(int row) const;
     QString CellText(int row, int column) const;
@@ -61,7 +65,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    static constexpr size_t BlockSize = 512;
+    static constexpr size_t BlockSize = 128; // about a screenful of rows
     struct TBlock {
         size_t Start = SIZE_MAX;
         std::vector<THistoryChange> Changes;
@@ -83,6 +87,7 @@ private:
     QString FFilterText;
     QSet<QString> FFilter; // upper-case names, UTF-8 as shown
     bool FTruncated = false;
+    uint64_t FShownStep = 0;
     size_t FTaken = 0; // changes indexed so far
 
     std::vector<uint32_t> FRows;     // one row per change: the changes kept (only with a filter)

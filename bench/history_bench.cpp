@@ -85,8 +85,11 @@ void SetPanel(TAlgorithmsHistory &history, bool open) {
 int Speed(const QString &benchDir, int runs) {
     const char *const names[] = {"bubble_sort", "matrix2d", "nested_loops",
                                  "sieve",       "sum_loop", "text_concat"};
-    std::printf("F9, panel closed against panel open, median of %d, alternating\n", runs);
-    std::printf("%-12s %9s %9s %6s %10s %9s  %s\n", "benchmark", "closed s", "open s", "ratio", "recorded",
+    std::printf("F9 with the panel closed, with only the timeline shown (recording), with the panel open;\n"
+                "median of %d, the three alternating\n",
+                runs);
+    std::printf("%-12s %9s %10s %9s %6s %10s %9s  %s\n", "benchmark", "closed s", "timeline s", "open s", "ratio",
+                "recorded",
                 "bound", "check");
     for (const char *name : names) {
         TfrmAlgorithms window;
@@ -95,7 +98,7 @@ int Speed(const QString &benchDir, int runs) {
         TAlgorithmsHistory &history = *window.AlgorithmsHistory;
         if (!Load(window, benchDir + "/" + name + ".vlm"))
             return 2;
-        std::vector<double> closed, open;
+        std::vector<double> closed, timeline, open;
         bool nothingRecorded = true;
         size_t recorded = 0;
         bool bound = false;
@@ -108,15 +111,19 @@ int Speed(const QString &benchDir, int runs) {
             nothingRecorded = nothingRecorded && window.algAlgorithm.History == nullptr &&
                               history.History().Count() == countBefore &&
                               history.History().Steps() == stepsBefore;
+            // Recording without the panel: the recorder's own share of the cost.
+            history.actViewTimeline->trigger();
+            timeline.push_back(TimedRun(window));
+            history.actViewTimeline->trigger();
             SetPanel(history, true);
             open.push_back(TimedRun(window));
             recorded = history.History().Count();
             bound = history.History().Truncated();
         }
-        const double a = Median(closed), b = Median(open);
+        const double a = Median(closed), t = Median(timeline), b = Median(open);
         std::printf(
-            "%-12s %9.3f %9.3f %6.2f %10zu %9s  %s open <= 2 x closed; %s closed run records nothing\n", name,
-            a, b, b / a, recorded, bound ? "reached" : "-", b <= 2 * a ? "OK" : "FAIL",
+            "%-12s %9.3f %10.3f %9.3f %6.2f %10zu %9s  %s open <= 2 x closed; %s closed run records nothing\n",
+            name, a, t, b, b / a, recorded, bound ? "reached" : "-", b <= 2 * a ? "OK" : "FAIL",
             nothingRecorded ? "OK" : "FAIL");
         std::fflush(stdout);
     }

@@ -50,6 +50,13 @@ QString Message(const char *key, const QVariantList &args) {
     }
 }
 
+// The array tables' index pointers follow the values the variables grid shows; the
+// tables' refresh is called where they have one (a branch of its own adds it).
+template <class P> auto UpdateIndexPointers(P &panels, int) -> decltype(panels.UpdateIndexPointers(), void()) {
+    panels.UpdateIndexPointers();
+}
+template <class P> void UpdateIndexPointers(P &, long) {}
+
 QAction *NewAction(QWidget &window, const char *name, const char *caption, const char *hint) {
     auto *action = new QAction(QString::fromUtf8(caption), &window);
     action->setObjectName(QString::fromLatin1(name));
@@ -381,6 +388,7 @@ void TAlgorithmsHistory::ReturnToPresent() {
             table->SetCells(changed);
     }
     panels.ClearChangeMarks();
+    UpdateIndexPointers(panels, 0);
     panels.memOutput->ClearSelection();
     if (FRunEditor) {
         FRunEditor->SetActiveLine(FPresent.Line);
@@ -466,8 +474,7 @@ void TAlgorithmsHistory::ShowState(const THistoryState &state) {
             table->SetCells(cells);
     }
     panels.ShowChangeMarks();
-    // (The index pointers over the array tables follow the shown values here, once the
-    // tables draw them.)
+    UpdateIndexPointers(panels, 0);
 
     TOutputView *output = panels.memOutput;
     const int written = int(std::min<size_t>(state.WrittenLines, size_t(output->LineCount())));

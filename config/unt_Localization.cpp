@@ -187,6 +187,24 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"TimelineHistory", "historie, krok %d"},
     {"TimelineNothing",
      "Běh nebyl zaznamenán, není kam se vracet. Časová osa je teď zobrazena: příští běh se zaznamená."},
+    // The run report.
+    {"ReportTitle", "Protokol běhu: %s"},
+    {"ReportAlgorithm", "Algoritmus"},
+    {"ReportInputs", "Vstupy"},
+    {"ReportNoInputs", "Algoritmus nic nečetl."},
+    {"ReportOutput", "Výstup"},
+    {"ReportNoOutput", "Algoritmus nic nevypsal."},
+    {"ReportOutputCut", "Zobrazeno prvních %d řádků výstupu z %d."},
+    {"ReportTrace", "Trasovací tabulka"},
+    {"ReportNotRecorded",
+     "Běh nebyl zaznamenán: otevřete trasovací tabulku (menu Zobrazit) a spusťte algoritmus znovu."},
+    {"ReportNoChanges", "Běh nic nezměnil."},
+    {"ReportTraceCut", "Zobrazeno prvních %d řádků tabulky z %d."},
+    {"ReportTraceTruncated", "Záznam se zastavil na své hranici; tabulka končí krokem %s."},
+    {"ReportError", "Chyba"},
+    {"ReportStep", "Krok"},
+    {"ReportLine", "Řádek"},
+    {"ReportPage", "Strana %d z %d"},
 };
 
 } // namespace

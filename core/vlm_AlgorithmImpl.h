@@ -316,11 +316,19 @@ public:
     bool ArrayEventsWanted() const;
     // Whether NotifyVarValue would tell anyone; checked inline on the hot path.
     bool VariableEventsWanted() const {
-        return FHistory || (FMode != mdControl && (Owner.DisplayQueue || Owner.OnVarValueChange));
+        return FRecording || (FMode != mdControl && (Owner.DisplayQueue || Owner.OnVarValueChange));
     }
     // The history of the run pass under way (TAlgorithm::History); null in a check. The
     // Notify functions record into it whatever the mode, so it misses no change.
     TRunHistory *FHistory = nullptr;
+    // Whether changes still go into it: once it stops at its bound, the run goes on as fast
+    // as without one (its steps are still counted).
+    bool FRecording = false;
+    // After a change went into the history: whether it has just stopped.
+    void CheckRecording() { FRecording = !FHistory->Truncated(); }
+    // The lines of the commands the history met lately, by position (a loop's commands come
+    // again and again): {position, line}, found by the position's low bits.
+    std::array<std::pair<int, int>, 256> FStepLines{};
     void SleepFor(int64_t milliseconds);
     // Waits until the host has applied every display event of the pass so far; ends the
     // pass when the host failed to apply one or went away. Nothing without a display queue.

@@ -227,8 +227,11 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
     FBudgeted = kind == pkRun && Owner.CommandBudget > 0;
     FCommandsLeft = Owner.CommandBudget;
     FHistory = kind == pkRun ? Owner.History : nullptr;
-    if (FHistory)
+    FRecording = FHistory != nullptr;
+    if (FHistory) {
         FHistory->Clear();
+        FStepLines.fill({-1, 0});
+    }
     ClearPrepared();
     // The evaluator's texts ask the same bound; the check pass makes none.
     struct TRunMemory {
@@ -284,6 +287,7 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
     if (FHistory) {
         FHistory->Finish();
         FHistory = nullptr;
+        FRecording = false;
     }
     ClearVariables();
     ClearElements();
@@ -438,8 +442,10 @@ void TAlgorithmImpl::ReportError(const std::string &message, int code, int posit
 }
 
 void TAlgorithmImpl::NotifyWrite(const std::string &text) {
-    if (FHistory) [[unlikely]]
+    if (FRecording) [[unlikely]] {
         FHistory->Write(text);
+        CheckRecording();
+    }
     if (TDisplayQueue *queue = DisplayQueue())
         ThrowDisplayOutcome(queue->Write(text), *queue);
     else if (Owner.OnWrite)
@@ -447,8 +453,10 @@ void TAlgorithmImpl::NotifyWrite(const std::string &text) {
 }
 
 void TAlgorithmImpl::NotifyVarValue(const std::string &name, const Value &value) {
-    if (FHistory) [[unlikely]]
+    if (FRecording) [[unlikely]] {
         FHistory->Variable(name, value);
+        CheckRecording();
+    }
     if (FMode == mdControl || (!Owner.DisplayQueue && !Owner.OnVarValueChange))
         return;
     if (TDisplayQueue *queue = DisplayQueue())
@@ -458,13 +466,15 @@ void TAlgorithmImpl::NotifyVarValue(const std::string &name, const Value &value)
 }
 
 bool TAlgorithmImpl::ArrayEventsWanted() const {
-    return FHistory || (FMode != mdControl && (DisplayQueue() || Owner.OnVarArrayChange));
+    return FRecording || (FMode != mdControl && (DisplayQueue() || Owner.OnVarArrayChange));
 }
 
 void TAlgorithmImpl::NotifyVarArray(const std::string &name, const TArrayOfInteger &coords,
                                     const Value &value) {
-    if (FHistory) [[unlikely]]
+    if (FRecording) [[unlikely]] {
         FHistory->Element(name, coords, value);
+        CheckRecording();
+    }
     if (FMode == mdControl)
         return;
     if (TDisplayQueue *queue = DisplayQueue())

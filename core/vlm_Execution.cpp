@@ -412,8 +412,10 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
         GetVariable(name, position, value, vfStored, prMayBeMissing);
         FlushDisplay();
         Deliver([&] { Owner.OnReadValue(Owner, name, value); });
-        if (FHistory)
+        if (FRecording) {
             FHistory->Read(name, {}, value);
+            CheckRecording();
+        }
         SetVariable(name, value, position);
         return;
     }
@@ -423,8 +425,10 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
     const std::string shownName = name + "[" + decimal + "]";
     FlushDisplay();
     Deliver([&] { Owner.OnReadValue(Owner, shownName, value); });
-    if (FHistory)
+    if (FRecording) {
         FHistory->Read(name, coords, value);
+        CheckRecording();
+    }
     SetElement(name, decimal, value, position, position);
 }
 
@@ -449,9 +453,17 @@ bool TAlgorithmImpl::AnnounceCommand(int position) {
 }
 
 void TAlgorithmImpl::RecordStep(int position) {
-    int line, column;
-    PosToLineCol(position, line, column);
-    FHistory->Step(line);
+    if (!FRecording) {
+        FHistory->Step(0); // counted, no longer recorded
+        return;
+    }
+    std::pair<int, int> &known = FStepLines[static_cast<unsigned>(position) & (FStepLines.size() - 1)];
+    if (known.first != position) {
+        int column;
+        known.first = position;
+        PosToLineCol(position, known.second, column);
+    }
+    FHistory->Step(known.second);
 }
 
 void TAlgorithmImpl::SpendCommand() {

@@ -4,8 +4,10 @@
 #include "vlm_RunHistory.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -31,7 +33,7 @@ public:
         if (chunk >= FChunks.size())
             return nullptr;
         if (!FChunks[chunk])
-            FChunks[chunk] = std::make_unique<T[]>(ChunkSize);
+            FChunks[chunk] = std::make_unique_for_overwrite<T[]>(ChunkSize);
         return &FChunks[chunk][FCount++ & (ChunkSize - 1)];
     }
     size_t Size() const { return FCount; } // the worker's count, published by the owner
@@ -90,8 +92,27 @@ struct TRunHistory::TImpl {
     TChunks<std::string, 12> Texts;
     TChunks<std::string, 8> Names;
 
-    // The worker's own.
+    // The worker's own. The few names met last are compared before the map is asked.
     std::unordered_map<std::string, uint32_t> NameIds;
+    struct TRecentName {
+        std::string Name;
+        uint32_t Id = NoName;
+    };
+    std::array<TRecentName, 4> Recent;
+    size_t NextRecent = 0;
+    uint32_t KnownName(const std::string &name) {
+        for (const TRecentName &r : Recent)
+            if (r.Name.size() == name.size() && r.Id != NoName &&
+                std::memcmp(r.Name.data(), name.data(), name.size()) == 0)
+                return r.Id;
+        auto it = NameIds.find(name);
+        if (it == NameIds.end())
+            return NoName;
+        TRecentName &slot = Recent[NextRecent++ % Recent.size()];
+        slot.Name = name;
+        slot.Id = it->second;
+        return it->second;
+    }
     uint64_t WorkerSteps = 0;
     size_t WorkerBytes = 0;
     bool Stopped = false;
@@ -119,7 +140,8 @@ struct TRunHistory::TImpl {
         Truncated.store(true, std::memory_order_release);
     }
 
-    void Record(THistoryKind kind, const std::string *name, const TArrayOfInteger *coords, const Value &value);
+    void Record(THistoryKind kind, const std::string *name, const TArrayOfInteger *coords,
+                const Value &value);
     void Store(THistoryKind kind, const std::string *name, const TArrayOfInteger *coords, const Value &value);
     uint64_t LastComplete() const {
         if (Truncated.load(std::memory_order_acquire))
@@ -155,20 +177,15 @@ void TRunHistory::TImpl::Store(THistoryKind kind, const std::string *name, const
     const size_t coordCount = coords ? coords->size() : 0;
     size_t cost = sizeof(TRecord) + (coordCount > 1 ? coordCount * sizeof(int32_t) : 0) +
                   (value.IsText() ? TextCost(value.AsText()) : 0);
-    uint32_t nameId = NoName;
-    auto known = NameIds.end();
-    if (name) {
-        known = NameIds.find(*name);
-        if (known == NameIds.end())
-            cost += 2 * TextCost(*name) + 32; // the table's entry and the map's node
-        else
-            nameId = known->second;
-    }
+    uint32_t nameId = name ? KnownName(*name) : NoName;
+    const bool newName = name && nameId == NoName;
+    if (newName)
+        cost += 2 * TextCost(*name) + 32; // the table's entry and the map's node
     if (Records.Size() >= ChangeBound || WorkerBytes + cost > ByteBound || coordCount > 0xFFFF) {
         Stop(lastComplete);
         return;
     }
-    if (name && known == NameIds.end()) {
+    if (newName) {
         std::string *stored = Names.Append();
         if (!stored) {
             Stop(lastComplete);
@@ -266,6 +283,7 @@ void TRunHistory::Clear() {
     F->Texts.Clear();
     F->Names.Clear();
     F->NameIds.clear();
+    F->Recent = {};
     F->WorkerSteps = 0;
     F->WorkerBytes = 0;
     F->Stopped = false;

@@ -31,6 +31,7 @@
 #include "frm_AlgorithmsDebug.h"
 #include "frm_AlgorithmsEdit.h"
 #include "frm_AlgorithmsHistory.h"
+#include "frm_AlgorithmsReport.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_AlgorithmsTests.h"
 #include "unt_Accessibility.h"
@@ -114,6 +115,8 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     AlgorithmsTests = new TAlgorithmsTests(*this, *AlgorithmsRun);
     AlgorithmsHistory = new TAlgorithmsHistory(*this, *AlgorithmsRun);
     CreatePrinting();
+    AlgorithmsReport = new TAlgorithmsReport(*this, *AlgorithmsRun);
+    AlgorithmsReport->RecordedHistory = [this] { return AlgorithmsHistory->RecordedHistory(); };
     CreateHelp();
 
     // The settings file, read once; nothing in it or in a language file may stop the start.

@@ -46,6 +46,7 @@ class QToolButton;
 class TAlgorithmsAutoSave;
 class TAlgorithmsEdit;
 class TAlgorithmsHistory;
+class TAlgorithmsReport;
 class TAlgorithmsRun;
 class TAlgorithmsTests;
 class TEditorPrint;
@@ -83,6 +84,8 @@ public:
     TAlgorithmsTests *AlgorithmsTests = nullptr;
     // The trace table panel and the timeline of a run's history (frm_AlgorithmsHistory.cpp).
     TAlgorithmsHistory *AlgorithmsHistory = nullptr;
+    // The run report command (frm_AlgorithmsReport.cpp).
+    TAlgorithmsReport *AlgorithmsReport = nullptr;
     // Printing (frm_AlgorithmsPrint.cpp): the print component with its options for the whole
     // run, and the system's print dialog on its printer.
     TEditorPrint *sepPrint = nullptr;

@@ -25,6 +25,7 @@
 #include "dtm_Images.h"
 #include "frm_AlgorithmsEdit.h"
 #include "frm_AlgorithmsHistory.h"
+#include "frm_AlgorithmsReport.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_AlgorithmsTests.h"
 #include "unt_Prompts.h"
@@ -454,6 +455,8 @@ void TfrmAlgorithms::UpdateActions() {
         AlgorithmsTests->UpdateActions();
         if (AlgorithmsHistory)
             AlgorithmsHistory->UpdateActions();
+        if (AlgorithmsReport)
+            AlgorithmsReport->UpdateActions();
         UpdateRunStatePanel();
         UpdateKeyboardPanel();
     });

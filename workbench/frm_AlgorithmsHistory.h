@@ -52,6 +52,8 @@ public:
     QLabel *lblTimelineStep = nullptr;
 
     const TRunHistory &History() const { return *FHistory; }
+    // The history of the last run, or null when that run recorded nothing.
+    const TRunHistory *RecordedHistory() const { return FRecorded ? FHistory.get() : nullptr; }
     // A history of another bound (tests reach the bound with small runs); only between runs.
     void SetBound(size_t changes, size_t bytes = TRunHistory::DefaultByteBound);
     // Whether the next run records: the trace panel is open or the timeline bar shown.

@@ -14,16 +14,16 @@
 namespace {
 
 // Reads, writes, a scalar, a two-coordinate array and a loop; line numbers matter below.
-const char *Small = "začátek\n"                           // 1
-                    "  čti(n);\n"                         // 2
-                    "  pro i od 1 do n opakuj\n"          // 3
-                    "  začátek\n"                         // 4
-                    "    čti(m[i, 1]);\n"                 // 5
-                    "    m[i, 2] := m[i, 1] * i;\n"       // 6
-                    "  konec;\n"                          // 7
-                    "  s := 'a, \"b\"';\n"                // 8
+const char *Small = "začátek\n"                                 // 1
+                    "  čti(n);\n"                               // 2
+                    "  pro i od 1 do n opakuj\n"                // 3
+                    "  začátek\n"                               // 4
+                    "    čti(m[i, 1]);\n"                       // 5
+                    "    m[i, 2] := m[i, 1] * i;\n"             // 6
+                    "  konec;\n"                                // 7
+                    "  s := 'a, \"b\"';\n"                      // 8
                     "  napiš('součet: ', m[1, 2] + m[2, 2]);\n" // 9
-                    "  napiš(s);\n"                       // 10
+                    "  napiš(s);\n"                             // 10
                     "konec";
 const std::vector<std::string> SmallInputs = {"2", "5", "7"};
 
@@ -42,7 +42,8 @@ struct THost {
     std::unique_ptr<TAlgorithm> A = std::make_unique<TAlgorithm>();
 
     THost(const std::string &source, const std::vector<std::string> &inputs, bool valueHandlers = true,
-          size_t changeBound = TRunHistory::DefaultChangeBound, size_t byteBound = TRunHistory::DefaultByteBound)
+          size_t changeBound = TRunHistory::DefaultChangeBound,
+          size_t byteBound = TRunHistory::DefaultByteBound)
         : History(changeBound, byteBound) {
         R.TraceBefore = false;
         R.Inputs = inputs;
@@ -238,12 +239,12 @@ TEST(RunHistoryRecording, TheDeskCheckFilterKeepsTheNamedColumnsAndTheirSteps) {
     THost h(Small, SmallInputs);
     ASSERT_TRUE(RunToEnd(*h.A, h.R));
     EXPECT_EQ(Utf8Rows(DeskCheckRows(h.All(), {"i", "S"})), (std::vector<std::string>{
-                                                                 "Step|Line|i|s",
-                                                                 "2|3|1|",
-                                                                 "4|6|2|",
-                                                                 "7|6|3|",
-                                                                 "9|8||a, \"b\"",
-                                                             }));
+                                                                "Step|Line|i|s",
+                                                                "2|3|1|",
+                                                                "4|6|2|",
+                                                                "7|6|3|",
+                                                                "9|8||a, \"b\"",
+                                                            }));
     EXPECT_EQ(Utf8Rows(DeskCheckRows(h.All(), {"M"}))[0], "Step|Line|m[1, 1]|m[1, 2]|m[2, 1]|m[2, 2]");
     // Captions in the host's words.
     TTraceWords words;
@@ -285,8 +286,8 @@ TEST(RunHistoryRecording, OneColumnPerVariableWhateverItsSpelling) {
 // it also gives the same states once the run has ended, from any order of asking.
 TEST(RunHistoryReplay, EqualsWhatEveryF8PauseShows) {
     THost h(Small, SmallInputs);
-    std::vector<std::string> shownAtPause;   // what the handlers had shown
-    std::vector<std::string> replayAtPause;  // the replay asked during the pause
+    std::vector<std::string> shownAtPause;  // what the handlers had shown
+    std::vector<std::string> replayAtPause; // the replay asked during the pause
     std::vector<int> pauseLines;
     h.A->OnDebug = [&](TAlgorithm &, int line, int) {
         std::lock_guard lock(h.R.Mutex);
@@ -351,7 +352,7 @@ TEST(RunHistoryBound, StopsRecordingAndTheRunGoesOn) {
     struct TCase {
         const char *Name;
         size_t ChangeBound, ByteBound;
-        size_t Count;         // changes kept
+        size_t Count;          // changes kept
         uint64_t LastComplete; // the last step all of whose changes were kept
     };
     const TCase cases[] = {

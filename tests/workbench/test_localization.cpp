@@ -123,7 +123,23 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "TimelineStep",
                               "TimelinePresent",
                               "TimelineHistory",
-                              "TimelineNothing"};
+                              "TimelineNothing",
+                              "ReportTitle",
+                              "ReportAlgorithm",
+                              "ReportInputs",
+                              "ReportNoInputs",
+                              "ReportOutput",
+                              "ReportNoOutput",
+                              "ReportOutputCut",
+                              "ReportTrace",
+                              "ReportNotRecorded",
+                              "ReportNoChanges",
+                              "ReportTraceCut",
+                              "ReportTraceTruncated",
+                              "ReportError",
+                              "ReportStep",
+                              "ReportLine",
+                              "ReportPage"};
     const QStringList &table = MessageTable();
     ASSERT_EQ(table.size(), keys.size());
     for (int i = 0; i < keys.size(); ++i)

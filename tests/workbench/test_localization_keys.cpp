@@ -116,7 +116,9 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
                   "lblTraceFilter", "btnTraceExport"},
                  "Caption") +
             Keys({"actViewTrace", "actViewTimeline", "actStepBack"}, "Hint") +
-            QStringList{"cbxTraceLayout.Items"};
+            QStringList{"cbxTraceLayout.Items"} +
+            // The run report.
+            QStringList{"actRunReport.Caption", "actRunReport.Hint"};
 
         // No "frmEditor.Caption": a translation of open windows would rename every document.
         k["frmEditor"] = {"svdFile.Title", "svdFile.Filter", "sedEditor.Lines.New"};

@@ -1,0 +1,90 @@
+#include "frm_AlgorithmsReport.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <Qsci/qsciprinter.h>
+#include <Qsci/qsciscintilla.h>
+
+#include "frm_Algorithms.h"
+#include "frm_AlgorithmsRun.h"
+#include "frm_Editor.h"
+#include "frm_RunPanels.h"
+#include "unt_EditorPrint.h"
+#include "unt_Localization.h"
+#include "unt_OutputView.h"
+#include "unt_Prompts.h"
+
+TAlgorithmsReport::TAlgorithmsReport(TfrmAlgorithms &window, TAlgorithmsRun &run)
+    : QObject(&run), W(window), Run(run) {
+    setObjectName(QStringLiteral("AlgorithmsReport"));
+    actRunReport = new QAction(QString::fromUtf8("Tisk p&rotokolu běhu..."), &W);
+    actRunReport->setObjectName(QStringLiteral("actRunReport"));
+    actRunReport->setToolTip(
+        QString::fromUtf8("Vytisknout algoritmus se vstupy, výstupem a trasovací tabulkou posledního běhu"));
+    actRunReport->setStatusTip(actRunReport->toolTip());
+    actRunReport->setShortcutContext(Qt::WindowShortcut);
+    W.addAction(actRunReport);
+    connect(actRunReport, &QAction::triggered, this, [this] {
+        try {
+            actRunReportExecute();
+        } catch (const std::exception &e) {
+            ShowCommandFailure(&W, e.what());
+        }
+    });
+    // Beside the listing's print commands.
+    const QList<QAction *> items = W.mnuFile->actions();
+    const qsizetype print = items.indexOf(W.actPrint);
+    W.mnuFile->insertAction(print >= 0 && print + 1 < items.size() ? items[print + 1] : nullptr, actRunReport);
+}
+
+TRunReport TAlgorithmsReport::Gather() const {
+    TRunReport report;
+    report.Printed = QDateTime::currentDateTime();
+    if (TfrmEditor *editor = W.ActiveEditor()) {
+        report.FileName =
+            editor->FileName.isEmpty() ? editor->Caption() : QFileInfo(editor->FileName).fileName();
+        QString text = editor->sedEditor->text();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+        report.Source = text.split('\n');
+        report.TabWidth = editor->sedEditor->tabWidth();
+    }
+    TRunPanels *panels = Run.Panels();
+    if (panels->OutputLineCount() > 0)
+        report.Output = panels->memOutput->toPlainText().split('\n');
+    QStringList errors;
+    for (int i = 0; i < panels->lboErrors->count(); ++i)
+        errors << panels->lboErrors->item(i)->text();
+    report.Error = errors.join('\n');
+    if (const TRunHistory *history = RecordedHistory ? RecordedHistory() : nullptr)
+        TakeHistory(report, *history);
+    return report;
+}
+
+void TAlgorithmsReport::actRunReportExecute() {
+    if (!Available() || !Prompter().ChoosePrinter(W.prdPrinter))
+        return;
+    const TRunReport report = Gather();
+    QPrinter *printer = W.sepPrint->Printer();
+    printer->setPrintRange(QPrinter::AllPages);
+    printer->setFromTo(0, 0);
+    printer->setDocName(report.FileName);
+    if (!PrintRunReport(*printer, report))
+        Prompter().Error(&W, QGuiApplication::applicationDisplayName(),
+                         GetMessageText(QStringLiteral("PrintFailure")));
+}
+
+bool TAlgorithmsReport::Available() const {
+    return W.ActiveEditor() && Run.EffectiveStatus() == rsIdle && Run.LastRunEnd() != TAlgorithmsRun::reNone;
+}
+
+void TAlgorithmsReport::UpdateActions() {
+    const bool enabled = Available();
+    if (actRunReport->isEnabled() != enabled)
+        actRunReport->setEnabled(enabled);
+}

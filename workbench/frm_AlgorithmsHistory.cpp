@@ -193,6 +193,12 @@ void TAlgorithmsHistory::SetBound(size_t changes, size_t bytes) {
 
 void TAlgorithmsHistory::Retranslate() {
     Trace->Retranslate();
+    if (FShowing) { // the docks' titles are the new language's now, without the mark
+        FPresent.VariablesTitle = W.dcpVariables->windowTitle();
+        FPresent.ArraysTitle = W.dcpArrays->windowTitle();
+        FPresent.OutputTitle = W.dcpOutput->windowTitle();
+        MarkAsHistory(true);
+    }
     UpdateTimeline();
 }
 

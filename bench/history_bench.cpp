@@ -88,9 +88,8 @@ int Speed(const QString &benchDir, int runs) {
     std::printf("F9 with the panel closed, with only the timeline shown (recording), with the panel open;\n"
                 "median of %d, the three alternating\n",
                 runs);
-    std::printf("%-12s %9s %10s %9s %6s %10s %9s  %s\n", "benchmark", "closed s", "timeline s", "open s", "ratio",
-                "recorded",
-                "bound", "check");
+    std::printf("%-12s %9s %10s %9s %6s %10s %9s  %s\n", "benchmark", "closed s", "timeline s", "open s",
+                "ratio", "recorded", "bound", "check");
     for (const char *name : names) {
         TfrmAlgorithms window;
         window.resize(1200, 800);
@@ -121,10 +120,10 @@ int Speed(const QString &benchDir, int runs) {
             bound = history.History().Truncated();
         }
         const double a = Median(closed), t = Median(timeline), b = Median(open);
-        std::printf(
-            "%-12s %9.3f %10.3f %9.3f %6.2f %10zu %9s  %s open <= 2 x closed; %s closed run records nothing\n",
-            name, a, t, b, b / a, recorded, bound ? "reached" : "-", b <= 2 * a ? "OK" : "FAIL",
-            nothingRecorded ? "OK" : "FAIL");
+        std::printf("%-12s %9.3f %10.3f %9.3f %6.2f %10zu %9s  %s open <= 2 x closed; %s closed run records "
+                    "nothing\n",
+                    name, a, t, b, b / a, recorded, bound ? "reached" : "-", b <= 2 * a ? "OK" : "FAIL",
+                    nothingRecorded ? "OK" : "FAIL");
         std::fflush(stdout);
     }
     return 0;

@@ -52,7 +52,8 @@ QString Message(const char *key, const QVariantList &args) {
 
 // The array tables' index pointers follow the values the variables grid shows; the
 // tables' refresh is called where they have one (a branch of its own adds it).
-template <class P> auto UpdateIndexPointers(P &panels, int) -> decltype(panels.UpdateIndexPointers(), void()) {
+template <class P>
+auto UpdateIndexPointers(P &panels, int) -> decltype(panels.UpdateIndexPointers(), void()) {
     panels.UpdateIndexPointers();
 }
 template <class P> void UpdateIndexPointers(P &, long) {}

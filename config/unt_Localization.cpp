@@ -173,6 +173,23 @@ const TBuiltInMessage BuiltInMessages[] = {
     // An array's index pointer that names no row or column of its table.
     {"PointerOutside", "%s = %s (mimo)"},
     {"PointerNotIndex", "%s = %s (není index)"},
+    // The trace table panel and the timeline of a run's history.
+    {"TraceStep", "Krok"},
+    {"TraceLine", "Řádek"},
+    {"TraceWhat", "Změna"},
+    {"TraceValue", "Hodnota"},
+    {"TraceRead", "čtení %s"},
+    {"TraceWrite", "výpis"},
+    {"TraceOutput", "Výstup"},
+    {"TraceBound", "Záznam se zastavil po %d změnách; běh pokračoval dál bez záznamu."},
+    {"TraceFilterHint", "Jen tato jména, např. i, j, a"},
+    {"TraceExportCaption", "Exportovat trasování"},
+    {"TraceExportFailed", "Soubor %s nelze zapsat."},
+    {"TimelineStep", "Krok %d z %d (historie)"},
+    {"TimelinePresent", "Nyní: krok %d"},
+    {"TimelineHistory", "historie, krok %d"},
+    {"TimelineNothing",
+     "Běh nebyl zaznamenán, není kam se vracet. Časová osa je teď zobrazena: příští běh se zaznamená."},
     // The run report.
     {"ReportTitle", "Protokol běhu: %s"},
     {"ReportAlgorithm", "Algoritmus"},

@@ -30,6 +30,7 @@
 #include "dtm_Images.h"
 #include "frm_AlgorithmsDebug.h"
 #include "frm_AlgorithmsEdit.h"
+#include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsReport.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_AlgorithmsTests.h"
@@ -112,8 +113,10 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     AlgorithmsRun = new TAlgorithmsRun(*this);
     AlgorithmsEdit = new TAlgorithmsEdit(*this, *AlgorithmsRun);
     AlgorithmsTests = new TAlgorithmsTests(*this, *AlgorithmsRun);
+    AlgorithmsHistory = new TAlgorithmsHistory(*this, *AlgorithmsRun);
     CreatePrinting();
     AlgorithmsReport = new TAlgorithmsReport(*this, *AlgorithmsRun);
+    AlgorithmsReport->RecordedHistory = [this] { return AlgorithmsHistory->RecordedHistory(); };
     CreateHelp();
 
     // The settings file, read once; nothing in it or in a language file may stop the start.
@@ -261,6 +264,8 @@ void TfrmAlgorithms::ApplyLanguage() {
     Silently([&] { algAlgorithm.LoadErrorTexts(fileName.toStdString()); });
     ApplyHelpLanguage();
     AlgorithmsRun->Debug()->LanguageApplied();
+    if (AlgorithmsHistory)
+        AlgorithmsHistory->Retranslate();
 }
 
 // ---- Show and close ----------------------------------------------------------------------

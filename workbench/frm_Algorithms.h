@@ -45,6 +45,7 @@ class QToolBar;
 class QToolButton;
 class TAlgorithmsAutoSave;
 class TAlgorithmsEdit;
+class TAlgorithmsHistory;
 class TAlgorithmsReport;
 class TAlgorithmsRun;
 class TAlgorithmsTests;
@@ -81,6 +82,8 @@ public:
     TAlgorithmsEdit *AlgorithmsEdit = nullptr;
     // "Run tests" and the test cases panel (frm_AlgorithmsTests.cpp).
     TAlgorithmsTests *AlgorithmsTests = nullptr;
+    // The trace table panel and the timeline of a run's history (frm_AlgorithmsHistory.cpp).
+    TAlgorithmsHistory *AlgorithmsHistory = nullptr;
     // The run report command (frm_AlgorithmsReport.cpp).
     TAlgorithmsReport *AlgorithmsReport = nullptr;
     // Printing (frm_AlgorithmsPrint.cpp): the print component with its options for the whole

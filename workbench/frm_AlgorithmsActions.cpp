@@ -24,6 +24,7 @@
 
 #include "dtm_Images.h"
 #include "frm_AlgorithmsEdit.h"
+#include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsReport.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_AlgorithmsTests.h"
@@ -452,6 +453,8 @@ void TfrmAlgorithms::UpdateActions() {
         AlgorithmsRun->UpdateActions();
         AlgorithmsEdit->UpdateActions();
         AlgorithmsTests->UpdateActions();
+        if (AlgorithmsHistory)
+            AlgorithmsHistory->UpdateActions();
         if (AlgorithmsReport)
             AlgorithmsReport->UpdateActions();
         UpdateRunStatePanel();

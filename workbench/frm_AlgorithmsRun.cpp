@@ -192,6 +192,7 @@ void TAlgorithmsRun::actCompileExecute() {
 }
 
 void TAlgorithmsRun::StartRun(TMode mode) {
+    emit GoingOn();
     // The worker sees the document's stop marks from here on; a mark set or removed during
     // the run (also during a pause) reaches it through the snapshot.
     if (TfrmEditor *editor = ActiveEditor(); editor && editor != FRunEditor) {
@@ -215,6 +216,7 @@ void TAlgorithmsRun::actRunExecute() {
     TfrmEditor *editor = ActiveEditor();
     if (!editor || EffectiveStatus() == rsRunning)
         return;
+    emit GoingOn();
     emit RunStarting(); // the autosave, before anything of the run can go wrong
     if (Alg.Status() != rsPaused) {
         if (FProbe)
@@ -236,6 +238,7 @@ void TAlgorithmsRun::actStepOverExecute() {
     TfrmEditor *editor = ActiveEditor();
     if (!editor || EffectiveStatus() == rsRunning)
         return;
+    emit GoingOn();
     Alg.SetMode(mdDebug);
     if (Alg.Status() == rsPaused) {
         FStarting = true;
@@ -284,6 +287,8 @@ void TAlgorithmsRun::EndCaseRun() {
 }
 
 void TAlgorithmsRun::actStopExecute() {
+    if (Alg.Status() != rsIdle)
+        emit GoingOn();
     FDebug->StopAnimation();
     FPass.UserStopped = true;
     if (FProbe)
@@ -393,6 +398,7 @@ void TAlgorithmsRun::ApplyDisplayEvents() {
     // The pointers follow the values once per batch, not once per change.
     FPanels->UpdateIndexPointers();
     FDisplay.Applied();
+    emit DisplayApplied();
     // A wake-up that came while this batch was applied found it under way and did nothing;
     // look at the queue again.
     QTimer::singleShot(0, this, [this] { ScheduleDisplay(FDisplay.WorkerWaiting()); });

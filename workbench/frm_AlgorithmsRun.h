@@ -108,6 +108,11 @@ signals:
     void CaseRunPaused(const QString &caseName, int line);
     // A run or a step is about to start (before its check): the autosave's moment.
     void RunStarting();
+    // A run command is about to start, continue or stop the run (F9, F8, Ctrl+F2, run to
+    // cursor, a case run): a history being looked at gives way to the present first.
+    void GoingOn();
+    // A batch of the display queue has been applied to the panels.
+    void DisplayApplied();
 
 private:
     friend class TAlgorithmsDebug;

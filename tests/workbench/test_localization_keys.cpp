@@ -111,6 +111,12 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
                   "actSpeedFull", "actViewWatches", "actLiveCheck"},
                  "Caption") +
             QStringList{"actRunToCursor.Hint", "actLiveCheck.Hint", "cbxRunSpeed.Hint", "cbxRunSpeed.Items"} +
+            // A run's history: the trace table panel and the timeline.
+            Keys({"actViewTrace", "actViewTimeline", "actStepBack", "dcpTrace", "tlbTimeline",
+                  "lblTraceFilter", "btnTraceExport"},
+                 "Caption") +
+            Keys({"actViewTrace", "actViewTimeline", "actStepBack"}, "Hint") +
+            QStringList{"cbxTraceLayout.Items"} +
             // The run report.
             QStringList{"actRunReport.Caption", "actRunReport.Hint"};
 
@@ -341,7 +347,7 @@ std::vector<TWindowCase> WindowCases() {
         {"frmAlgorithms",
          [] { return std::make_unique<TfrmAlgorithms>(); },
          {"actKirdaToCode", "pnlRunState", "pnlCaret", "pnlModified", "pnlHint", "pnlKeyboard",
-          "lblTestsSummary", "pnlLiveCheck"},
+          "lblTestsSummary", "pnlLiveCheck", "lblTraceNote", "lblTimelineStep"},
          {{"clmName", "grdVariables"},
           {"clmValue", "grdVariables"},
           {"clmCase", "grdTests"},

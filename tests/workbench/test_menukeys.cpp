@@ -210,6 +210,7 @@ TEST(MenuKeysShortcuts, NoTwoShortcutsOfTheMainWindowClash) {
     // The debugger's own key is among them, where the user expects it.
     EXPECT_EQ(owners.value("F4"), "actRunToCursor");
     EXPECT_EQ(owners.value("F8"), "actStepOver");
+    EXPECT_EQ(owners.value("Shift+F8"), "actStepBack");
     EXPECT_EQ(owners.value("Alt+F4"), "actExit");
 }
 

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsReport.h"
 #include "unt_Localization.h"
 #include "unt_RunReport.h"
@@ -253,9 +254,8 @@ TEST_F(RunReportWindowTest, GathersTheLastRunAndPrintsItThroughThePrintDialog) {
     UpdateActions();
     EXPECT_FALSE(report.actRunReport->isEnabled());
 
-    TRunHistory history;
-    W->algAlgorithm.History = &history;
-    report.RecordedHistory = [&history]() -> const TRunHistory * { return &history; };
+    // The window records while its trace table is open, and hands the report that history.
+    W->AlgorithmsHistory->actViewTrace->trigger();
     Doc->SetLines({QString::fromUtf8("začátek"), QString::fromUtf8("  čti(n);"),
                    QString::fromUtf8("  napiš(n * 2);"), QString::fromUtf8("  y := x;"),
                    QString::fromUtf8("konec")});

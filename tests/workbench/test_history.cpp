@@ -1,0 +1,320 @@
+// A run's history in the window: the trace table panel in both layouts, its note at the
+// bound and its CSV, and the timeline, whose states must be the ones the F8 pauses showed.
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <map>
+
+#include "fm_Trace.h"
+#include "frm_AlgorithmsHistory.h"
+#include "unt_Localization.h"
+#include "workbench_fixture.h"
+
+// Failures show texts, not bytes.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+// RFC 4180: fields separated by commas, quoted fields may hold commas, quotes (doubled) and
+// line breaks; records end with CRLF or LF.
+std::vector<QStringList> ParseCsv(const QString &text) {
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false, any = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = any = true;
+        } else if (c == u',') {
+            row << field;
+            field.clear();
+            any = true;
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            row << field;
+            rows.push_back(row);
+            row.clear();
+            field.clear();
+            any = false;
+        } else {
+            field += c;
+            any = true;
+        }
+    }
+    if (any)
+        rows.push_back(row << field);
+    return rows;
+}
+
+// What a pause (or a timeline step) shows: the variables with a value, the cells of every
+// array table that hold one, the output written so far.
+struct TShown {
+    std::map<QString, QString> Values;
+    int Line = -1;
+    QString Output;
+    bool operator==(const TShown &other) const { return Values == other.Values && Output == other.Output; }
+};
+
+std::string Describe(const TShown &shown) {
+    std::string text;
+    for (const auto &[name, value] : shown.Values)
+        text += name.toStdString() + "=" + value.toStdString() + " ";
+    return text + "| " + shown.Output.toStdString();
+}
+
+} // namespace
+
+class HistoryTest : public WorkbenchTest {
+protected:
+    TAlgorithmsHistory &Hist() { return *W->AlgorithmsHistory; }
+    TTraceModel &Model() { return *Hist().Trace->Model; }
+
+    void RunToEnd(const QStringList &lines) {
+        Doc->SetLines(lines);
+        ASSERT_TRUE(Trigger(W->actRun));
+        WaitFor(rsIdle);
+    }
+
+    QList<QStringList> Rows() {
+        QList<QStringList> rows;
+        for (const QStringList &row : Model().AllRows())
+            rows << row;
+        return rows;
+    }
+
+    TShown Shown(bool historyOutput) {
+        TShown shown;
+        QTableWidget *grid = Panels().grdVariables;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (!grid->item(r, 1)->text().isEmpty())
+                shown.Values[grid->item(r, 0)->text()] = grid->item(r, 1)->text();
+        for (TArrayTable *table : Panels().ArrayTables())
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c)
+                    if (!table->CellText(r, c).isEmpty())
+                        shown.Values[QStringLiteral("%1[%2, %3]")
+                                         .arg(table->ArrayName())
+                                         .arg(table->RowIndices()[size_t(r)])
+                                         .arg(table->ColumnNumbers()[size_t(c)])] = table->CellText(r, c);
+        shown.Line = Doc->ActiveLine();
+        // In the past the output marks the lines written by then.
+        shown.Output = historyOutput ? Panels().memOutput->SelectedText() : Output();
+        return shown;
+    }
+};
+
+// The rows of a small run with a read, a scalar, a two-coordinate array and a written line
+// that holds a comma and quotes, in both layouts, with a filter, and as CSV read back.
+TEST_F(HistoryTest, TraceRowsInBothLayoutsAndTheirCsv) {
+    Hist().actViewTrace->trigger();
+    ASSERT_FALSE(Hist().dcpTrace->isHidden());
+    Prompts.OnRead = [](const QString &, const QString &, QString &value) {
+        value = "5";
+        return true;
+    };
+    RunToEnd({"začátek", "  čti(n);", "  pro i od 1 do 2 opakuj", "    m[i, 3] := n * i;",
+              "  napiš('a, \"b\"');", "konec"});
+    EXPECT_EQ(Output(), "a, \"b\"");
+
+    // A loop's next value belongs to the step that ended the pass before it (as the F8
+    // pauses show it: at the loop's command the variable has its next value already).
+    using R = QStringList;
+    EXPECT_EQ(Rows(), QList<R>({R{"Krok", "Řádek", "Změna", "Hodnota"}, R{"1", "2", "čtení n", "5"},
+                                R{"1", "2", "n", "5"}, R{"2", "3", "i", "1"}, R{"3", "4", "m[1, 3]", "5"},
+                                R{"3", "4", "i", "2"}, R{"5", "4", "m[2, 3]", "10"}, R{"5", "4", "i", "3"},
+                                R{"7", "5", "výpis", "a, \"b\""}}));
+
+    Hist().Trace->cbxTraceLayout->setCurrentIndex(1);
+    EXPECT_EQ(Rows(), QList<R>({R{"Krok", "Řádek", "n", "i", "m[1, 3]", "m[2, 3]", "Výstup"},
+                                R{"1", "2", "5", "", "", "", ""}, R{"2", "3", "", "1", "", "", ""},
+                                R{"3", "4", "", "2", "5", "", ""}, R{"5", "4", "", "3", "", "10", ""},
+                                R{"7", "5", "", "", "", "", "a, \"b\""}}));
+
+    // Names match in any letter case; the step and line columns stay.
+    Hist().Trace->edtTraceFilter->setText("I, m");
+    EXPECT_EQ(Rows(), QList<R>({R{"Krok", "Řádek", "i", "m[1, 3]", "m[2, 3]"}, R{"2", "3", "1", "", ""},
+                                R{"3", "4", "2", "5", ""}, R{"5", "4", "3", "", "10"}}));
+    Hist().Trace->cbxTraceLayout->setCurrentIndex(0);
+    EXPECT_EQ(Rows(), QList<R>({R{"Krok", "Řádek", "Změna", "Hodnota"}, R{"2", "3", "i", "1"},
+                                R{"3", "4", "m[1, 3]", "5"}, R{"3", "4", "i", "2"},
+                                R{"5", "4", "m[2, 3]", "10"}, R{"5", "4", "i", "3"}}));
+
+    // The CSV is the table as shown, in UTF-8, and reads back cell for cell.
+    Hist().Trace->edtTraceFilter->clear();
+    Hist().Trace->cbxTraceLayout->setCurrentIndex(1);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("stopa.csv");
+    ASSERT_TRUE(Hist().Trace->ExportCsv(file));
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const std::vector<QStringList> parsed = ParseCsv(QString::fromUtf8(csv.readAll()));
+    EXPECT_EQ(QList<R>(parsed.begin(), parsed.end()), Rows());
+    // A place that cannot take the file says so and leaves nothing behind.
+    EXPECT_FALSE(Hist().Trace->ExportCsv(dir.path()));
+    EXPECT_FALSE(Hist().Trace->ExportCsv(dir.filePath("missing/stopa.csv")));
+
+    // Ctrl+C copies the selected rows as tab-separated text.
+    Hist().Trace->grdTrace->selectRow(1);
+    EXPECT_EQ(SelectedCellsText(Hist().Trace->grdTrace), "2\t3\t\t1\t\t\t");
+}
+
+// Recording stops at the bound with a note in the panel; the run goes on to its end.
+TEST_F(HistoryTest, TheBoundStopsRecordingWithANote) {
+    Hist().SetBound(7);
+    Hist().actViewTrace->trigger();
+    RunToEnd(
+        {"začátek", "  s := 0;", "  pro i od 1 do 20 opakuj", "    s := s + i;", "  napiš(s);", "konec"});
+    EXPECT_EQ(Output(), "210");
+    EXPECT_EQ(Variable("s"), "210");
+    EXPECT_TRUE(Hist().History().Truncated());
+    EXPECT_LE(Model().rowCount(), 7);
+    EXPECT_TRUE(Hist().Trace->lblTraceNote->isVisibleTo(Hist().Trace));
+    EXPECT_TRUE(Hist().Trace->lblTraceNote->text().contains(QString::number(Hist().History().Count())))
+        << Hist().Trace->lblTraceNote->text().toStdString();
+
+    // A new run within the bound has no note.
+    RunToEnd({"začátek", "  napiš(1);", "konec"});
+    EXPECT_FALSE(Hist().History().Truncated());
+    EXPECT_FALSE(Hist().Trace->lblTraceNote->isVisibleTo(Hist().Trace));
+}
+
+// The timeline at step k shows what the F8 pause after step k showed (the values), and the
+// line of step k (where the pause before it stood).
+TEST_F(HistoryTest, TimelineStatesEqualTheF8Pauses) {
+    Hist().actViewTimeline->trigger();
+    ASSERT_TRUE(Hist().InUse());
+    Doc->SetLines({"začátek", "  s := 0;", "  pro i od 1 do 3 opakuj", "  začátek", "    s := s + i;",
+                   "    m[i, 4 - i] := s;", "    napiš(s);", "  konec;", "  napiš('konec');", "konec"});
+    std::vector<TShown> pauses; // pauses[k - 1]: the pause before step k
+    ASSERT_TRUE(Trigger(W->actStepOver));
+    WaitFor(rsPaused);
+    while (Run->ShownStatus() == rsPaused) {
+        EXPECT_EQ(Hist().History().Steps(), pauses.size() + 1);
+        pauses.push_back(Shown(false));
+        ASSERT_TRUE(Trigger(W->actStepOver));
+        while (Run->StatusEvents() == StatusEventsBefore || Run->ShownStatus() == rsRunning ||
+               Run->EffectiveStatus() == rsRunning)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    ASSERT_GT(pauses.size(), 10u);
+    const TShown end = Shown(false);
+
+    for (size_t k = 1; k < pauses.size(); ++k) {
+        SCOPED_TRACE("step " + std::to_string(k));
+        Hist().GoToStep(k);
+        ASSERT_TRUE(Hist().ShowingHistory());
+        const TShown past = Shown(true);
+        EXPECT_EQ(past.Line, pauses[k - 1].Line);
+        EXPECT_EQ(past, pauses[k]) << Describe(past) << " / " << Describe(pauses[k]);
+    }
+    // Step 0 is before the first command: nothing has a value yet.
+    Hist().GoToStep(0);
+    EXPECT_TRUE(Shown(true).Values.empty());
+
+    // The present comes back whole.
+    Hist().ReturnToPresent();
+    EXPECT_FALSE(Hist().ShowingHistory());
+    EXPECT_EQ(Shown(false), end);
+    EXPECT_FALSE(Doc->sedEditor->isReadOnly());
+}
+
+// Shift+F8 in a pause steps back through the recorded steps, marked as history and read-only;
+// F8 returns to the present and goes on, without asking the read again.
+TEST_F(HistoryTest, ShiftF8StepsBackAndF8GoesOnFromThePresent) {
+    Hist().actViewTimeline->trigger();
+    Prompts.OnRead = [](const QString &, const QString &, QString &value) {
+        value = "4";
+        return true;
+    };
+    Doc->SetLines({"začátek", "  čti(n);", "  s := 0;", "  pro i od 1 do n opakuj", "    s := s + i;",
+                   "  napiš(s);", "konec"});
+    Doc->ToggleStopMark(5);
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsPaused);
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsPaused);
+    EXPECT_EQ(Variable("s"), "1");
+    EXPECT_EQ(Variable("i"), "2");
+    const QString title = W->dcpVariables->windowTitle();
+
+    for (int back = 1; back <= 3; ++back)
+        ASSERT_TRUE(Trigger(Hist().actStepBack));
+    ASSERT_TRUE(Hist().ShowingHistory());
+    EXPECT_EQ(Doc->ActiveLine(), 4); // the loop's command before its first pass
+    EXPECT_EQ(Variable("s"), "0");
+    EXPECT_EQ(Variable("i"), "1");
+    EXPECT_TRUE(Doc->sedEditor->isReadOnly());
+    EXPECT_NE(W->dcpVariables->windowTitle(), title);
+    EXPECT_TRUE(Hist().lblTimelineStep->text().contains("historie"))
+        << Hist().lblTimelineStep->text().toStdString();
+
+    ASSERT_TRUE(Trigger(W->actStepOver));
+    EXPECT_FALSE(Hist().ShowingHistory());
+    EXPECT_EQ(W->dcpVariables->windowTitle(), title);
+    WaitFor(rsPaused);
+    EXPECT_EQ(Doc->ActiveLine(), 4);
+    EXPECT_EQ(Variable("s"), "3");
+    EXPECT_EQ(Variable("i"), "3");
+
+    ASSERT_TRUE(Trigger(Hist().actStepBack));
+    EXPECT_TRUE(Hist().ShowingHistory());
+    Doc->ToggleStopMark(5);
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsIdle);
+    EXPECT_EQ(Output(), "10");
+    EXPECT_EQ(Prompts.ReadLabels.size(), 1);
+
+    // After the end the finished run can be looked through as well (one step back is before
+    // the last command wrote); F9 starts a new run.
+    ASSERT_TRUE(Trigger(Hist().actStepBack));
+    EXPECT_TRUE(Hist().ShowingHistory());
+    EXPECT_EQ(Doc->ActiveLine(), 4);
+    EXPECT_EQ(Panels().memOutput->SelectedText(), "");
+    ASSERT_TRUE(Trigger(W->actRun));
+    EXPECT_FALSE(Hist().ShowingHistory());
+    WaitFor(rsIdle);
+    EXPECT_EQ(Output(), "10");
+}
+
+// With the panel closed and no timeline a run records nothing; Shift+F8 then says why and
+// shows the timeline, so the next run records.
+TEST_F(HistoryTest, WithoutPanelOrTimelineNothingIsRecorded) {
+    ASSERT_FALSE(Hist().InUse());
+    RunToEnd({"začátek", "  x := 1;", "  napiš(x);", "konec"});
+    EXPECT_EQ(Hist().History().Steps(), 0u);
+    EXPECT_EQ(Hist().History().Count(), 0u);
+
+    ASSERT_TRUE(Trigger(Hist().actStepBack));
+    EXPECT_FALSE(Hist().ShowingHistory());
+    EXPECT_EQ(W->pnlHint->text(), GetMessageText("TimelineNothing"));
+    EXPECT_FALSE(Hist().tlbTimeline->isHidden());
+    EXPECT_TRUE(QSettings("Velmora", "Velmora").value("TimelineShown").toBool());
+
+    RunToEnd({"začátek", "  x := 1;", "  napiš(x);", "konec"});
+    EXPECT_GT(Hist().History().Count(), 0u);
+    ASSERT_TRUE(Trigger(Hist().actStepBack));
+    EXPECT_TRUE(Hist().ShowingHistory());
+}

@@ -1,0 +1,515 @@
+// Order: creation, recording, the trace panel, the timeline, showing a state.
+#include "frm_AlgorithmsHistory.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <climits>
+
+#include "fm_Trace.h"
+#include "frm_Algorithms.h"
+#include "frm_AlgorithmsDebug.h"
+#include "frm_AlgorithmsRun.h"
+#include "frm_Editor.h"
+#include "frm_RunPanels.h"
+#include "unt_Localization.h"
+#include "unt_Prompts.h"
+#include "vlm_Encoding.h"
+
+namespace {
+
+const QString TimelineShownKey = QStringLiteral("TimelineShown");
+const QString TraceLayoutKey = QStringLiteral("TraceLayout");
+
+QSettings Preferences() {
+    return QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora"));
+}
+
+QString Message(const char *key, const QVariantList &args) {
+    try {
+        return FormatMessage(QString::fromLatin1(key), args);
+    } catch (const std::exception &) {
+        QStringList parts;
+        for (const QVariant &arg : args)
+            parts << arg.toString();
+        return parts.join(QLatin1Char(' '));
+    }
+}
+
+// The array tables' index pointers follow the values the variables grid shows; the
+// tables' refresh is called where they have one (a branch of its own adds it).
+template <class P>
+auto UpdateIndexPointers(P &panels, int) -> decltype(panels.UpdateIndexPointers(), void()) {
+    panels.UpdateIndexPointers();
+}
+template <class P> void UpdateIndexPointers(P &, long) {}
+
+QAction *NewAction(QWidget &window, const char *name, const char *caption, const char *hint) {
+    auto *action = new QAction(QString::fromUtf8(caption), &window);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(QString::fromUtf8(hint));
+    action->setStatusTip(action->toolTip());
+    action->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(action);
+    return action;
+}
+
+} // namespace
+
+// ---- Creation ----------------------------------------------------------------------------
+
+TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &run)
+    : QObject(&window), W(window), Run(run), FHistory(std::make_unique<TRunHistory>()) {
+    setObjectName(QStringLiteral("AlgorithmsHistory"));
+
+    dcpTrace = new QDockWidget(QStringLiteral("Trasování"), &W);
+    dcpTrace->setObjectName(QStringLiteral("dcpTrace"));
+    Trace = new TfmTrace(dcpTrace);
+    dcpTrace->setWidget(Trace);
+    W.addDockWidget(Qt::BottomDockWidgetArea, dcpTrace);
+    W.tabifyDockWidget(W.dcpErrors, dcpTrace);
+    W.dcpErrors->raise();
+    dcpTrace->hide(); // until the user opens it: an open panel makes every run record
+    Trace->Model->SetHistory(FHistory.get());
+    {
+        const QSignalBlocker blocker(Trace->cbxTraceLayout); // read, not a choice to store
+        Trace->cbxTraceLayout->setCurrentIndex(Preferences().value(TraceLayoutKey, 0).toInt() == 1 ? 1 : 0);
+    }
+    Trace->Model->SetLayout(Trace->cbxTraceLayout->currentIndex() == 1 ? TTraceModel::tlDeskCheck
+                                                                       : TTraceModel::tlChanges);
+    connect(Trace->cbxTraceLayout, &QComboBox::currentIndexChanged, this,
+            [](int index) { Preferences().setValue(TraceLayoutKey, index); });
+    connect(dcpTrace, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            RefreshTrace();
+        UpdateRecording();
+    });
+    connect(Trace, &TfmTrace::ExportRequested, this, &TAlgorithmsHistory::ExportTrace);
+    connect(Trace, &TfmTrace::StepActivated, this, [this](quint64 step) { GoToStep(step); });
+
+    tlbTimeline = new QToolBar(QStringLiteral("Časová osa"), &W);
+    tlbTimeline->setObjectName(QStringLiteral("tlbTimeline"));
+    tlbTimeline->setMovable(false);
+    lblTimelineStep = new QLabel(tlbTimeline);
+    lblTimelineStep->setObjectName(QStringLiteral("lblTimelineStep"));
+    lblTimelineStep->setAccessibleDescription(lblTimelineStep->objectName());
+    lblTimelineStep->setMinimumWidth(lblTimelineStep->fontMetrics().horizontalAdvance(QString(28, u'0')));
+    sldTimeline = new QSlider(Qt::Horizontal, tlbTimeline);
+    sldTimeline->setObjectName(QStringLiteral("sldTimeline"));
+    sldTimeline->setAccessibleName(sldTimeline->objectName());
+    sldTimeline->setFocusPolicy(Qt::ClickFocus); // the keyboard stays with the document
+    sldTimeline->setEnabled(false);
+    tlbTimeline->addWidget(sldTimeline);
+    tlbTimeline->addWidget(lblTimelineStep);
+    W.addToolBar(Qt::BottomToolBarArea, tlbTimeline);
+    tlbTimeline->setVisible(Preferences().value(TimelineShownKey, false).toBool());
+
+    // A drag asks for many steps; the window shows the last one asked for.
+    FSliderTimer = new QTimer(this);
+    FSliderTimer->setSingleShot(true);
+    FSliderTimer->setInterval(30);
+    connect(FSliderTimer, &QTimer::timeout, this, [this] { GoToStep(uint64_t(sldTimeline->value())); });
+    connect(sldTimeline, &QSlider::valueChanged, this, [this] {
+        if (!FMovingSlider)
+            FSliderTimer->start();
+    });
+
+    CreateActions();
+
+    connect(&Run, &TAlgorithmsRun::GoingOn, this, &TAlgorithmsHistory::RunGoingOn);
+    connect(&Run, &TAlgorithmsRun::DisplayApplied, this, [this] {
+        if (dcpTrace->isVisible())
+            RefreshTrace();
+    });
+    connect(Run.Debug(), &TAlgorithmsDebug::PausedAt, this, &TAlgorithmsHistory::Paused);
+    connect(Run.Debug(), &TAlgorithmsDebug::PassFinished, this, &TAlgorithmsHistory::PassFinished);
+    // A check is a pass of its own: what the last run recorded is gone.
+    connect(W.actCompile, &QAction::triggered, this, [this] {
+        ReturnToPresent();
+        FRecorded = false;
+        Trace->Model->SetHistory(nullptr);
+        UpdateTimeline();
+    });
+    UpdateRecording();
+    UpdateTimeline();
+}
+
+void TAlgorithmsHistory::CreateActions() {
+    actViewTrace =
+        NewAction(W, "actViewTrace", "T&rasování", "Tabulka trasování: každá změna běhu krok za krokem");
+    actViewTrace->setCheckable(true);
+    actViewTrace->setChecked(!dcpTrace->isHidden());
+    connect(actViewTrace, &QAction::triggered, this, [this](bool checked) {
+        dcpTrace->setVisible(checked);
+        if (checked)
+            dcpTrace->raise();
+    });
+    connect(dcpTrace->toggleViewAction(), &QAction::toggled, actViewTrace, &QAction::setChecked);
+
+    actViewTimeline = NewAction(W, "actViewTimeline", "Č&asová osa",
+                                "Zaznamenává běh, aby se v něm dalo vracet o kroky zpět");
+    actViewTimeline->setCheckable(true);
+    actViewTimeline->setChecked(!tlbTimeline->isHidden());
+    connect(actViewTimeline, &QAction::triggered, this, &TAlgorithmsHistory::SetTimelineShown);
+    // The bar closed from the toolbars' context menu is the same choice.
+    connect(tlbTimeline->toggleViewAction(), &QAction::triggered, this,
+            &TAlgorithmsHistory::SetTimelineShown);
+
+    actStepBack = NewAction(W, "actStepBack", "&Vrátit se o krok", "Ukáže běh, jak byl o krok dříve");
+    actStepBack->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    connect(actStepBack, &QAction::triggered, this, [this] { StepBack(); });
+
+    // A block of their own after the window's own commands.
+    W.mnuRun->addSeparator();
+    W.mnuRun->addAction(actStepBack);
+    W.mnuView->addSeparator();
+    W.mnuView->addAction(actViewTrace);
+    W.mnuView->addAction(actViewTimeline);
+}
+
+void TAlgorithmsHistory::SetBound(size_t changes, size_t bytes) {
+    if (Run.EffectiveStatus() != rsIdle)
+        return;
+    ReturnToPresent();
+    FRecorded = false;
+    FHistory = std::make_unique<TRunHistory>(changes, bytes);
+    Trace->Model->SetHistory(FHistory.get());
+    UpdateRecording();
+    UpdateTimeline();
+}
+
+void TAlgorithmsHistory::Retranslate() {
+    Trace->Retranslate();
+    if (FShowing) { // the docks' titles are the new language's now, without the mark
+        FPresent.VariablesTitle = W.dcpVariables->windowTitle();
+        FPresent.ArraysTitle = W.dcpArrays->windowTitle();
+        FPresent.OutputTitle = W.dcpOutput->windowTitle();
+        MarkAsHistory(true);
+    }
+    UpdateTimeline();
+}
+
+// ---- Recording ---------------------------------------------------------------------------
+
+bool TAlgorithmsHistory::InUse() const {
+    return !dcpTrace->isHidden() || !tlbTimeline->isHidden();
+}
+
+void TAlgorithmsHistory::SetTimelineShown(bool shown) {
+    tlbTimeline->setVisible(shown);
+    if (actViewTimeline->isChecked() != shown)
+        actViewTimeline->setChecked(shown);
+    Preferences().setValue(TimelineShownKey, shown);
+    UpdateRecording();
+}
+
+// The component reads the pointer when a pass starts; it is changed only between passes.
+void TAlgorithmsHistory::UpdateRecording() {
+    if (W.algAlgorithm.Status() == rsIdle && Run.EffectiveStatus() == rsIdle)
+        W.algAlgorithm.History = InUse() ? FHistory.get() : nullptr;
+}
+
+void TAlgorithmsHistory::RunGoingOn() {
+    if (FShowing)
+        ReturnToPresent();
+    if (Run.EffectiveStatus() != rsIdle)
+        return;
+    // A new pass: it records when someone may look, and the trace starts over.
+    UpdateRecording();
+    FRecorded = InUse();
+    FUsable = true;
+    if (FRunEditor != W.ActiveEditor()) {
+        if (FRunEditor)
+            disconnect(FRunEditor, &TfrmEditor::OnTextChange, this, nullptr);
+        FRunEditor = W.ActiveEditor();
+        if (FRunEditor)
+            connect(FRunEditor, &TfrmEditor::OnTextChange, this, &TAlgorithmsHistory::DocumentChanged);
+    }
+    // A pass that records nothing leaves the last one's history alone: the panel then shows
+    // no rows rather than another run's.
+    Trace->Model->SetHistory(FRecorded ? FHistory.get() : nullptr);
+    UpdateTimeline();
+}
+
+// After the run, an edited text no longer has the lines the history names.
+void TAlgorithmsHistory::DocumentChanged() {
+    if (Run.EffectiveStatus() == rsIdle && !FShowing) {
+        FUsable = false;
+        UpdateTimeline();
+    }
+}
+
+void TAlgorithmsHistory::Paused() {
+    if (dcpTrace->isVisible())
+        RefreshTrace();
+    UpdateTimeline();
+}
+
+void TAlgorithmsHistory::PassFinished() {
+    if (FShowing)
+        ReturnToPresent();
+    if (dcpTrace->isVisible())
+        RefreshTrace();
+    UpdateTimeline();
+}
+
+// ---- The trace panel ---------------------------------------------------------------------
+
+void TAlgorithmsHistory::RefreshTrace() {
+    if (FRecorded)
+        Trace->Refresh();
+}
+
+void TAlgorithmsHistory::ExportTrace() {
+    QFileDialog dialog(&W, GetMessageText(QStringLiteral("TraceExportCaption")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("CSV (*.csv)"), QStringLiteral("* (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    const QStringList chosen = Prompter().ChooseFiles(&dialog);
+    if (chosen.isEmpty())
+        return;
+    if (!Trace->ExportCsv(chosen.front()))
+        Prompter().Error(&W, QGuiApplication::applicationDisplayName(),
+                         Message("TraceExportFailed", {QDir::toNativeSeparators(chosen.front())}));
+}
+
+// ---- The timeline ------------------------------------------------------------------------
+
+bool TAlgorithmsHistory::Browsable() const {
+    return FRecorded && FUsable && FRunEditor && FRunEditor == W.ActiveEditor() &&
+           Run.EffectiveStatus() != rsRunning && FHistory->Steps() > 0;
+}
+
+// The slider's last position, the run as it is: after the last step when every step was
+// recorded, else one beyond the last recorded one.
+uint64_t TAlgorithmsHistory::PresentPosition() const {
+    return FHistory->Truncated() ? FHistory->LastRecordedStep() + 1 : FHistory->Steps();
+}
+
+void TAlgorithmsHistory::UpdateTimeline() {
+    const bool browsable = Browsable();
+    const uint64_t present = browsable ? PresentPosition() : 0;
+    FMovingSlider = true;
+    sldTimeline->setEnabled(browsable);
+    sldTimeline->setRange(0, int(std::min<uint64_t>(present, INT_MAX)));
+    sldTimeline->setValue(int(std::min<uint64_t>(FShowing ? FStep : present, INT_MAX)));
+    FMovingSlider = false;
+    if (FShowing)
+        lblTimelineStep->setText(Message("TimelineStep", {qulonglong(FStep), qulonglong(present)}));
+    else if (browsable)
+        lblTimelineStep->setText(Message("TimelinePresent", {qulonglong(FHistory->Steps())}));
+    else
+        lblTimelineStep->clear();
+    UpdateActions();
+}
+
+void TAlgorithmsHistory::UpdateActions() {
+    const bool enabled = W.ActiveEditor() && Run.EffectiveStatus() != rsRunning;
+    if (actStepBack->isEnabled() != enabled)
+        actStepBack->setEnabled(enabled);
+    // A pause is shown before its status arrives: the bar follows when the status does.
+    const bool browsable = Browsable();
+    if (browsable != sldTimeline->isEnabled() ||
+        (browsable && !FShowing &&
+         uint64_t(sldTimeline->maximum()) != std::min<uint64_t>(PresentPosition(), INT_MAX)))
+        UpdateTimeline();
+}
+
+void TAlgorithmsHistory::StepBack() {
+    if (Run.EffectiveStatus() == rsRunning)
+        return;
+    if (!Browsable()) {
+        // Nothing to go back through: from now on the runs record, and the user hears why.
+        if (!InUse())
+            SetTimelineShown(true);
+        W.pnlHint->setText(GetMessageText(QStringLiteral("TimelineNothing")));
+        return;
+    }
+    const uint64_t from = FShowing ? FStep : PresentPosition();
+    if (from == 0) {
+        QApplication::beep();
+        return;
+    }
+    GoToStep(from - 1);
+}
+
+void TAlgorithmsHistory::GoToStep(uint64_t step) {
+    if (!Browsable())
+        return;
+    if (step >= PresentPosition()) {
+        ReturnToPresent();
+        return;
+    }
+    if (!FShowing) {
+        TakePresent();
+        Run.Debug()->StopAnimation(); // the user looks back: an animated run waits
+        FShowing = true;
+        if (FRunEditor)
+            FRunEditor->sedEditor->setReadOnly(true);
+    }
+    FStep = step;
+    ShowState(FHistory->StateAfter(step));
+    MarkAsHistory(true);
+    UpdateTimeline();
+    Trace->ShowStep(step);
+}
+
+void TAlgorithmsHistory::ReturnToPresent() {
+    FSliderTimer->stop();
+    if (!FShowing) {
+        UpdateTimeline();
+        return;
+    }
+    TRunPanels &panels = *Run.Panels();
+    panels.ClearChangeMarks();
+    QTableWidget *grid = panels.grdVariables;
+    for (int row = 0; row < grid->rowCount() && row < FPresent.Values.size(); ++row)
+        if (grid->item(row, 1)->text() != FPresent.Values[row])
+            panels.SetVariable(grid->item(row, 0)->text(), FPresent.Values[row]);
+    for (TArrayTable *table : panels.ArrayTables()) {
+        const auto cells = FPresent.Cells.find(table->ArrayName());
+        if (cells == FPresent.Cells.end())
+            continue;
+        std::vector<TArrayCell> changed;
+        for (const TArrayCell &cell : cells->second) {
+            const int row = table->ArrayModel()->RowOf(cell.First);
+            const int column = table->ArrayModel()->ColumnOf(cell.Second);
+            if (row >= 0 && column >= 0 && table->CellText(row, column) != cell.Text)
+                changed.push_back(cell);
+        }
+        if (!changed.empty())
+            table->SetCells(changed);
+    }
+    panels.ClearChangeMarks();
+    UpdateIndexPointers(panels, 0);
+    panels.memOutput->ClearSelection();
+    if (FRunEditor) {
+        FRunEditor->SetActiveLine(FPresent.Line);
+        if (FPresent.Line > 0)
+            FRunEditor->GotoLine(FPresent.Line);
+        FRunEditor->sedEditor->setReadOnly(FPresent.ReadOnly);
+    }
+    FShowing = false;
+    MarkAsHistory(false);
+    FPresent = TPresent{};
+    Trace->ShowStep(0);
+    UpdateTimeline();
+}
+
+// ---- Showing a state ---------------------------------------------------------------------
+
+void TAlgorithmsHistory::TakePresent() {
+    TRunPanels &panels = *Run.Panels();
+    FPresent = TPresent{};
+    QTableWidget *grid = panels.grdVariables;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        FPresent.Values << grid->item(row, 1)->text();
+    for (TArrayTable *table : panels.ArrayTables()) {
+        std::vector<TArrayCell> &cells = FPresent.Cells[table->ArrayName()];
+        const std::vector<int> &rows = table->RowIndices();
+        const std::vector<int> &columns = table->ColumnNumbers();
+        cells.reserve(rows.size() * columns.size());
+        for (size_t c = 0; c < columns.size(); ++c)
+            for (size_t r = 0; r < rows.size(); ++r)
+                cells.push_back({rows[r], columns[c], table->CellText(int(r), int(c))});
+    }
+    if (FRunEditor) {
+        FPresent.Line = FRunEditor->ActiveLine();
+        FPresent.ReadOnly = FRunEditor->sedEditor->isReadOnly();
+    }
+    FPresent.VariablesTitle = W.dcpVariables->windowTitle();
+    FPresent.ArraysTitle = W.dcpArrays->windowTitle();
+    FPresent.OutputTitle = W.dcpOutput->windowTitle();
+}
+
+// The panels show the state's values where they differ from what they show, so the cells a
+// step changed are the ones marked, as at a pause. Values not yet set at that step are empty.
+void TAlgorithmsHistory::ShowState(const THistoryState &state) {
+    TRunPanels &panels = *Run.Panels();
+    panels.ClearChangeMarks();
+
+    QHash<QString, QString> values;
+    for (const auto &[name, value] : state.Variables)
+        values.insert(QString::fromStdString(Cp1250ToUtf8(name)).toUpper(),
+                      TraceValueText(value).left(TRunPanels::MaxValueLength));
+    QTableWidget *grid = panels.grdVariables;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QString text = values.value(grid->item(row, 0)->data(Qt::UserRole).toString());
+        if (grid->item(row, 1)->text() != text)
+            panels.SetVariable(grid->item(row, 0)->text(), text);
+    }
+
+    std::map<QString, const std::map<TArrayOfInteger, Value> *> arrays;
+    for (const auto &[name, elements] : state.Arrays)
+        arrays[QString::fromStdString(Cp1250ToUtf8(name)).toUpper()] = &elements;
+    for (TArrayTable *table : panels.ArrayTables()) {
+        const std::vector<int> &rows = table->RowIndices();
+        const std::vector<int> &columns = table->ColumnNumbers();
+        if (columns.empty())
+            continue;
+        // A one-coordinate element sits in column 1, or in the table's first column.
+        const int single = table->ArrayModel()->ColumnOf(1) >= 0 ? 1 : columns.front();
+        std::map<std::pair<int, int>, QString> wanted;
+        if (const auto found = arrays.find(table->ArrayName().toUpper()); found != arrays.end())
+            for (const auto &[coords, value] : *found->second)
+                if (coords.size() == 1 || coords.size() == 2)
+                    wanted[{coords[0], coords.size() == 2 ? coords[1] : single}] =
+                        TraceValueText(value).left(TRunPanels::MaxValueLength);
+        std::vector<TArrayCell> cells;
+        for (size_t c = 0; c < columns.size(); ++c)
+            for (size_t r = 0; r < rows.size(); ++r) {
+                const auto it = wanted.find({rows[r], columns[c]});
+                const QString text = it == wanted.end() ? QString() : it->second;
+                if (table->CellText(int(r), int(c)) != text)
+                    cells.push_back({rows[r], columns[c], text});
+            }
+        if (!cells.empty())
+            table->SetCells(cells);
+    }
+    panels.ShowChangeMarks();
+    UpdateIndexPointers(panels, 0);
+
+    TOutputView *output = panels.memOutput;
+    const int written = int(std::min<size_t>(state.WrittenLines, size_t(output->LineCount())));
+    if (written > 0) {
+        output->SetSelection({0, 0}, {written - 1, int(output->Line(written - 1).size())});
+        output->EnsureVisible({written - 1, 0});
+    } else {
+        output->ClearSelection();
+    }
+
+    if (FRunEditor) {
+        FRunEditor->SetActiveLine(state.Line > 0 ? state.Line : -1);
+        if (state.Line > 0)
+            FRunEditor->GotoLine(state.Line);
+    }
+}
+
+// The panels that show the past say so in their titles and on a tinted background.
+void TAlgorithmsHistory::MarkAsHistory(bool on) {
+    TRunPanels &panels = *Run.Panels();
+    const QString sheet = on ? QStringLiteral("QTableView { background-color: #fff3c4; }") : QString();
+    panels.grdVariables->setStyleSheet(sheet);
+    panels.grdArray->setStyleSheet(sheet);
+    if (FPresent.VariablesTitle.isEmpty())
+        return;
+    const QString suffix =
+        on ? QStringLiteral(" — ") + Message("TimelineHistory", {qulonglong(FStep)}) : QString();
+    W.dcpVariables->setWindowTitle(FPresent.VariablesTitle + suffix);
+    W.dcpArrays->setWindowTitle(FPresent.ArraysTitle + suffix);
+    W.dcpOutput->setWindowTitle(FPresent.OutputTitle + suffix);
+}

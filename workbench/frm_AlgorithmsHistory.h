@@ -1,0 +1,113 @@
+#pragma once
+// The history of a run in the main window: the trace table panel dcpTrace and the timeline,
+// which shows a paused or finished run as it was after any recorded step (the editor's line,
+// the variables grid, the array tables and the output's lines), replayed from the history
+// without running anything again.
+//
+// The run records only while someone may look: while the trace panel is open or the
+// timeline bar is shown (View menu; the bar's choice is kept with the user's preferences).
+// Otherwise the component gets no history and a run costs what it cost before.
+//
+// Element names (language-file keys, section "frmAlgorithms"): the actions actViewTrace,
+// actViewTimeline and actStepBack (Shift+F8), the dock dcpTrace with the panel's elements
+// (fm_Trace.h), the toolbar tlbTimeline with the slider sldTimeline and the label
+// lblTimelineStep.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "unt_ArrayModel.h"
+#include "vlm_RunHistory.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QSlider;
+class QTimer;
+class QToolBar;
+class TAlgorithmsRun;
+class TfmTrace;
+class TfrmAlgorithms;
+class TfrmEditor;
+
+class TAlgorithmsHistory : public QObject {
+    Q_OBJECT
+public:
+    TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &run);
+
+    QAction *actViewTrace = nullptr;
+    QAction *actViewTimeline = nullptr;
+    QAction *actStepBack = nullptr;
+    QDockWidget *dcpTrace = nullptr;
+    TfmTrace *Trace = nullptr;
+    QToolBar *tlbTimeline = nullptr;
+    QSlider *sldTimeline = nullptr;
+    QLabel *lblTimelineStep = nullptr;
+
+    const TRunHistory &History() const { return *FHistory; }
+    // The history of the last run, or null when that run recorded nothing.
+    const TRunHistory *RecordedHistory() const { return FRecorded ? FHistory.get() : nullptr; }
+    // A history of another bound (tests reach the bound with small runs); only between runs.
+    void SetBound(size_t changes, size_t bytes = TRunHistory::DefaultByteBound);
+    // Whether the next run records: the trace panel is open or the timeline bar shown.
+    bool InUse() const;
+
+    // The timeline. The present is the state the run really has; Shift+F8 goes one step back
+    // from it (or from the step shown), GoToStep to any recorded step (0: before the first
+    // command), ReturnToPresent back to the run as it is.
+    bool ShowingHistory() const { return FShowing; }
+    uint64_t ShownStep() const { return FStep; }
+    void StepBack();
+    void GoToStep(uint64_t step);
+    void ReturnToPresent();
+
+    void Retranslate();
+    // Shift+F8 is there whenever no run is going on (with nothing recorded it says why).
+    void UpdateActions();
+
+private:
+    void CreateActions();
+    void SetTimelineShown(bool shown);
+    void UpdateRecording();
+    void RefreshTrace();
+    void UpdateTimeline();
+    void RunGoingOn();
+    void Paused();
+    void PassFinished();
+    void DocumentChanged();
+    void ExportTrace();
+    bool Browsable() const;
+    uint64_t PresentPosition() const;
+
+    // Everything the timeline changes in the window, kept to put the present back.
+    struct TPresent {
+        QStringList Values;                               // the variables grid's values, by row
+        std::map<QString, std::vector<TArrayCell>> Cells; // every cell of each table, by its name
+        int Line = -1;
+        bool ReadOnly = false;
+        QString VariablesTitle, ArraysTitle, OutputTitle;
+    };
+    void TakePresent();
+    // The one place that shows a state in the run panels and the editor.
+    void ShowState(const THistoryState &state);
+    void MarkAsHistory(bool on);
+
+    TfrmAlgorithms &W;
+    TAlgorithmsRun &Run;
+    std::unique_ptr<TRunHistory> FHistory;
+    bool FRecorded = false; // the last pass recorded into FHistory
+    bool FUsable = false;   // and its document was not edited since
+    bool FShowing = false;
+    uint64_t FStep = 0;
+    bool FMovingSlider = false;
+    TPresent FPresent;
+    QPointer<TfrmEditor> FRunEditor;
+    QTimer *FSliderTimer = nullptr;
+};

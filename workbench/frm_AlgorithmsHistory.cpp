@@ -50,14 +50,6 @@ QString Message(const char *key, const QVariantList &args) {
     }
 }
 
-// The array tables' index pointers follow the values the variables grid shows; the
-// tables' refresh is called where they have one (a branch of its own adds it).
-template <class P>
-auto UpdateIndexPointers(P &panels, int) -> decltype(panels.UpdateIndexPointers(), void()) {
-    panels.UpdateIndexPointers();
-}
-template <class P> void UpdateIndexPointers(P &, long) {}
-
 QAction *NewAction(QWidget &window, const char *name, const char *caption, const char *hint) {
     auto *action = new QAction(QString::fromUtf8(caption), &window);
     action->setObjectName(QString::fromLatin1(name));
@@ -395,7 +387,7 @@ void TAlgorithmsHistory::ReturnToPresent() {
             table->SetCells(changed);
     }
     panels.ClearChangeMarks();
-    UpdateIndexPointers(panels, 0);
+    panels.UpdateIndexPointers(); // they follow the values the grid now shows
     panels.memOutput->ClearSelection();
     if (FRunEditor) {
         FRunEditor->SetActiveLine(FPresent.Line);
@@ -481,7 +473,7 @@ void TAlgorithmsHistory::ShowState(const THistoryState &state) {
             table->SetCells(cells);
     }
     panels.ShowChangeMarks();
-    UpdateIndexPointers(panels, 0);
+    panels.UpdateIndexPointers(); // they follow the values the grid now shows
 
     TOutputView *output = panels.memOutput;
     const int written = int(std::min<size_t>(state.WrittenLines, size_t(output->LineCount())));

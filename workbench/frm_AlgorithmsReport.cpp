@@ -40,7 +40,8 @@ TAlgorithmsReport::TAlgorithmsReport(TfrmAlgorithms &window, TAlgorithmsRun &run
     // Beside the listing's print commands.
     const QList<QAction *> items = W.mnuFile->actions();
     const qsizetype print = items.indexOf(W.actPrint);
-    W.mnuFile->insertAction(print >= 0 && print + 1 < items.size() ? items[print + 1] : nullptr, actRunReport);
+    W.mnuFile->insertAction(print >= 0 && print + 1 < items.size() ? items[print + 1] : nullptr,
+                            actRunReport);
 }
 
 TRunReport TAlgorithmsReport::Gather() const {

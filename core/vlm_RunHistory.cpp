@@ -69,9 +69,25 @@ static_assert(sizeof(TRecord) == 32);
 constexpr uint32_t NoName = 0xFFFFFFFFu;
 
 // What a text takes: its string, and its block when it does not fit inside the string.
-size_t TextCost(const std::string &text) {
-    return sizeof(std::string) + (text.size() > 15 ? text.size() + 1 : 0);
+size_t TextCost(size_t length) {
+    return sizeof(std::string) + (length > 15 ? length + 1 : 0);
 }
+size_t TextCost(const std::string &text) {
+    return TextCost(text.size());
+}
+
+// A text as stored. A text that begins with the whole of the text its variable had before (a
+// text built by appending, `t := t + c`) keeps only its new end and the index of that one, so
+// a growing text costs its growth instead of a copy per change. Every MaxTextDepth links a
+// text is stored whole again, so reading one back never walks far.
+struct TStoredText {
+    uint32_t Base = 0;  // the text this one continues; only when Depth > 0
+    uint32_t Depth = 0; // links to a text stored whole; 0 for a whole text
+    std::string Tail;   // the whole text, or what it adds to its base
+};
+constexpr uint32_t MaxTextDepth = 32;
+// Below this a text is stored whole: sharing a short beginning saves nothing.
+constexpr size_t SharedPrefixMinimum = 64;
 
 // Beyond this, a byte bound only makes the tables of chunks big.
 constexpr size_t ByteBoundCeiling = size_t(4) << 30;
@@ -89,7 +105,17 @@ struct TRunHistory::TImpl {
     TChunks<TRecord, 14> Records;
     TChunks<int32_t, 16> Lines; // the line of each step, from step 1
     TChunks<int32_t, 16> Pool;  // coordinates of elements with more than one
-    TChunks<std::string, 12> Texts;
+    TChunks<TStoredText, 12> Texts;
+    // The worker's own: by name, the whole of the text stored last and its index, to find a
+    // continuation.
+    struct TLastText {
+        size_t Index = 0;
+        std::string Text;
+    };
+    std::unordered_map<uint32_t, TLastText> LastTexts;
+    size_t SharedPrefix(uint32_t nameId, const std::string &text) const;
+    void StoreText(TStoredText &stored, uint32_t nameId, const std::string &text, size_t shared);
+    std::string TextOf(size_t index) const;
     TChunks<std::string, 8> Names;
 
     // The worker's own. The few names met last are compared before the map is asked.
@@ -175,10 +201,12 @@ void TRunHistory::TImpl::Store(THistoryKind kind, const std::string *name, const
                                const Value &value) {
     const uint64_t lastComplete = WorkerSteps > 0 ? WorkerSteps - 1 : 0;
     const size_t coordCount = coords ? coords->size() : 0;
-    size_t cost = sizeof(TRecord) + (coordCount > 1 ? coordCount * sizeof(int32_t) : 0) +
-                  (value.IsText() ? TextCost(value.AsText()) : 0);
     uint32_t nameId = name ? KnownName(*name) : NoName;
     const bool newName = name && nameId == NoName;
+    const size_t shared = value.IsText() && !newName ? SharedPrefix(nameId, value.AsText()) : 0;
+    size_t cost = sizeof(TRecord) + (coordCount > 1 ? coordCount * sizeof(int32_t) : 0);
+    if (value.IsText())
+        cost += sizeof(TStoredText) - sizeof(std::string) + TextCost(value.AsText().size() - shared);
     if (newName)
         cost += 2 * TextCost(*name) + 32; // the table's entry and the map's node
     if (Records.Size() >= ChangeBound || WorkerBytes + cost > ByteBound || coordCount > 0xFFFF) {
@@ -212,12 +240,12 @@ void TRunHistory::TImpl::Store(THistoryKind kind, const std::string *name, const
         r.Payload = value.AsBoolean() ? 1 : 0;
         break;
     case vkText: {
-        std::string *text = Texts.Append();
+        TStoredText *text = Texts.Append();
         if (!text) {
             Stop(lastComplete);
             return;
         }
-        *text = value.AsText();
+        StoreText(*text, nameId, value.AsText(), shared);
         r.Payload = Texts.Size() - 1;
         break;
     }
@@ -245,6 +273,51 @@ void TRunHistory::TImpl::Store(THistoryKind kind, const std::string *name, const
     Count.store(Records.Size(), std::memory_order_release);
 }
 
+// How much of `text` the text stored last under the same name already holds: all of that one
+// when `text` goes on from it, else 0 (the text is stored whole).
+size_t TRunHistory::TImpl::SharedPrefix(uint32_t nameId, const std::string &text) const {
+    const auto it = LastTexts.find(nameId);
+    if (it == LastTexts.end())
+        return 0;
+    const TLastText &last = it->second;
+    const bool continues = last.Text.size() >= SharedPrefixMinimum && text.size() > last.Text.size() &&
+                           Texts[last.Index].Depth < MaxTextDepth &&
+                           std::memcmp(text.data(), last.Text.data(), last.Text.size()) == 0;
+    return continues ? last.Text.size() : 0;
+}
+
+void TRunHistory::TImpl::StoreText(TStoredText &stored, uint32_t nameId, const std::string &text,
+                                   size_t shared) {
+    TLastText &last = LastTexts[nameId];
+    if (shared > 0) {
+        stored.Base = static_cast<uint32_t>(last.Index);
+        stored.Depth = Texts[last.Index].Depth + 1;
+        stored.Tail.assign(text, shared);
+    } else {
+        stored.Base = 0;
+        stored.Depth = 0;
+        stored.Tail = text;
+    }
+    last.Index = Texts.Size() - 1;
+    last.Text = text;
+}
+
+std::string TRunHistory::TImpl::TextOf(size_t index) const {
+    std::array<size_t, MaxTextDepth + 1> chain;
+    size_t links = 0, length = 0;
+    for (size_t i = index;; i = Texts[i].Base) {
+        chain[links++] = i;
+        length += Texts[i].Tail.size();
+        if (Texts[i].Depth == 0)
+            break;
+    }
+    std::string text;
+    text.reserve(length);
+    while (links > 0)
+        text += Texts[chain[--links]].Tail;
+    return text;
+}
+
 Value TRunHistory::TImpl::ValueOf(const TRecord &r) const {
     switch (static_cast<TValueKind>(r.ValueKind)) {
     case vkInteger:
@@ -254,7 +327,7 @@ Value TRunHistory::TImpl::ValueOf(const TRecord &r) const {
     case vkBoolean:
         return Value(r.Payload != 0);
     case vkText:
-        return Value(Texts[r.Payload]);
+        return Value(TextOf(r.Payload));
     case vkEmpty:
         break;
     }
@@ -281,6 +354,7 @@ void TRunHistory::Clear() {
     F->Lines.Clear();
     F->Pool.Clear();
     F->Texts.Clear();
+    F->LastTexts.clear();
     F->Names.Clear();
     F->NameIds.clear();
     F->Recent = {};

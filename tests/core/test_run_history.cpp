@@ -387,7 +387,7 @@ TEST(RunHistoryBound, StopsRecordingAndTheRunGoesOn) {
 // Text grows by 10 characters a pass: the byte bound, not the count, ends the recording, and
 // the texts kept are whole.
 TEST(RunHistoryBound, TheByteBoundStopsALongText) {
-    THost h("začátek\n  t := '';\n  pro i od 1 do 400 opakuj\n    t := t + 'abcdefghij';\nkonec", {}, false,
+    THost h("začátek\n  t := '';\n  pro i od 1 do 3000 opakuj\n    t := t + 'abcdefghij';\nkonec", {}, false,
             1000000, 64 * 1024);
     ASSERT_TRUE(RunToEnd(*h.A, h.R));
     EXPECT_TRUE(h.History.Truncated());
@@ -402,7 +402,41 @@ TEST(RunHistoryBound, TheByteBoundStopsALongText) {
             longest = std::max(longest, c.Val.AsText().size());
         }
     EXPECT_EQ(h.History.StateAfter(1000000).Variables.at("T").AsText().size(), longest);
-    EXPECT_EQ(h.History.Steps(), 802u);
+    EXPECT_EQ(h.History.Steps(), 6002u);
+}
+
+// A text built by appending keeps only what each change adds, yet every value reads back
+// whole: in the rows, in the replay, and across the points where it is stored whole again.
+// Texts that do not go on from the one before are kept whole.
+TEST(RunHistoryBound, AGrowingTextCostsItsGrowthAndReadsBackWhole) {
+    THost h("začátek\n  t := '';\n  pro i od 1 do 500 opakuj\n  začátek\n    t := t + chr(97 + i mod 26);\n"
+            "    u := 'x' + t;\n  konec;\nkonec",
+            {}, false);
+    ASSERT_TRUE(RunToEnd(*h.A, h.R));
+    ASSERT_FALSE(h.History.Truncated());
+    std::string t, u;
+    size_t copies = 0;
+    for (const THistoryChange &c : h.All()) {
+        if (c.Name == "t") {
+            t += c.Val.AsText().empty() ? "" : std::string(1, c.Val.AsText().back());
+            ASSERT_EQ(c.Val.AsText(), t) << "step " << c.Step;
+            copies += t.size();
+        } else if (c.Name == "u") {
+            u = c.Val.AsText();
+            ASSERT_EQ(u, "x" + t) << "step " << c.Step;
+            copies += u.size();
+        }
+    }
+    EXPECT_EQ(t.size(), 500u);
+    EXPECT_LT(h.History.Bytes(), copies / 2);
+    for (uint64_t step : {100u, 333u, 1000u}) {
+        const THistoryState s = h.History.StateAfter(step);
+        const std::string &shown = s.Variables.at("T").AsText();
+        EXPECT_EQ(shown, t.substr(0, shown.size()));
+        // Between the two commands of a pass, u still holds the t of the pass before.
+        const std::string &x = s.Variables.at("U").AsText();
+        EXPECT_TRUE(x == "x" + shown || x == "x" + shown.substr(0, shown.size() - 1)) << x;
+    }
 }
 
 // --- CSV ------------------------------------------------------------------------------------

@@ -628,7 +628,9 @@ void AppendField(std::string &out, const std::string &field) {
     out += '"';
 }
 
-void AppendRecord(std::string &out, const std::vector<std::string> &fields) {
+} // namespace
+
+void AppendCsvRecord(std::string &out, const std::vector<std::string> &fields) {
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out += ',';
@@ -637,13 +639,11 @@ void AppendRecord(std::string &out, const std::vector<std::string> &fields) {
     out += "\r\n";
 }
 
-} // namespace
-
 std::string TraceCsv(const TTraceTable &table) {
     std::string out;
-    AppendRecord(out, table.Columns);
+    AppendCsvRecord(out, table.Columns);
     for (const auto &row : table.Rows)
-        AppendRecord(out, row);
+        AppendCsvRecord(out, row);
     return out;
 }
 

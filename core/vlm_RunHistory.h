@@ -128,4 +128,7 @@ TTraceTable DeskCheckRows(const std::vector<THistoryChange> &changes,
 // record ends with CR LF; a field with a comma, a quote, a CR or an LF is quoted, its quotes
 // doubled. TraceCsv keeps the cells' Windows-1250; TraceCsvUtf8 gives UTF-8 (for a file).
 std::string TraceCsv(const TTraceTable &table);
+// One record of it appended to `out`, for a table too big to hold whole; the quoting looks
+// only at ASCII, so the cells may be UTF-8 as well.
+void AppendCsvRecord(std::string &out, const std::vector<std::string> &fields);
 std::string TraceCsvUtf8(const TTraceTable &table);

@@ -169,22 +169,28 @@ void TfmTrace::Retranslate() {
 }
 
 bool TfmTrace::ExportCsv(const QString &fileName) const {
-    TTraceTable table;
-    const std::vector<QStringList> rows = Model->AllRows();
-    auto toCore = [](const QString &text) { return Utf8ToCp1250(text.toStdString()); };
-    for (const QString &caption : rows.front())
-        table.Columns.push_back(toCore(caption));
-    for (size_t r = 1; r < rows.size(); ++r) {
-        std::vector<std::string> cells;
-        cells.reserve(size_t(rows[r].size()));
-        for (const QString &cell : rows[r])
-            cells.push_back(toCore(cell));
-        table.Rows.push_back(std::move(cells));
-    }
-    const std::string csv = Cp1250ToUtf8(TraceCsv(table));
+    // Written a block of rows at a time: a full history's table held whole, as texts, would
+    // take many times the memory of the history itself.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(csv.data(), qint64(csv.size()));
-    return file.commit();
+    const int columns = Model->columnCount(), rows = Model->rowCount();
+    std::vector<std::string> cells(static_cast<size_t>(columns));
+    std::string block;
+    auto flush = [&] {
+        const bool written = file.write(block.data(), qint64(block.size())) == qint64(block.size());
+        block.clear();
+        return written;
+    };
+    for (int c = 0; c < columns; ++c)
+        cells[size_t(c)] = Model->ColumnCaption(c).toStdString();
+    AppendCsvRecord(block, cells);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            cells[size_t(c)] = Model->CellText(r, c).toStdString();
+        AppendCsvRecord(block, cells);
+        if (block.size() >= (1u << 20) && !flush())
+            return false;
+    }
+    return flush() && file.commit();
 }

@@ -109,8 +109,14 @@ public:
             format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         FCursor.movePosition(QTextCursor::End);
         QTextTable *table = FCursor.insertTable(int(rows.size()), columns, format);
+        // Thin rules or none: a right-aligned number beside a left-aligned value needs room at
+        // the cells' sides to stay apart.
+        QTextTableCellFormat sides;
+        sides.setLeftPadding(borders ? 8 : 4);
+        sides.setRightPadding(borders ? 8 : 4);
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < columns && c < rows[r].size(); ++c) {
+                table->cellAt(r, c).setFormat(sides);
                 if (rows[r][c].isEmpty())
                     continue;
                 QTextCursor cell = table->cellAt(r, c).firstCursorPosition();

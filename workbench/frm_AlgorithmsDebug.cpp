@@ -1,5 +1,6 @@
 // Order: creation, run to cursor, the animated run, watches, the live check, hooks of the run.
 #include "frm_AlgorithmsDebug.h"
+#include "unt_WindowAction.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -39,18 +40,6 @@ const TSpeedDef SpeedDefs[] = {
     {"actSpeed30", "&30 příkazů za sekundu", "30 / s"}, {"actSpeedFull", "&Plná rychlost", "Plná rychlost"},
 };
 static_assert(std::size(SpeedDefs) == TAlgorithmsDebug::SpeedCount);
-
-QAction *NewAction(QWidget &window, const char *name, const char *caption, const char *hint) {
-    auto *action = new QAction(QString::fromUtf8(caption), &window);
-    action->setObjectName(QString::fromLatin1(name));
-    if (*hint) {
-        action->setToolTip(QString::fromUtf8(hint));
-        action->setStatusTip(action->toolTip());
-    }
-    action->setShortcutContext(Qt::WindowShortcut);
-    window.addAction(action);
-    return action;
-}
 
 } // namespace
 
@@ -106,8 +95,9 @@ TAlgorithmsDebug::~TAlgorithmsDebug() {
 }
 
 void TAlgorithmsDebug::CreateActions() {
-    actRunToCursor = NewAction(W, "actRunToCursor", "Spustit po &kurzor",
-                               "Spustí nebo nechá pokračovat algoritmus až po příkaz na řádku s kurzorem");
+    actRunToCursor =
+        NewWindowAction(W, "actRunToCursor", "Spustit po &kurzor",
+                        "Spustí nebo nechá pokračovat algoritmus až po příkaz na řádku s kurzorem");
     actRunToCursor->setShortcut(QKeySequence(Qt::Key_F4));
     connect(actRunToCursor, &QAction::triggered, this, [this] {
         try {
@@ -126,7 +116,7 @@ void TAlgorithmsDebug::CreateActions() {
     cbxRunSpeed->setAccessibleName(cbxRunSpeed->objectName());
     cbxRunSpeed->setFocusPolicy(Qt::ClickFocus); // the keyboard stays with the document
     for (int i = 0; i < SpeedCount; ++i) {
-        actSpeed[i] = NewAction(W, SpeedDefs[i].Name, SpeedDefs[i].Caption, "");
+        actSpeed[i] = NewWindowAction(W, SpeedDefs[i].Name, SpeedDefs[i].Caption, "");
         actSpeed[i]->setCheckable(true);
         FSpeedGroup->addAction(actSpeed[i]);
         mnuRunSpeed->addAction(actSpeed[i]);
@@ -144,15 +134,15 @@ void TAlgorithmsDebug::CreateActions() {
             SetSpeed(index);
     });
 
-    actViewWatches = NewAction(W, "actViewWatches", "&Sledované výrazy", "");
+    actViewWatches = NewWindowAction(W, "actViewWatches", "&Sledované výrazy", "");
     actViewWatches->setCheckable(true);
     actViewWatches->setChecked(dcpWatches->toggleViewAction()->isChecked());
     connect(actViewWatches, &QAction::triggered, this,
             [this](bool checked) { dcpWatches->setVisible(checked); });
     connect(dcpWatches->toggleViewAction(), &QAction::toggled, actViewWatches, &QAction::setChecked);
 
-    actLiveCheck = NewAction(W, "actLiveCheck", "Průběžná &kontrola",
-                             "Kontroluje algoritmus průběžně při psaní a podtrhne první chybu");
+    actLiveCheck = NewWindowAction(W, "actLiveCheck", "Průběžná &kontrola",
+                                   "Kontroluje algoritmus průběžně při psaní a podtrhne první chybu");
     actLiveCheck->setCheckable(true);
     connect(actLiveCheck, &QAction::toggled, this, [this](bool checked) { SetLiveCheckEnabled(checked); });
 

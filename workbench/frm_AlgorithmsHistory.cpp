@@ -1,5 +1,6 @@
 // Order: creation, recording, the trace panel, the timeline, showing a state.
 #include "frm_AlgorithmsHistory.h"
+#include "unt_WindowAction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,16 +49,6 @@ QString Message(const char *key, const QVariantList &args) {
             parts << arg.toString();
         return parts.join(QLatin1Char(' '));
     }
-}
-
-QAction *NewAction(QWidget &window, const char *name, const char *caption, const char *hint) {
-    auto *action = new QAction(QString::fromUtf8(caption), &window);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(QString::fromUtf8(hint));
-    action->setStatusTip(action->toolTip());
-    action->setShortcutContext(Qt::WindowShortcut);
-    window.addAction(action);
-    return action;
 }
 
 } // namespace
@@ -141,8 +132,8 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
 }
 
 void TAlgorithmsHistory::CreateActions() {
-    actViewTrace =
-        NewAction(W, "actViewTrace", "T&rasování", "Tabulka trasování: každá změna běhu krok za krokem");
+    actViewTrace = NewWindowAction(W, "actViewTrace", "T&rasování",
+                                   "Tabulka trasování: každá změna běhu krok za krokem");
     actViewTrace->setCheckable(true);
     actViewTrace->setChecked(!dcpTrace->isHidden());
     connect(actViewTrace, &QAction::triggered, this, [this](bool checked) {
@@ -152,8 +143,8 @@ void TAlgorithmsHistory::CreateActions() {
     });
     connect(dcpTrace->toggleViewAction(), &QAction::toggled, actViewTrace, &QAction::setChecked);
 
-    actViewTimeline = NewAction(W, "actViewTimeline", "Č&asová osa",
-                                "Zaznamenává běh, aby se v něm dalo vracet o kroky zpět");
+    actViewTimeline = NewWindowAction(W, "actViewTimeline", "Č&asová osa",
+                                      "Zaznamenává běh, aby se v něm dalo vracet o kroky zpět");
     actViewTimeline->setCheckable(true);
     actViewTimeline->setChecked(!tlbTimeline->isHidden());
     connect(actViewTimeline, &QAction::triggered, this, &TAlgorithmsHistory::SetTimelineShown);
@@ -161,7 +152,7 @@ void TAlgorithmsHistory::CreateActions() {
     connect(tlbTimeline->toggleViewAction(), &QAction::triggered, this,
             &TAlgorithmsHistory::SetTimelineShown);
 
-    actStepBack = NewAction(W, "actStepBack", "&Vrátit se o krok", "Ukáže běh, jak byl o krok dříve");
+    actStepBack = NewWindowAction(W, "actStepBack", "&Vrátit se o krok", "Ukáže běh, jak byl o krok dříve");
     actStepBack->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
     connect(actStepBack, &QAction::triggered, this, [this] { StepBack(); });
 

@@ -35,6 +35,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench_quiet_window.h"
 #include "frm_Algorithms.h"
 #include "frm_AlgorithmsDebug.h"
 #include "frm_AlgorithmsRun.h"
@@ -46,11 +47,6 @@
 #include "unt_SettingsFile.h"
 
 namespace {
-
-class TQuietPrompter : public TPrompter {
-public:
-    int ExecFirstRun(QDialog *) override { return 1; }
-};
 
 // The CPU time of the calling thread: what it worked, without the time it waited for a core.
 double ThreadCpuMs() {
@@ -360,11 +356,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        QDir().mkpath(home.filePath(name));
-        qputenv(name, QFile::encodeName(home.filePath(name)));
-    }
-    SetSettingsFileName(home.filePath("settings.dat"));
+    UsePrivateHome(home);
     TTimedApplication app(argc, argv);
     TQuietPrompter prompter;
     SetPrompter(&prompter);

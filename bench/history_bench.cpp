@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_quiet_window.h"
 #include "fm_Trace.h"
 #include "frm_Algorithms.h"
 #include "frm_AlgorithmsHistory.h"
@@ -32,11 +33,6 @@
 #include "unt_SettingsFile.h"
 
 namespace {
-
-class TQuietPrompter : public TPrompter {
-public:
-    int ExecFirstRun(QDialog *) override { return 1; }
-};
 
 double TimedRun(TfrmAlgorithms &window) {
     TAlgorithmsRun &run = *window.AlgorithmsRun;
@@ -165,11 +161,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        QDir().mkpath(home.filePath(name));
-        qputenv(name, QFile::encodeName(home.filePath(name)));
-    }
-    SetSettingsFileName(home.filePath("settings.dat"));
+    UsePrivateHome(home);
     QApplication app(argc, argv);
     TQuietPrompter prompter;
     SetPrompter(&prompter);

@@ -1,5 +1,6 @@
-# The desktop workbench: workbench/ and config/ form the library velmora_gui (so the tests
-# can drive the windows in-process), main.cpp is the program's entry.
+# The desktop workbench: config/ is the library velmora_config and workbench/ the library
+# velmora_gui above it (so the tests can drive the windows in-process); main.cpp is the
+# program's entry. Includes go downward only: core <- config <- workbench.
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Network PrintSupport)
@@ -14,15 +15,29 @@ set_target_properties(QScintilla::QScintilla PROPERTIES
   INTERFACE_COMPILE_DEFINITIONS QSCINTILLA_DLL
   INTERFACE_LINK_LIBRARIES "Qt6::Widgets;Qt6::PrintSupport")
 
-file(GLOB VELMORA_GUI_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/workbench/*.cpp ${PROJECT_SOURCE_DIR}/workbench/*.h
-  ${PROJECT_SOURCE_DIR}/config/*.cpp ${PROJECT_SOURCE_DIR}/config/*.h
-  ${PROJECT_SOURCE_DIR}/workbench/*.qrc ${PROJECT_SOURCE_DIR}/config/*.qrc)
-add_library(velmora_gui STATIC ${VELMORA_GUI_SOURCES})
-target_include_directories(velmora_gui PUBLIC ${PROJECT_SOURCE_DIR}/workbench ${PROJECT_SOURCE_DIR}/config)
-target_link_libraries(velmora_gui PUBLIC velmora_core Qt6::Widgets Qt6::Network Qt6::PrintSupport
+# config/: the settings, the appearance, the dialogs and the prompts; a library of its own that
+# sees the core and Qt only, so an include of a window header from there does not compile.
+file(GLOB VELMORA_CONFIG_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/config/*.cpp ${PROJECT_SOURCE_DIR}/config/*.h ${PROJECT_SOURCE_DIR}/config/*.qrc)
+add_library(velmora_config STATIC ${VELMORA_CONFIG_SOURCES})
+target_include_directories(velmora_config PUBLIC ${PROJECT_SOURCE_DIR}/config)
+target_link_libraries(velmora_config PUBLIC velmora_core Qt6::Widgets Qt6::Network Qt6::PrintSupport
                       QScintilla::QScintilla)
-target_compile_definitions(velmora_gui PUBLIC VELMORA_SERVER="${VELMORA_SERVER}")
+target_compile_definitions(velmora_config PUBLIC VELMORA_SERVER="${VELMORA_SERVER}")
+
+# workbench/: the main window and its parts, one folder a role (README.md, "Layout").
+set(VELMORA_GUI_FOLDERS mainwindow editor run debug print tests)
+set(VELMORA_GUI_GLOBS ${PROJECT_SOURCE_DIR}/workbench/*.cpp ${PROJECT_SOURCE_DIR}/workbench/*.h)
+set(VELMORA_GUI_INCLUDES ${PROJECT_SOURCE_DIR}/workbench)
+foreach(folder ${VELMORA_GUI_FOLDERS})
+  list(APPEND VELMORA_GUI_GLOBS ${PROJECT_SOURCE_DIR}/workbench/${folder}/*.cpp
+       ${PROJECT_SOURCE_DIR}/workbench/${folder}/*.h ${PROJECT_SOURCE_DIR}/workbench/${folder}/*.qrc)
+  list(APPEND VELMORA_GUI_INCLUDES ${PROJECT_SOURCE_DIR}/workbench/${folder})
+endforeach()
+file(GLOB VELMORA_GUI_SOURCES CONFIGURE_DEPENDS ${VELMORA_GUI_GLOBS})
+add_library(velmora_gui STATIC ${VELMORA_GUI_SOURCES})
+target_include_directories(velmora_gui PUBLIC ${VELMORA_GUI_INCLUDES})
+target_link_libraries(velmora_gui PUBLIC velmora_config)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/main.cpp)
   add_executable(velmora ${PROJECT_SOURCE_DIR}/main.cpp)

@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 
 #include "frm_Algorithms.h"
@@ -23,7 +22,6 @@
 #include "unt_LiveCheck.h"
 #include "unt_Localization.h"
 #include "vlm_Encoding.h"
-#include "vlm_StopMarkSnapshot.h"
 
 namespace {
 
@@ -39,13 +37,13 @@ const TSpeedDef SpeedDefs[] = {
     {"actSpeed5", "&5 příkazů za sekundu", "5 / s"},    {"actSpeed10", "1&0 příkazů za sekundu", "10 / s"},
     {"actSpeed30", "&30 příkazů za sekundu", "30 / s"}, {"actSpeedFull", "&Plná rychlost", "Plná rychlost"},
 };
-static_assert(std::size(SpeedDefs) == TAlgorithmsDebug::SpeedCount);
+static_assert(std::size(SpeedDefs) == TRunController::SpeedCount);
 
 } // namespace
 
 // ---- Creation ----------------------------------------------------------------------------
 
-TAlgorithmsDebug::TAlgorithmsDebug(TfrmAlgorithms &window, TAlgorithmsRun &run)
+TAlgorithmsDebug::TAlgorithmsDebug(TfrmAlgorithms &window, TRunController &run)
     : QObject(&run), W(window), Run(run) {
     setObjectName(QStringLiteral("AlgorithmsDebug"));
 
@@ -61,9 +59,8 @@ TAlgorithmsDebug::TAlgorithmsDebug(TfrmAlgorithms &window, TAlgorithmsRun &run)
     W.algAlgorithm.Watches = &FWatchList;
     connect(Watches, &TWatchPanel::WatchesChanged, this, &TAlgorithmsDebug::WatchesEdited);
 
-    FStepTimer = new QTimer(this);
-    FStepTimer->setSingleShot(true);
-    connect(FStepTimer, &QTimer::timeout, this, &TAlgorithmsDebug::NextAnimatedStep);
+    connect(&Run, &TRunController::Paused, this, &TAlgorithmsDebug::Paused);
+    connect(&Run, &TRunController::Ended, this, &TAlgorithmsDebug::Ended);
 
     pnlLiveCheck = new QLabel(W.stbMain);
     pnlLiveCheck->setObjectName(QStringLiteral("pnlLiveCheck"));
@@ -122,13 +119,13 @@ void TAlgorithmsDebug::CreateActions() {
         mnuRunSpeed->addAction(actSpeed[i]);
         // Toggled, not triggered: an assistive technology may tick the item without a click.
         connect(actSpeed[i], &QAction::toggled, this, [this, i](bool on) {
-            if (on && FSpeed != i)
+            if (on && Run.Speed() != i)
                 SetSpeed(i);
         });
         cbxRunSpeed->addItem(QString::fromUtf8(SpeedDefs[i].Item));
     }
-    actSpeed[FSpeed]->setChecked(true);
-    cbxRunSpeed->setCurrentIndex(FSpeed);
+    actSpeed[Run.Speed()]->setChecked(true);
+    cbxRunSpeed->setCurrentIndex(Run.Speed());
     connect(cbxRunSpeed, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             SetSpeed(index);
@@ -162,102 +159,22 @@ void TAlgorithmsDebug::CreateActions() {
 
 void TAlgorithmsDebug::actRunToCursorExecute() {
     TfrmEditor *editor = W.ActiveEditor();
-    TAlgorithm &alg = W.algAlgorithm;
-    if (!editor || Run.EffectiveStatus() == rsRunning)
+    if (!editor)
         return;
-    StopAnimation();
-    if (alg.Status() != rsPaused) {
-        Run.ClearRunPanels();
-        if (!editor->HasCommandLines())
-            Run.actCompileExecute();
-        if (W.ActiveEditor() != editor || !editor->HasCommandLines())
-            return;
-    }
-    // The command on the caret's line, or the next line that holds one; past the last
-    // command the run simply runs to its end.
-    const int caret = editor->CaretLine();
-    int target = 0;
-    for (const QString &text : editor->CommandLines()) {
-        const int line = text.toInt();
-        if (line >= caret && (target == 0 || line < target))
-            target = line;
-    }
-    FRunToLine = target;
-    Run.FStopMarks.SetOneTime(target);
-    Run.StartRun(mdRun);
+    Run.Start({mdRun, rtLine, editor->CaretLine(), 0, TRunController::FullSpeed, nullptr});
 }
 
-// ---- The animated run --------------------------------------------------------------------
-
-int TAlgorithmsDebug::StepDelay() const {
-    if (FSpeed == FullSpeed)
-        return 0;
-    return FTestDelay >= 0 ? FTestDelay : SpeedDelays[FSpeed];
-}
+// ---- The speed ---------------------------------------------------------------------------
 
 void TAlgorithmsDebug::SetSpeed(int index) {
     if (index < 0 || index >= SpeedCount)
         return;
-    FSpeed = index;
     actSpeed[index]->setChecked(true);
     {
         const QSignalBlocker blocker(cbxRunSpeed);
         cbxRunSpeed->setCurrentIndex(index);
     }
-    TAlgorithm &alg = W.algAlgorithm;
-    if (FAnimating) {
-        if (index == FullSpeed) {
-            // On at full speed from here: today's run.
-            StopAnimation();
-            if (alg.Status() == rsPaused)
-                Run.StartRun(mdRun);
-        } else if (FStepTimer->isActive()) {
-            FStepTimer->start(StepDelay());
-        }
-    } else if (index != FullSpeed && alg.Status() == rsRunning && alg.Mode() == mdRun && !Run.FPass.IsCheck) {
-        // A run at full speed slows down at once: it steps from its next command on.
-        FAnimating = true;
-        alg.SetMode(mdDebug);
-    }
-}
-
-void TAlgorithmsDebug::StartAnimation() {
-    TAlgorithm &alg = W.algAlgorithm;
-    FAnimating = true;
-    if (alg.Status() == rsPaused) {
-        alg.SetMode(mdDebug);
-        Run.FStarting = true;
-        alg.Continue();
-        return;
-    }
-    Run.actStepOverExecute();
-    if (!Run.FStarting)
-        FAnimating = false; // the check failed: nothing runs
-}
-
-void TAlgorithmsDebug::PauseShown() {
-    if (FStepDue && FAnimating)
-        NextAnimatedStep();
-}
-
-void TAlgorithmsDebug::StopAnimation() {
-    FAnimating = false;
-    FStepDue = false;
-    FStepTimer->stop();
-}
-
-void TAlgorithmsDebug::NextAnimatedStep() {
-    TAlgorithm &alg = W.algAlgorithm;
-    if (!FAnimating)
-        return;
-    // The pause's line comes before its status: a short delay may end in between, and the
-    // step then follows the status (PauseShown).
-    FStepDue = alg.Status() != rsPaused;
-    if (FStepDue)
-        return;
-    alg.SetMode(mdDebug);
-    Run.FStarting = true;
-    alg.Continue();
+    Run.SetSpeed(index);
 }
 
 // ---- Watches -----------------------------------------------------------------------------
@@ -320,50 +237,37 @@ void TAlgorithmsDebug::ShowLiveCheckText() {
 
 // ---- Hooks of the run --------------------------------------------------------------------
 
-void TAlgorithmsDebug::Paused(int line) {
-    const int target = FRunToLine;
-    FRunToLine = 0;
-    Run.FStopMarks.SetOneTime(0); // a one-time mark is forgotten at the first pause
-    const TWatchTrigger trigger = FWatchList.TakeTrigger();
+void TAlgorithmsDebug::Paused(int line, TPauseReason reason) {
     ShowWatchResults();
-    if (trigger.Index >= 0) {
+    if (reason == prWatchpoint) {
+        const TWatchTrigger &trigger = Run.PauseTrigger();
         const std::vector<TWatchEntry> entries = FWatchList.Watches();
         const QString name = trigger.Index < int(entries.size())
                                  ? QString::fromStdString(Cp1250ToUtf8(entries[trigger.Index].Text))
                                  : QString();
         const QString before = QString::fromStdString(Cp1250ToUtf8(trigger.Before));
         const QString after = QString::fromStdString(Cp1250ToUtf8(trigger.After));
-        QString reason;
+        QString reasonText;
         try {
-            reason = FormatMessage(QStringLiteral("WatchpointReason"), {name, before, after});
+            reasonText = FormatMessage(QStringLiteral("WatchpointReason"), {name, before, after});
         } catch (const std::exception &) {
-            reason = name + QStringLiteral(": ") + before + QStringLiteral(" → ") + after;
+            reasonText = name + QStringLiteral(": ") + before + QStringLiteral(" → ") + after;
         }
-        W.pnlHint->setText(reason);
-    }
-    if (FAnimating) {
-        TfrmEditor *editor = W.ActiveEditor();
-        // What would pause a run pauses the animation too.
-        if (trigger.Index >= 0 || (target > 0 && line == target) || (editor && editor->HasStopMark(line)))
-            StopAnimation();
-        else
-            FStepTimer->start(StepDelay());
+        W.pnlHint->setText(reasonText);
     }
     emit PausedAt(line);
 }
 
-void TAlgorithmsDebug::PassEnded() {
-    FRunToLine = 0;
-    Run.FStopMarks.SetOneTime(0);
-    StopAnimation();
-    FWatchList.TakeTrigger();
+void TAlgorithmsDebug::Ended(TRunEnd, bool check) {
+    if (check)
+        return;
     ShowWatchResults();
     emit PassFinished();
 }
 
 void TAlgorithmsDebug::UpdateActions() {
     const bool window = W.ActiveEditor() != nullptr;
-    const TRunStatus status = Run.EffectiveStatus();
+    const TRunStatus status = Run.Status();
     const bool enabled = window && (status == rsIdle || status == rsPaused);
     if (actRunToCursor->isEnabled() != enabled)
         actRunToCursor->setEnabled(enabled);

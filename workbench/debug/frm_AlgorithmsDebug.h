@@ -9,15 +9,15 @@
 // cbxRunSpeed on the run toolbar, the dock dcpWatches and the status bar panel pnlLiveCheck.
 //
 // Everything here costs a run nothing while unused: no watch means no evaluation, full speed
-// is the plain run, and the live check works on a component and a thread of its own.
+// is the plain run, and the live check works on a component and a thread of its own. The
+// run itself (its speed, its steps, the run-to-cursor line) is the run owner's
+// (TRunController); this class calls its steps and listens to its signals.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include <iterator>
-#include <vector>
-
+#include "unt_RunController.h"
 #include "vlm_Watches.h"
 
 class QAction;
@@ -26,8 +26,6 @@ class QComboBox;
 class QDockWidget;
 class QLabel;
 class QMenu;
-class QTimer;
-class TAlgorithmsRun;
 class TfrmAlgorithms;
 class TfrmEditor;
 class TLiveCheck;
@@ -36,12 +34,11 @@ class TWatchPanel;
 class TAlgorithmsDebug : public QObject {
     Q_OBJECT
 public:
-    // The step delays of the speed choices in milliseconds, slowest first; 0 is full speed.
-    static constexpr int SpeedDelays[] = {1000, 500, 200, 100, 33, 0};
-    static constexpr int SpeedCount = int(std::size(SpeedDelays));
-    static constexpr int FullSpeed = SpeedCount - 1;
+    // The speed choices are the run owner's.
+    static constexpr int SpeedCount = TRunController::SpeedCount;
+    static constexpr int FullSpeed = TRunController::FullSpeed;
 
-    TAlgorithmsDebug(TfrmAlgorithms &window, TAlgorithmsRun &run);
+    TAlgorithmsDebug(TfrmAlgorithms &window, TRunController &run);
     ~TAlgorithmsDebug() override;
 
     QAction *actRunToCursor = nullptr;
@@ -57,21 +54,16 @@ public:
 
     void actRunToCursorExecute();
 
-    // The speed: an index into SpeedDelays.
-    int Speed() const { return FSpeed; }
+    // The speed (an index into TRunController::SpeedDelays): the menu and the toolbar show
+    // it, the run owner keeps it.
+    int Speed() const { return Run.Speed(); }
     void SetSpeed(int index);
     // Tests: a delay of their own for the choices below full speed (negative: the table's).
-    void SetStepDelayForTests(int milliseconds) { FTestDelay = milliseconds; }
-    bool Animating() const { return FAnimating; }
-    // F9 below full speed: steps that go on by themselves.
-    void StartAnimation();
-    void StopAnimation();
+    void SetStepDelayForTests(int milliseconds) { Run.SetStepDelayForTests(milliseconds); }
+    bool Animating() const { return Run.Animating(); }
+    void StopAnimation() { Run.StopAnimation(); }
 
-    // Hooks of the run: a pause at `line`, the end of a pass, the enabling rules, and the
-    // language before and after it changes.
-    void Paused(int line);
-    void PauseShown(); // the status event of a pause
-    void PassEnded();
+    // The enabling rules, and the language before and after it changes.
     void UpdateActions();
     void LanguageChanging();
     void LanguageApplied();
@@ -86,23 +78,17 @@ signals:
 
 private:
     void CreateActions();
+    void Paused(int line, TPauseReason reason);
+    void Ended(TRunEnd end, bool check);
     void WatchesEdited();
     void ShowWatchResults();
-    void NextAnimatedStep();
-    int StepDelay() const;
     void EditorActivated(TfrmEditor *editor);
     void LiveChecked(TfrmEditor *editor, int line, int column, const QString &message);
     void ShowLiveCheckText();
 
     TfrmAlgorithms &W;
-    TAlgorithmsRun &Run;
+    TRunController &Run;
     TWatchList FWatchList;
     QActionGroup *FSpeedGroup = nullptr;
-    QTimer *FStepTimer = nullptr;
-    int FSpeed = FullSpeed;
-    int FTestDelay = -1;
-    bool FAnimating = false;
-    bool FStepDue = false; // the step's delay ended before the run had paused
-    int FRunToLine = 0;    // the one-time mark this window set, until a pause or the end
     QPointer<TfrmEditor> FLiveEditor;
 };

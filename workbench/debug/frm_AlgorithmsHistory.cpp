@@ -113,8 +113,8 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
 
     CreateActions();
 
-    connect(&Run, &TAlgorithmsRun::GoingOn, this, &TAlgorithmsHistory::RunGoingOn);
-    connect(&Run, &TAlgorithmsRun::DisplayApplied, this, [this] {
+    connect(&Run.Controller(), &TRunController::GoingOn, this, &TAlgorithmsHistory::RunGoingOn);
+    connect(&Run.Controller(), &TRunController::DisplayApplied, this, [this] {
         if (dcpTrace->isVisible())
             RefreshTrace();
     });

@@ -6,7 +6,8 @@
 // The stop-mark list is the truth; the gutter glyphs, line backgrounds and line text
 // colours are redrawn from the lists after every change (QScintilla would move and merge
 // markers by rules of its own). The window reports its life to the main window through six
-// signals and knows nothing else of it.
+// signals and knows nothing else of it; a run sees it as a TRunDocument (its text, stop marks
+// and command lines).
 //
 // Lines are counted from 1 everywhere in this interface; columns count characters from 1,
 // which equal the core's Windows-1250 bytes.
@@ -25,6 +26,7 @@
 #include "unt_AlgorithmFile.h"
 #include "unt_Appearance.h"
 #include "unt_LineMarks.h"
+#include "unt_RunDocument.h"
 #include "vlm_Value.h"
 
 class QFileDialog;
@@ -38,7 +40,7 @@ enum TStatusChange { scCaretX = 1, scCaretY = 2 };
 Q_DECLARE_FLAGS(TStatusChanges, TStatusChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TStatusChanges)
 
-class TfrmEditor : public QWidget {
+class TfrmEditor : public QWidget, public TRunDocument {
     Q_OBJECT
 public:
     // Caption "Algoritmus", the starting text, empty lists, no active line.
@@ -76,6 +78,7 @@ public:
     QStringList Lines() const;
     void SetLines(const QStringList &lines);
     TArrayOfString CoreLines(std::vector<char32_t> *placeholders = nullptr) const;
+    TArrayOfString RunLines() const override { return CoreLines(); }
     // The text as the editor holds it (UTF-8), in one copy of its bytes: cheap enough for
     // every keystroke's pause, where CoreLines() would convert the whole text.
     std::string Utf8Text() const;
@@ -91,10 +94,10 @@ public:
     void GotoLine(int line); // column 1, line in the middle of the view, no selection
 
     // ---- Run marks ----
-    QStringList CommandLines() const;
-    bool HasCommandLines() const { return !FCommandLineNumbers.empty(); }
-    void SetCommandLines(const QStringList &lines); // from a check; repaints
-    const QStringList &StopMarks() const { return FStopMarks; }
+    QStringList CommandLines() const override;
+    bool HasCommandLines() const override { return !FCommandLineNumbers.empty(); }
+    void SetCommandLines(const QStringList &lines) override; // from a check; repaints
+    const QStringList &StopMarks() const override { return FStopMarks; }
     bool HasStopMark(int line) const;
     void ToggleStopMark(int line);
     int ActiveLine() const { return FActiveLine; }

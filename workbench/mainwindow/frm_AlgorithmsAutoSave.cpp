@@ -28,7 +28,7 @@ bool TAlgorithmsAutoSave::Start() {
     connect(&W, &TfrmAlgorithms::EditorCreated, this, [this](TfrmEditor *editor) { Watch(editor); });
     // A run may end the program (a crash of its own, the machine's memory); its document is
     // on disk first.
-    connect(W.AlgorithmsRun, &TAlgorithmsRun::RunStarting, this, [this] { SaveChanged(); });
+    connect(&W.AlgorithmsRun->Controller(), &TRunController::RunStarting, this, [this] { SaveChanged(); });
     return true;
 }
 

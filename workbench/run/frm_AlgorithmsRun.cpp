@@ -25,10 +25,8 @@
 #include "frm_RunPanels.h"
 #include "unt_Help.h"
 #include "unt_Localization.h"
-#include "unt_MainThreadHook.h"
 #include "unt_Prompts.h"
 #include "unt_RunProbe.h"
-#include "vlm_CaseRunner.h"
 #include "vlm_Encoding.h"
 #include "vlm_Exceptions.h"
 #include "vlm_IndexVariables.h"
@@ -90,37 +88,32 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
         }
     });
 
-    FHook = new TMainThreadHook(&W);
-    FHook->Install(Alg);
-    Alg.OnCompileError = [this](TAlgorithm &, const std::string &msg, int code, int line, int row) {
-        algAlgorithmCompileError(msg, code, line, row);
+    FController = new TRunController(Alg, this);
+    FController->ActiveDocument = [this]() -> TRunDocument * { return ActiveEditor(); };
+    FController->AskValue = [this](const std::string &name, Value &value) { return AskValue(name, value); };
+    FController->ShowDisplay = [this](const std::vector<TDisplayEvent> &events, size_t begin, size_t end) {
+        ApplyDisplaySlice(events, begin, end);
     };
-    Alg.OnReadValue = [this](TAlgorithm &, const std::string &name, Value &value) {
-        algAlgorithmReadValue(name, value);
-    };
-
-    // Display events: the worker wakes us once per batch; we apply at most every
-    // DisplayInterval ms unless the worker waits for us.
-    FDisplayTimer = new QTimer(this);
-    FDisplayTimer->setSingleShot(true);
-    connect(FDisplayTimer, &QTimer::timeout, this, &TAlgorithmsRun::ApplyDisplayEvents);
-    FSinceDisplay.start();
-    FDisplay.OnWake = [this](bool urgent) {
-        QMetaObject::invokeMethod(
-            this, [this, urgent] { ScheduleDisplay(urgent); }, Qt::QueuedConnection);
-    };
-    Alg.DisplayQueue = &FDisplay;
     FProbe = TRunProbe::FromEnvironment(this);
-    Alg.StopMarks = &FStopMarks;
-    Alg.OnDebug = [this](TAlgorithm &, int line, int row) { algAlgorithmDebug(line, row); };
-    Alg.OnStatusChange = [this](TAlgorithm &) { algAlgorithmStatusChange(); };
+    connect(FController, &TRunController::Preparing, this, &TAlgorithmsRun::ClearRunPanels);
+    connect(FController, &TRunController::CheckError, this, &TAlgorithmsRun::ShowCheckError);
+    connect(FController, &TRunController::PassStarted, this, &TAlgorithmsRun::PassStarted);
+    connect(FController, &TRunController::PhaseChanged, this, &TAlgorithmsRun::PhaseChanged);
+    connect(FController, &TRunController::Paused, this, &TAlgorithmsRun::ShowPause);
+    connect(FController, &TRunController::Ended, this, &TAlgorithmsRun::ShowEnd);
+    // The pointers follow the values once per batch, not once per change.
+    connect(FController, &TRunController::DisplayApplied, FPanels, &TRunPanels::UpdateIndexPointers);
+    // Every document tells the owner when its stop marks change and when it goes.
+    connect(&W, &TfrmAlgorithms::EditorCreated, this, [this](TfrmEditor *editor) {
+        connect(editor, &TfrmEditor::OnStopMarksChange, FController,
+                [this](TfrmEditor *sender) { FController->StopMarksChanged(sender); });
+        connect(editor, &TfrmEditor::OnDestroyed, FController,
+                [this](TfrmEditor *sender) { FController->DocumentGone(sender); });
+    });
 
     connect(W.actCompile, &QAction::triggered, this, [this] { Guarded([this] { actCompileExecute(); }); });
     connect(W.actRun, &QAction::triggered, this, [this] { Guarded([this] { actRunExecute(); }); });
-    connect(W.actStepOver, &QAction::triggered, this, [this] {
-        FDebug->StopAnimation(); // F8 during an animated run: one step, and it stays paused
-        Guarded([this] { actStepOverExecute(); });
-    });
+    connect(W.actStepOver, &QAction::triggered, this, [this] { Guarded([this] { actStepOverExecute(); }); });
     connect(W.actStop, &QAction::triggered, this, [this] { Guarded([this] { actStopExecute(); }); });
 
     actClearBreakPoints = new QAction(QStringLiteral("&Odebrat všechny stop-značky"), &W);
@@ -132,20 +125,13 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
     connect(actClearBreakPoints, &QAction::triggered, this,
             [this] { Guarded([this] { actClearBreakPointsExecute(); }); });
 
-    FDebug = new TAlgorithmsDebug(W, *this);
+    FDebug = new TAlgorithmsDebug(W, *FController);
 }
 
-// The component is a member of the window and goes before its children, this one included;
-// the hook therefore outlives the worker.
-TAlgorithmsRun::~TAlgorithmsRun() {
-    delete FHook;
-}
+TAlgorithmsRun::~TAlgorithmsRun() = default;
 
 void TAlgorithmsRun::Shutdown() {
-    FShutDown = true;
-    FHook->Abort();
-    FDisplay.Abort();
-    Alg.Stop();
+    FController->Shutdown();
 }
 
 void ShowCommandFailure(QWidget *window, const std::string &what) {
@@ -170,130 +156,32 @@ TfrmEditor *TAlgorithmsRun::ActiveEditor() const {
 
 void TAlgorithmsRun::ClearRunPanels() {
     FPanels->ClearRunPanels();
-    if (TfrmEditor *editor = ActiveEditor())
-        Alg.Algoritmus = editor->CoreLines();
     // Read once per run from the text the run takes; the pointers then only look up values.
     FPanels->SetIndexVariables(IndexNamesOf(FindIndexVariables(Alg.KeyWords(), Alg.Algoritmus)));
 }
 
 void TAlgorithmsRun::actCompileExecute() {
-    ClearRunPanels();
-    TfrmEditor *editor = ActiveEditor();
-    if (!editor)
-        return;
-    Alg.SetMode(mdControl);
-    Alg.Execute(); // error 0 of an empty text leaves here as an exception, after its event
-    QStringList lines;
-    for (const std::string &line : Alg.CommandLines())
-        lines << QString::fromStdString(line);
-    // The check lets events through: the document may be gone by now.
-    if (TfrmEditor *now = ActiveEditor(); now == editor)
-        editor->SetCommandLines(lines);
-}
-
-void TAlgorithmsRun::StartRun(TMode mode) {
-    emit GoingOn();
-    // The worker sees the document's stop marks from here on; a mark set or removed during
-    // the run (also during a pause) reaches it through the snapshot.
-    if (TfrmEditor *editor = ActiveEditor(); editor && editor != FRunEditor) {
-        if (FRunEditor)
-            disconnect(FRunEditor, &TfrmEditor::OnStopMarksChange, this, nullptr);
-        FRunEditor = editor;
-        connect(editor, &TfrmEditor::OnStopMarksChange, this, &TAlgorithmsRun::UpdateStopMarks);
-    }
-    UpdateStopMarks();
-    Alg.SetMode(mode);
-    if (Alg.Status() == rsIdle) {
-        FPass = TPassState{};
-    }
-    // Until the worker reports, the run counts as running, so a second key press cannot
-    // start or release it twice.
-    FStarting = true;
-    Alg.Execute();
+    FController->Check();
 }
 
 void TAlgorithmsRun::actRunExecute() {
-    TfrmEditor *editor = ActiveEditor();
-    if (!editor || EffectiveStatus() == rsRunning)
-        return;
-    emit GoingOn();
-    emit RunStarting(); // the autosave, before anything of the run can go wrong
-    if (Alg.Status() != rsPaused) {
-        if (FProbe)
-            FProbe->RunStarted(); // from the key press, the check before the run included
-        ClearRunPanels();
-        if (!editor->HasCommandLines())
-            actCompileExecute();
-        if (ActiveEditor() != editor || !editor->HasCommandLines())
-            return;
-    }
-    if (FDebug->Speed() != TAlgorithmsDebug::FullSpeed) {
-        FDebug->StartAnimation();
-        return;
-    }
-    StartRun(mdRun);
+    if (FProbe && FController->Idle() && ActiveEditor())
+        FProbe->RunStarted(); // from the key press, the check before the run included
+    FController->Start({mdRun, rtNone, 0, 0, FController->Speed(), nullptr});
 }
 
 void TAlgorithmsRun::actStepOverExecute() {
-    TfrmEditor *editor = ActiveEditor();
-    if (!editor || EffectiveStatus() == rsRunning)
-        return;
-    emit GoingOn();
-    Alg.SetMode(mdDebug);
-    if (Alg.Status() == rsPaused) {
-        FStarting = true;
-        Alg.Continue();
-        return;
-    }
-    emit RunStarting();
-    ClearRunPanels();
-    if (!editor->HasCommandLines()) {
-        actCompileExecute();
-        Alg.SetMode(mdDebug);
-    }
-    if (ActiveEditor() == editor && editor->HasCommandLines())
-        StartRun(mdDebug);
-}
-
-void TAlgorithmsRun::StartCaseRun(const TCaseDebug &debug) {
-    TfrmEditor *editor = ActiveEditor();
-    if (!editor || EffectiveStatus() != rsIdle)
-        return;
-    ClearRunPanels();
-    if (!editor->HasCommandLines())
-        actCompileExecute();
-    if (ActiveEditor() != editor || !editor->HasCommandLines())
-        return;
-    FCase = debug;
-    FCaseActive = true;
-    FCaseNextInput = 0;
-    Alg.SeedRandom(FCase.Seed);
-    FStopMarks.PauseAtCommand(FCase.PauseAt);
-    try {
-        StartRun(mdRun);
-    } catch (...) {
-        EndCaseRun();
-        throw;
-    }
-}
-
-void TAlgorithmsRun::EndCaseRun() {
-    if (!FCaseActive)
-        return;
-    FCaseActive = false;
-    FStopMarks.PauseAtCommand(0);
-    // Later runs draw fresh numbers again.
-    Alg.SeedRandom(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    FController->StopAnimation(); // F8 during an animated run: one step, and it stays paused
+    if (FController->Phase() == rpPaused)
+        FController->Resume(mdDebug);
+    else
+        FController->Start({mdDebug, rtNone, 0, 0, TRunController::FullSpeed, nullptr});
 }
 
 void TAlgorithmsRun::actStopExecute() {
-    if (Alg.Status() != rsIdle)
-        emit GoingOn();
-    FDebug->StopAnimation();
-    FPass.UserStopped = true;
     if (FProbe)
         FProbe->StopAsked();
-    Alg.Stop();
+    FController->Stop(scUser);
 }
 
 void TAlgorithmsRun::actClearBreakPointsExecute() {
@@ -306,10 +194,9 @@ void TAlgorithmsRun::actClearBreakPointsExecute() {
             editor->ToggleStopMark(mark.toInt());
 }
 
-// ---- Events of the component -------------------------------------------------------------
+// ---- What the run's owner announces ------------------------------------------------------
 
-void TAlgorithmsRun::algAlgorithmCompileError(const std::string &msg, int errorCode, int line, int row) {
-    FPass.HadError = true;
+void TAlgorithmsRun::ShowCheckError(const std::string &msg, int errorCode, int line, int row) {
     const QString message = FromCore(msg);
     FPanels->AddErrorLine(
         FormatOrPlain(QStringLiteral("Error"), {errorCode, line, message},
@@ -327,84 +214,15 @@ void TAlgorithmsRun::algAlgorithmCompileError(const std::string &msg, int errorC
     QApplication::beep();
 }
 
-void TAlgorithmsRun::algAlgorithmReadValue(const std::string &name, Value &value) {
-    if (FCaseActive && FCaseNextInput < FCase.Input.size()) {
-        value = CaseInputValue(FCase.Input[FCaseNextInput++]);
-        return;
-    }
+bool TAlgorithmsRun::AskValue(const std::string &name, Value &value) {
     QString text = ValueText(value);
-    if (Prompter().ReadValue(&W, GetMessageText(QStringLiteral("ReadCaption")), FromCore(name), text)) {
-        value = NormalizeValue(Value(Utf8ToCp1250(text.toStdString())));
-    } else {
-        FPass.UserStopped = true;
-        Alg.Stop();
-    }
+    if (!Prompter().ReadValue(&W, GetMessageText(QStringLiteral("ReadCaption")), FromCore(name), text))
+        return false;
+    value = NormalizeValue(Value(Utf8ToCp1250(text.toStdString())));
+    return true;
 }
 
-void TAlgorithmsRun::UpdateStopMarks() {
-    std::vector<int> lines;
-    if (FRunEditor)
-        for (const QString &mark : FRunEditor->StopMarks())
-            lines.push_back(mark.toInt());
-    FStopMarks.Replace(std::move(lines));
-}
-
-void TAlgorithmsRun::ScheduleDisplay(bool urgent) {
-    const qint64 since = FSinceDisplay.elapsed();
-    if (urgent || since >= DisplayInterval || FDisplay.WorkerWaiting()) {
-        FDisplayTimer->stop();
-        ApplyDisplayEvents();
-    } else if (!FDisplayTimer->isActive()) {
-        FDisplayTimer->start(int(DisplayInterval - since));
-    }
-}
-
-void TAlgorithmsRun::ApplyDisplayEvents() {
-    if (FApplying.empty()) {
-        FApplying = FDisplay.Take();
-        FAppliedCount = 0;
-        FSinceDisplay.restart();
-        if (FApplying.empty())
-            return;
-    }
-    if (FShutDown) {
-        FApplying.clear();
-        FDisplay.Applied();
-        return;
-    }
-    // A big batch is applied in slices, the event loop turning between them, so the window
-    // answers while a run fills an array of a hundred thousand elements. The batch counts as
-    // applied (and a waiting worker goes on) only after its last slice.
-    QElapsedTimer slice;
-    slice.start();
-    try {
-        do {
-            const size_t end = std::min(FApplying.size(), FAppliedCount + FSliceEvents);
-            ApplyDisplaySlice(FAppliedCount, end);
-            FAppliedCount = end;
-        } while (FAppliedCount < FApplying.size() && slice.elapsed() < FDisplaySlice);
-    } catch (const std::exception &e) {
-        FDisplay.Fail(std::string("the run could not be shown: ") + e.what());
-        FAppliedCount = FApplying.size();
-    }
-    if (FAppliedCount < FApplying.size()) {
-        QTimer::singleShot(0, this, [this] {
-            if (!FApplying.empty())
-                ApplyDisplayEvents();
-        });
-        return;
-    }
-    FApplying.clear();
-    // The pointers follow the values once per batch, not once per change.
-    FPanels->UpdateIndexPointers();
-    FDisplay.Applied();
-    emit DisplayApplied();
-    // A wake-up that came while this batch was applied found it under way and did nothing;
-    // look at the queue again.
-    QTimer::singleShot(0, this, [this] { ScheduleDisplay(FDisplay.WorkerWaiting()); });
-}
-
-void TAlgorithmsRun::ApplyDisplaySlice(size_t begin, size_t end) {
+void TAlgorithmsRun::ApplyDisplaySlice(const std::vector<TDisplayEvent> &events, size_t begin, size_t end) {
     // Panels are independent, so each takes its part of the slice at once; within a panel
     // the order of the run is kept. A run names the same few variables and arrays over and
     // over, so the last name's conversion is kept.
@@ -422,7 +240,7 @@ void TAlgorithmsRun::ApplyDisplaySlice(size_t begin, size_t end) {
         return lastShown;
     };
     for (size_t i = begin; i < end; ++i) {
-        const TDisplayEvent &event = FApplying[i];
+        const TDisplayEvent &event = events[i];
         switch (event.Kind) {
         case dkWrite:
             lines << FromCore(event.Text);
@@ -452,54 +270,31 @@ void TAlgorithmsRun::ApplyDisplaySlice(size_t begin, size_t end) {
     }
 }
 
-void TAlgorithmsRun::algAlgorithmDebug(int line, int) {
+void TAlgorithmsRun::ShowPause(int line, TPauseReason) {
     FPanels->UpdateIndexPointers();
     FPanels->ShowChangeMarks();
     if (TfrmEditor *editor = ActiveEditor()) {
         editor->GotoLine(line);
         editor->SetActiveLine(line);
     }
-    if (FCaseActive && FStopMarks.TakeTargetReached())
-        emit CaseRunPaused(FCase.Name, line);
-    FDebug->Paused(line);
 }
 
-// A status event is one of three steps of a pass: its start, a change between running and
+// A phase change is one of three steps of a pass: its start, a change between running and
 // paused (the documents stay locked), and its end (they are unlocked).
-void TAlgorithmsRun::algAlgorithmStatusChange() {
-    const TRunStatus status = Alg.Status();
-    FStarting = false;
-    ++FStatusEvents;
-    const TRunStatus previous = FLastStatus;
-    FLastStatus = status;
-    if (previous == rsIdle && status != rsIdle)
-        PassStarted();
-    if (FShutDown)
-        return;
+void TAlgorithmsRun::PhaseChanged(TRunPhase phase, TRunPhase previous) {
+    if (phase == rpStarting)
+        return; // the worker has not reported yet: nothing to show
     W.UpdateRunStatePanel();
-    LockDocuments(status);
-    if (previous == rsPaused && status == rsRunning)
+    LockDocuments(FController->ShownStatus());
+    if (previous == rpStarting && phase == rpRunning)
         FPanels->ClearChangeMarks(); // the run goes on: what changed is marked again at the next pause
-    if (status == rsPaused)
-        FDebug->PauseShown();
-    if (previous != rsIdle && status == rsIdle)
-        PassEnded();
 }
 
 void TAlgorithmsRun::PassStarted() {
     // How the previous run ended is old news once the next pass starts.
-    if (!FShutDown && FLastRunEnd != reNone && W.pnlHint->text() == RunEndText(FLastRunEnd))
+    const TRunEnd last = FController->LastRunEnd();
+    if (last != reNone && W.pnlHint->text() == RunEndText(last))
         W.pnlHint->clear();
-    // A run's flags were reset when it was started (a stop may come before this event); a
-    // check starts here.
-    const bool check = Alg.Mode() == mdControl;
-    if (check)
-        FPass = TPassState{};
-    FPass.IsCheck = check;
-    // Closing the document a pass works on ends the pass.
-    if (TfrmEditor *editor = ActiveEditor())
-        connect(editor, &TfrmEditor::OnDestroyed, this, &TAlgorithmsRun::RunDocumentGone,
-                Qt::UniqueConnection);
 }
 
 void TAlgorithmsRun::LockDocuments(TRunStatus status) {
@@ -529,42 +324,22 @@ void TAlgorithmsRun::LockDocuments(TRunStatus status) {
     }
 }
 
-void TAlgorithmsRun::RunDocumentGone() {
-    if (!FShutDown && Alg.Status() != rsIdle) {
-        FPass.UserStopped = true;
-        Alg.Stop();
-    }
-}
-
-void TAlgorithmsRun::PassEnded() {
+void TAlgorithmsRun::ShowEnd(TRunEnd end, bool check) {
     FPanels->ClearChangeMarks();
-    if (!FPass.IsCheck)
-        EndCaseRun();
-    if (FPass.IsCheck)
+    if (check)
         return;
-    FDebug->PassEnded();
-    const std::string failure = Alg.LastFailure();
-    if (FPass.HadError) {
-        FLastRunEnd = reError;
-    } else if (FPass.UserStopped || Alg.StopRequested()) {
-        // Stopped by the user, a cancelled prompt, or the window closing.
-        FLastRunEnd = reStopped;
-    } else if (!failure.empty()) {
-        FLastRunEnd = reFailure;
+    const std::string &failure = FController->LastFailure();
+    if (end == reFailure) {
         const QString reason = IsValidUtf8(failure) ? QString::fromStdString(failure) : FromCore(failure);
         FPanels->AddErrorLine(FormatOrPlain(QStringLiteral("RunFailure"), {reason}, reason), 0, 0);
+        // The error list may be hidden: the status bar names the reason too (the memory
+        // bound, a bound out of range).
+        W.pnlHint->setText(RunEndText(end) + QStringLiteral(": ") + reason);
     } else {
-        FLastRunEnd = reFinished;
+        W.pnlHint->setText(RunEndText(end));
     }
-    // A failure names its reason on the status bar too (the memory bound, a bound out of
-    // range): the error list may be hidden.
-    if (FLastRunEnd == reFailure)
-        W.pnlHint->setText(RunEndText(FLastRunEnd) + QStringLiteral(": ") +
-                           (IsValidUtf8(failure) ? QString::fromStdString(failure) : FromCore(failure)));
-    else
-        W.pnlHint->setText(RunEndText(FLastRunEnd));
     if (FProbe)
-        FProbe->RunEnded(RunEndText(FLastRunEnd), *FPanels);
+        FProbe->RunEnded(RunEndText(end), *FPanels);
 }
 
 QString TAlgorithmsRun::RunEndText(TRunEnd end) {
@@ -584,10 +359,6 @@ QString TAlgorithmsRun::RunEndText(TRunEnd end) {
 }
 
 // ---- Enabling ----------------------------------------------------------------------------
-
-TRunStatus TAlgorithmsRun::EffectiveStatus() const {
-    return FStarting ? rsRunning : Alg.Status();
-}
 
 void TAlgorithmsRun::UpdateActions() {
     TfrmEditor *editor = ActiveEditor();

@@ -135,7 +135,10 @@ TAlgorithmsTests::TAlgorithmsTests(TfrmAlgorithms &window, TAlgorithmsRun &run)
     connect(actViewTests, &QAction::triggered, this, [this](bool checked) { dcpTests->setVisible(checked); });
     connect(dcpTests->toggleViewAction(), &QAction::toggled, actViewTests, &QAction::setChecked);
 
-    connect(&Run, &TAlgorithmsRun::CaseRunPaused, this, &TAlgorithmsTests::CasePaused);
+    connect(&Run.Controller(), &TRunController::Paused, this, [this](int line, TPauseReason reason) {
+        if (reason == prCaseTarget)
+            CasePaused(Run.Controller().CaseName(), line);
+    });
 }
 
 TAlgorithmsTests::~TAlgorithmsTests() {
@@ -333,12 +336,11 @@ void TAlgorithmsTests::DebugCase(int row) {
         W.actCompile->trigger();
         return;
     }
-    TAlgorithmsRun::TCaseDebug debug;
+    TRunCase debug;
     debug.Name = Text(result.Case.Name);
     debug.Input = result.Case.Input;
     debug.Seed = result.Run.Seed;
-    debug.PauseAt = result.Run.PauseAt;
-    Run.StartCaseRun(debug);
+    Run.Controller().Start({mdRun, rtCaseCommand, 0, result.Run.PauseAt, TRunController::FullSpeed, &debug});
 }
 
 void TAlgorithmsTests::CasePaused(const QString &caseName, int line) {

@@ -3,7 +3,7 @@
 // document's case file (NAME.tests beside NAME.vlm) on a thread of its own, one after another,
 // each with a component of its own, so the window goes on answering and its own run is not
 // touched; every result goes into the test cases panel as soon as it is known. Double-clicking
-// a case starts a run of it in the window (TAlgorithmsRun::StartCaseRun) that pauses where the
+// a case starts a run of it in the window (a case run of TRunController) that pauses where the
 // case first went wrong.
 //
 // Element names: the actions actRunTests and actViewTests, the dock dcpTests holding the

@@ -19,6 +19,7 @@
 #include "fm_CxPanel.h"
 #include "frm_Setup.h"
 #include "unt_ColorPicker.h"
+#include "unt_CoreText.h"
 #include "unt_KeyWordGrid.h"
 #include "unt_Localization.h"
 #include "unt_Settings.h"
@@ -325,7 +326,7 @@ void TfrmSetup::ConnectControls() {
     connect(grdKeyWords, &TKeyWordGrid::Posted, this, [this](int ord, const QString &word) {
         if (Loading || ord < 0 || ord >= TKeyWordGrid::SlotCount)
             return;
-        SetupKeyWords.Setskw(TWordKind(ord), Utf8ToCp1250(word.toStdString()));
+        SetupKeyWords.Setskw(TWordKind(ord), ToCore(word));
         SetupChanged();
         RefreshPreviewKeyWords();
     });

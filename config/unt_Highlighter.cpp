@@ -4,6 +4,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "unt_CoreText.h"
 #include "vlm_Encoding.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 const QColor Navy(0, 0, 128);
 
 QByteArray KeyWordKey(const QString &word) {
-    return QByteArray::fromStdString(LowerCase1250(Utf8ToCp1250(word.toStdString())));
+    return QByteArray::fromStdString(LowerCase1250(ToCore(word)));
 }
 
 // The ranges that run on over line ends end at these characters.
@@ -82,7 +83,7 @@ void TSyntaxRules::SetKeyWords(const QStringList &words) {
 void TSyntaxRules::SetKeyWords(const TArrayOfString &cp1250Words) {
     QStringList words;
     for (const std::string &word : cp1250Words)
-        words << QString::fromStdString(Cp1250ToUtf8(word));
+        words << FromCore(word);
     SetKeyWords(words);
 }
 

@@ -1,5 +1,6 @@
 #include "unt_KeyWordCheck.h"
 
+#include "unt_CoreText.h"
 #include "vlm_Encoding.h"
 #include "vlm_Exceptions.h"
 #include "vlm_KeyWords.h"
@@ -14,7 +15,7 @@ TKeyWordVerdict CheckSetupKeyWord(const TKeyWords &keyWords, const QString &valu
         verdict.MessageKey = QStringLiteral("KeyWordFirstNotNumber");
         return verdict;
     }
-    const std::string word = Utf8ToCp1250(value.toStdString());
+    const std::string word = ToCore(value);
     // A copy without the owner's error hook: the reader's failure comes back here as an
     // exception and never reaches the owner's error event.
     TKeyWords reader;
@@ -24,7 +25,7 @@ TKeyWordVerdict CheckSetupKeyWord(const TKeyWords &keyWords, const QString &valu
         int pos = 1;
         read = reader.ReadWord(word, pos, true);
     } catch (const std::exception &e) {
-        verdict.ReaderError = QString::fromStdString(Cp1250ToUtf8(e.what()));
+        verdict.ReaderError = FromCore(e.what());
         return verdict;
     }
     if (read != word) {

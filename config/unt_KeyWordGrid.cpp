@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "unt_Accessibility.h"
+#include "unt_CoreText.h"
 #include "unt_KeyWordCheck.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
@@ -105,8 +106,8 @@ void TKeyWordGrid::Fill(const TKeyWords &keyWords) {
     CancelEditing();
     setUpdatesEnabled(false);
     for (int slot = 0; slot < SlotCount; ++slot) {
-        const QString code = QString::fromStdString(Cp1250ToUtf8(keyWords.CodeWords[slot]));
-        const QString word = QString::fromStdString(Cp1250ToUtf8(keyWords.skw(TWordKind(slot))));
+        const QString code = FromCore(keyWords.CodeWords[slot]);
+        const QString word = FromCore(keyWords.skw(TWordKind(slot)));
         int row = 0;
         while (row < rowCount() && item(row, clName)->text() != code)
             ++row;

@@ -36,7 +36,7 @@ void ListLanguages(const QString &folder, QStringList &list);
 
 // The process-wide table: ordered lines "key=text". The main window fills it first thing.
 QStringList &MessageTable();
-// Appends the 26 built-in (Czech) lines.
+// Appends the built-in (Czech) lines: every key the program uses has one (BuiltInMessages).
 void LoadDefaultMessages();
 // The text of the first line whose key equals `key` without regard to case;
 // "unknown message" when there is none.
@@ -50,7 +50,7 @@ QString FormatMessage(const QString &key, const QVariantList &args);
 // one); otherwise nothing changes.
 void LoadMessages(const QString &fileName);
 
-// Message keys added for the run panels (their texts are in the built-in table too).
+// Some of the keys, with their arguments (every key's text is in the built-in table too).
 //   RunFailure        "%s" is the reason: a run ended by a failure outside the error catalogue
 //   RunStateFinished  status bar: the run finished
 //   RunStateStopped   status bar: the run was stopped by the user

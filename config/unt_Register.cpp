@@ -23,10 +23,14 @@ const QString LanguageKey = QStringLiteral("Language");
 
 } // namespace
 
+QSettings Preferences() {
+    return QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora"));
+}
+
 void WriteLanguage(const QString &language) {
     QString fileName;
     {
-        QSettings store(QStringLiteral("Velmora"), QStringLiteral("Velmora"));
+        QSettings store = Preferences();
         if (!language.isEmpty()) {
             store.setValue(LanguageKey, language);
             return;
@@ -42,7 +46,7 @@ void WriteLanguage(const QString &language) {
 }
 
 QString ReadLanguage() {
-    const QSettings store(QStringLiteral("Velmora"), QStringLiteral("Velmora"));
+    const QSettings store = Preferences();
     return store.value(LanguageKey).toString();
 }
 

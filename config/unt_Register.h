@@ -14,7 +14,12 @@
 //
 // Every failure is silent: reading gives an empty text or false, writing stops where it failed.
 
+#include <QSettings>
 #include <QString>
+
+// The user's preferences kept outside the settings file (the language, the live check, the
+// timeline and the trace table's layout): this one store, QSettings("Velmora", "Velmora").
+QSettings Preferences();
 
 // Stores the name; an empty name removes the stored one, and the store with it when nothing
 // else is left in it.

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "unt_CoreText.h"
 #include "vlm_Encoding.h"
 #include "vlm_KeyWords.h"
 
@@ -69,7 +70,7 @@ private:
 };
 
 QString FromCp1250(const QByteArray &bytes) {
-    return QString::fromStdString(Cp1250ToUtf8(bytes.toStdString()));
+    return FromCore(bytes.toStdString());
 }
 
 // The reopen list's block: UTF-8 as this program writes it, or Windows-1250 from a file that
@@ -229,7 +230,7 @@ public:
         Int32(static_cast<qint32>(bytes.size()));
         FBytes.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
-    void Text(const QString &text) { String(Utf8ToCp1250(text.toStdString())); }
+    void Text(const QString &text) { String(ToCore(text)); }
     void Block(const QByteArray &bytes) {
         char data[8];
         qToLittleEndian(static_cast<qint64>(bytes.size()), data);

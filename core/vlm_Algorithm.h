@@ -1,12 +1,12 @@
 #pragma once
 // The algorithm component: holds the source of one algorithm, checks it (on the caller's
-// thread) and runs it (on its own worker thread), command by command straight from the text.
-// The host talks to it only through the events below and two hooks; every event reaches the
+// thread) and runs it (on its own worker thread) command by command, each command and
+// expression read once per pass into a prepared form (Engine enLiteral reads the text).
+// The host talks to it only through the events below and its hooks; every event reaches the
 // host through `Synchronize` while the worker waits for the handler to return, unless the
 // host gives a display queue (see DisplayQueue).
 //
-// This header is the public face; the compiler, the execution, the variables and the worker
-// live in their own files.
+// This header is the public face; the inside is vlm_AlgorithmImpl.h and its source files.
 
 #include <atomic>
 #include <functional>

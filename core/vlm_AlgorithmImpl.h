@@ -1,9 +1,9 @@
 #pragma once
-// The inside of the algorithm component, shared by its four source files:
-//   vlm_Compiler.cpp         reading commands from the text, and the check pass
-//   vlm_Execution.cpp        running commands and preparing expressions for the evaluator
-//   vlm_Variables.cpp        scalar variables and sparse array elements
-//   vlm_AlgorithmThread.cpp  the worker, the gate, event delivery, Execute/Stop/Continue
+// The inside of the algorithm component, shared by its source files: vlm_Compiler.cpp (the
+// commands read from the text, the check pass), vlm_Execution.cpp (running commands),
+// vlm_PreparedCommands.cpp and vlm_PreparedExpressions.cpp (the form a run reads once per
+// pass), vlm_Variables.cpp (scalars, arrays), vlm_WatchEvaluation.cpp (the watches),
+// vlm_AlgorithmThread.cpp (the worker, the gate, event delivery, Execute/Stop/Continue).
 // Nothing here is public: hosts see only vlm_Algorithm.h.
 
 #include <array>

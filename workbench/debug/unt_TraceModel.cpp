@@ -4,15 +4,12 @@
 #include <QRegularExpression>
 
 #include "unt_ArrayModel.h"
+#include "unt_CoreText.h"
 #include "unt_Localization.h"
 #include "vlm_Encoding.h"
 #include "vlm_Utils.h"
 
 namespace {
-
-QString FromCore(const std::string &text) {
-    return QString::fromStdString(Cp1250ToUtf8(text));
-}
 
 QString Coordinates(const TArrayOfInteger &coords) {
     QStringList parts;

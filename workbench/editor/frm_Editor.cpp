@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "unt_CoreText.h"
 #include "unt_GutterGlyphs.h"
 #include "unt_Highlighter.h"
 #include "unt_LineMarks.h"
@@ -320,8 +321,7 @@ void TfrmEditor::closeEvent(QCloseEvent *event) {
     } catch (const std::exception &e) {
         // Messages of the core are Windows-1250, ours UTF-8.
         const std::string text = e.what();
-        ReportCloseFailure(IsValidUtf8(text) ? QString::fromStdString(text)
-                                             : QString::fromStdString(Cp1250ToUtf8(text)));
+        ReportCloseFailure(IsValidUtf8(text) ? QString::fromStdString(text) : FromCore(text));
     } catch (...) {
         ReportCloseFailure(QStringLiteral("unknown error"));
     }
@@ -571,7 +571,7 @@ void TfrmEditor::SetCompletionWords(const QStringList &words) {
 void TfrmEditor::SetCompletionWords(const TArrayOfString &cp1250Words) {
     QStringList words;
     for (const std::string &word : cp1250Words)
-        words << QString::fromStdString(Cp1250ToUtf8(word));
+        words << FromCore(word);
     SetCompletionWords(words);
 }
 

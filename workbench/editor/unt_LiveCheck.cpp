@@ -1,6 +1,7 @@
 #include "unt_LiveCheck.h"
 
 #include "frm_Editor.h"
+#include "unt_CoreText.h"
 #include "vlm_Encoding.h"
 #include "vlm_Exceptions.h"
 
@@ -144,7 +145,7 @@ void TLiveCheck::ThreadBody() {
             // Error 0 (an empty text) came through the event already.
         }
         const unsigned generation = request->Generation;
-        const QString text = QString::fromStdString(Cp1250ToUtf8(message));
+        const QString text = FromCore(message);
         if (!stopped)
             QMetaObject::invokeMethod(
                 this, [this, generation, line, column, text] { Deliver(generation, line, column, text); },

@@ -1,9 +1,9 @@
 #include "unt_AlgorithmFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include "unt_FileWrite.h"
 #include "vlm_BoundedRead.h"
 
 QStringList SplitAlgorithmLines(const QString &text, TLineBreak *lineBreak) {
@@ -73,8 +73,6 @@ void WriteAlgorithmFile(const QString &fileName, const QStringList &lines, TAlgo
     // The format changes only once the file is written, so a failed save keeps the old one.
     TAlgorithmFileFormat written = format;
     QByteArray bytes = EncodeAlgorithmFile(lines, written);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
+    WriteFileAtomically(fileName, bytes);
     format = written;
 }

@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <map>
 
+#include "unt_FileWrite.h"
 #include "vlm_BoundedRead.h"
 
 namespace {
@@ -72,9 +72,7 @@ void TAutoSaveStore::Write(int document, const QString &fileName, const QString 
                        fileName.toUtf8().toPercentEncoding() + '\n' + caption.toUtf8().toPercentEncoding() +
                        '\n' + lines.join(u'\n').toUtf8();
     const QString path = PathOf(document);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    WriteFileAtomically(path, bytes);
 }
 
 void TAutoSaveStore::Remove(int document) {

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "unt_AlgorithmFile.h"
+#include "unt_FileWrite.h"
 
 namespace {
 
@@ -47,9 +47,7 @@ void WriteSettingsFile(const QString &fileName, const QByteArray &bytes) {
     const QString folder = QFileInfo(fileName).absolutePath();
     if (!QDir().mkpath(folder))
         throw EFileError(QStringLiteral("%1: cannot create the folder").arg(folder).toStdString());
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
+    WriteFileAtomically(fileName, bytes);
 }
 
 bool DeleteSettingsFile(const QString &fileName) {

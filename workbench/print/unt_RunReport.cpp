@@ -16,19 +16,12 @@
 
 #include <algorithm>
 
+#include "unt_CoreText.h"
 #include "unt_Localization.h"
 #include "vlm_Encoding.h"
 #include "vlm_Utils.h"
 
 namespace {
-
-QString FromCore(const std::string &cp1250) {
-    return QString::fromStdString(Cp1250ToUtf8(cp1250));
-}
-
-std::string ToCore(const QString &text) {
-    return Utf8ToCp1250(text.toStdString());
-}
 
 QString Text(const char *key) {
     return GetMessageText(QString::fromLatin1(key));

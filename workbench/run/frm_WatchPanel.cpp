@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "unt_Accessibility.h"
+#include "unt_CoreText.h"
 #include "unt_Localization.h"
 #include "vlm_Encoding.h"
 
@@ -118,7 +119,7 @@ bool TWatchPanel::ValueFailed(int row) const {
 std::vector<TWatchEntry> TWatchPanel::Entries() const {
     std::vector<TWatchEntry> entries;
     for (int row = 0; row < WatchCount(); ++row)
-        entries.push_back({Utf8ToCp1250(WatchText(row).toStdString()), WatchStop(row)});
+        entries.push_back({ToCore(WatchText(row)), WatchStop(row)});
     return entries;
 }
 
@@ -168,7 +169,7 @@ void TWatchPanel::ShowResults(const std::vector<TWatchResult> &results) {
         QTableWidgetItem *item = grdWatches->item(row, colValue);
         const bool known = row < int(results.size()) && results[row].Evaluated;
         const bool failed = known && results[row].Failed;
-        const QString text = known ? QString::fromStdString(Cp1250ToUtf8(results[row].Text)) : QString();
+        const QString text = known ? FromCore(results[row].Text) : QString();
         item->setText(text);
         item->setToolTip(text);
         item->setData(Qt::UserRole, failed);

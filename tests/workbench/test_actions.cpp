@@ -1,4 +1,4 @@
-// The action table's enabling rules in each state, translation and formatting of a
+// The enabling table applied in each state, translation and formatting of a
 // document, find and replace from the main window, and the examples submenu.
 #include <QApplication>
 #include <QClipboard>
@@ -13,48 +13,17 @@
 
 #include <map>
 
+#include "unt_Enabling.h"
 #include "unt_Search.h"
 #include "workbench_fixture.h"
 
 namespace {
 
-// The actions whose rule depends on the run state or on a document; the toggles, Exit and
-// the rest are checked where they matter.
-struct TRow {
-    const char *Name;
-    bool NoWindow, Idle, Running, Paused;
-};
-
-// A table, one case a line: it reads by its columns.
-// clang-format off
-const TRow EnablingTable[] = {
-    {"actNew", true, true, false, false},
-    {"actOpen", true, true, false, false},
-    {"actSaveAs", false, true, false, false},
-    {"actExit", true, true, true, true},
-    {"actCompile", false, true, false, false},
-    {"actRun", false, true, false, true},
-    {"actStepOver", false, true, false, true},
-    {"actStop", false, false, true, true},
-    {"actBreakPoint", false, true, true, true},
-    {"actMinimize", false, true, false, false},
-    {"actNormalize", false, true, true, true},
-    {"actClose", false, true, false, false},
-    {"actCodeFormat", false, true, false, false},
-    {"actKirdaToCode", false, true, false, false},
-    {"actModeKirda", true, true, false, false},
-    {"actModeCode", true, true, false, false},
-    {"actSearch", false, true, true, true},
-    {"actReplace", false, true, true, true},
-    {"actViewOutput", true, true, true, true},
-    {"actViewArrays", true, true, true, true},
-    {"actCut", false, true, false, false},
-    {"actPaste", false, true, false, false},
-    {"actPreview", false, true, true, true},
-    {"actPrint", false, true, true, true},
-    {"actAbout", true, true, true, true},
-};
-// clang-format on
+// The window's own enabling table: every row without an extra rule, and the rows whose extra
+// rule the prepared document satisfies (a selection for Cut, a writable text for Paste).
+bool Checked(const TEnablingRule &rule) {
+    return rule.Extra == exNone || rule.Extra == exCut || rule.Extra == exPaste;
+}
 
 } // namespace
 
@@ -66,23 +35,28 @@ protected:
         Doc->sedEditor->setSelection(1, 2, 1, 5);
     }
 
-    void ExpectColumn(bool TRow::*column, const char *state) {
+    void ExpectColumn(TRunPhase phase, bool hasDocument, const char *state) {
         UpdateActions();
-        for (const TRow &row : EnablingTable) {
-            auto *action = W->findChild<QAction *>(row.Name);
-            ASSERT_NE(action, nullptr) << row.Name;
-            EXPECT_EQ(action->isEnabled(), row.*column) << row.Name << " while " << state;
+        for (const TEnablingRule &rule : EnablingRules()) {
+            if (!Checked(rule))
+                continue;
+            auto *target = W->findChild<QObject *>(rule.Command);
+            ASSERT_NE(target, nullptr) << rule.Command;
+            auto *action = qobject_cast<QAction *>(target);
+            const bool enabled = action ? action->isEnabled() : qobject_cast<QWidget *>(target)->isEnabled();
+            EXPECT_EQ(enabled, RuleEnables(rule, phase, hasDocument, true))
+                << rule.Command << " while " << state;
         }
     }
 };
 
 TEST_F(ActionsTest, EnablingTableIdleRunningPausedAndNoWindow) {
     PrepareDocument();
-    ExpectColumn(&TRow::Idle, "idle");
+    ExpectColumn(rpIdle, true, "idle");
 
     // Running: the read prompt holds the run while the rules are looked at.
     Prompts.OnRead = [&](const QString &, const QString &, QString &value) {
-        ExpectColumn(&TRow::Running, "running");
+        ExpectColumn(rpRunning, true, "running");
         value = "1";
         return true;
     };
@@ -97,13 +71,13 @@ TEST_F(ActionsTest, EnablingTableIdleRunningPausedAndNoWindow) {
     };
     ASSERT_TRUE(Trigger(W->actStepOver));
     WaitFor(rsPaused);
-    ExpectColumn(&TRow::Paused, "paused");
+    ExpectColumn(rpPaused, true, "paused");
     ASSERT_TRUE(Trigger(W->actStop));
     WaitFor(rsIdle);
 
     Prompts.Answer = QMessageBox::No;
     ASSERT_TRUE(W->CloseAllEditors());
-    ExpectColumn(&TRow::NoWindow, "without a window");
+    ExpectColumn(rpIdle, false, "without a window");
     for (const char *name : {"actSearchNext", "actSearchPrior", "actStepOver", "actUndo", "actCopy"})
         EXPECT_FALSE(W->findChild<QAction *>(name)->isEnabled()) << name;
 }

@@ -1,5 +1,6 @@
 // Order: creation, run to cursor, the animated run, watches, the live check, hooks of the run.
 #include "frm_AlgorithmsDebug.h"
+#include "unt_CoreText.h"
 #include "unt_WindowAction.h"
 
 #include <QAction>
@@ -10,7 +11,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>
@@ -21,6 +21,7 @@
 #include "frm_WatchPanel.h"
 #include "unt_LiveCheck.h"
 #include "unt_Localization.h"
+#include "unt_Register.h"
 #include "vlm_Encoding.h"
 
 namespace {
@@ -78,8 +79,7 @@ TAlgorithmsDebug::TAlgorithmsDebug(TfrmAlgorithms &window, TRunController &run)
     });
 
     CreateActions();
-    const bool live =
-        QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).value(LiveCheckKey, true).toBool();
+    const bool live = Preferences().value(LiveCheckKey, true).toBool();
     {
         const QSignalBlocker blocker(actLiveCheck); // read, not a choice to store
         actLiveCheck->setChecked(live);
@@ -195,7 +195,7 @@ void TAlgorithmsDebug::ShowWatchResults() {
 void TAlgorithmsDebug::SetLiveCheckEnabled(bool enabled) {
     if (actLiveCheck->isChecked() != enabled)
         actLiveCheck->setChecked(enabled);
-    QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).setValue(LiveCheckKey, enabled);
+    Preferences().setValue(LiveCheckKey, enabled);
     LiveCheck->SetEnabled(enabled);
     ShowLiveCheckText();
 }
@@ -242,11 +242,10 @@ void TAlgorithmsDebug::Paused(int line, TPauseReason reason) {
     if (reason == prWatchpoint) {
         const TWatchTrigger &trigger = Run.PauseTrigger();
         const std::vector<TWatchEntry> entries = FWatchList.Watches();
-        const QString name = trigger.Index < int(entries.size())
-                                 ? QString::fromStdString(Cp1250ToUtf8(entries[trigger.Index].Text))
-                                 : QString();
-        const QString before = QString::fromStdString(Cp1250ToUtf8(trigger.Before));
-        const QString after = QString::fromStdString(Cp1250ToUtf8(trigger.After));
+        const QString name =
+            trigger.Index < int(entries.size()) ? FromCore(entries[trigger.Index].Text) : QString();
+        const QString before = FromCore(trigger.Before);
+        const QString after = FromCore(trigger.After);
         QString reasonText;
         try {
             reasonText = FormatMessage(QStringLiteral("WatchpointReason"), {name, before, after});
@@ -263,14 +262,6 @@ void TAlgorithmsDebug::Ended(TRunEnd, bool check) {
         return;
     ShowWatchResults();
     emit PassFinished();
-}
-
-void TAlgorithmsDebug::UpdateActions() {
-    const bool window = W.ActiveEditor() != nullptr;
-    const TRunStatus status = Run.Status();
-    const bool enabled = window && (status == rsIdle || status == rsPaused);
-    if (actRunToCursor->isEnabled() != enabled)
-        actRunToCursor->setEnabled(enabled);
 }
 
 void TAlgorithmsDebug::LanguageChanging() {

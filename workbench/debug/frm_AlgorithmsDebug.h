@@ -63,8 +63,7 @@ public:
     bool Animating() const { return Run.Animating(); }
     void StopAnimation() { Run.StopAnimation(); }
 
-    // The enabling rules, and the language before and after it changes.
-    void UpdateActions();
+    // The language before and after it changes.
     void LanguageChanging();
     void LanguageApplied();
 

@@ -1,5 +1,6 @@
 // Order: creation, recording, the trace panel, the timeline, showing a state.
 #include "frm_AlgorithmsHistory.h"
+#include "unt_CoreText.h"
 #include "unt_WindowAction.h"
 
 #include <QAction>
@@ -10,7 +11,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTableWidget>
@@ -29,16 +29,13 @@
 #include "frm_RunPanels.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
+#include "unt_Register.h"
 #include "vlm_Encoding.h"
 
 namespace {
 
 const QString TimelineShownKey = QStringLiteral("TimelineShown");
 const QString TraceLayoutKey = QStringLiteral("TraceLayout");
-
-QSettings Preferences() {
-    return QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora"));
-}
 
 QString Message(const char *key, const QVariantList &args) {
     try {
@@ -297,13 +294,9 @@ void TAlgorithmsHistory::UpdateTimeline() {
         lblTimelineStep->setText(Message("TimelinePresent", {qulonglong(FHistory->Steps())}));
     else
         lblTimelineStep->clear();
-    UpdateActions();
 }
 
-void TAlgorithmsHistory::UpdateActions() {
-    const bool enabled = W.ActiveEditor() && Run.EffectiveStatus() != rsRunning;
-    if (actStepBack->isEnabled() != enabled)
-        actStepBack->setEnabled(enabled);
+void TAlgorithmsHistory::SyncTimeline() {
     // A pause is shown before its status arrives: the bar follows when the status does.
     const bool browsable = Browsable();
     if (browsable != sldTimeline->isEnabled() ||
@@ -427,8 +420,7 @@ void TAlgorithmsHistory::ShowState(const THistoryState &state) {
 
     QHash<QString, QString> values;
     for (const auto &[name, value] : state.Variables)
-        values.insert(QString::fromStdString(Cp1250ToUtf8(name)).toUpper(),
-                      TraceValueText(value).left(TRunPanels::MaxValueLength));
+        values.insert(FromCore(name).toUpper(), TraceValueText(value).left(TRunPanels::MaxValueLength));
     QTableWidget *grid = panels.grdVariables;
     for (int row = 0; row < grid->rowCount(); ++row) {
         const QString text = values.value(grid->item(row, 0)->data(Qt::UserRole).toString());
@@ -438,7 +430,7 @@ void TAlgorithmsHistory::ShowState(const THistoryState &state) {
 
     std::map<QString, const std::map<TArrayOfInteger, Value> *> arrays;
     for (const auto &[name, elements] : state.Arrays)
-        arrays[QString::fromStdString(Cp1250ToUtf8(name)).toUpper()] = &elements;
+        arrays[FromCore(name).toUpper()] = &elements;
     for (TArrayTable *table : panels.ArrayTables()) {
         const std::vector<int> &rows = table->RowIndices();
         const std::vector<int> &columns = table->ColumnNumbers();

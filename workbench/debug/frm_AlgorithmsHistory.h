@@ -69,8 +69,9 @@ public:
     void ReturnToPresent();
 
     void Retranslate();
-    // Shift+F8 is there whenever no run is going on (with nothing recorded it says why).
-    void UpdateActions();
+    // The timeline follows the run's phase: a pause is shown before its status arrives, and
+    // the bar follows when the status does. Called with the window's enabling.
+    void SyncTimeline();
 
 private:
     void CreateActions();

@@ -16,6 +16,7 @@
 #include "frm_Editor.h"
 #include "frm_RunPanels.h"
 #include "unt_AlgorithmFile.h"
+#include "unt_Enabling.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
 #include "unt_Search.h"
@@ -84,6 +85,7 @@ TAlgorithmsEdit::TAlgorithmsEdit(TfrmAlgorithms &window, TAlgorithmsRun &run)
 
     mnuExamples = new QMenu(QStringLiteral("Příkl&ady"), W.mnuFile);
     mnuExamples->setObjectName(QStringLiteral("mnuExamples"));
+    AnswerEnablingRules();
     // Right after the reopen list.
     const QList<QAction *> items = W.mnuFile->actions();
     const qsizetype reopen = items.indexOf(W.mnuReopen->menuAction());
@@ -270,30 +272,37 @@ void TAlgorithmsEdit::RebuildExamplesMenu() {
 
 // ---- Enabling ----------------------------------------------------------------------------
 
-void TAlgorithmsEdit::UpdateActions() {
-    TfrmEditor *editor = W.ActiveEditor();
-    const bool window = editor != nullptr;
-    const bool idle = Run.EffectiveStatus() == rsIdle;
-    auto set = [](QAction *action, bool enabled) {
-        if (action->isEnabled() != enabled)
-            action->setEnabled(enabled);
+// The editing commands follow the focus: a focused run panel copies its own selection, and
+// nothing else of the document's editing applies to it.
+void TAlgorithmsEdit::AnswerEnablingRules() {
+    TEnabling &enabling = W.Enabling();
+    auto editor = [this]() -> QsciScintilla * {
+        TfrmEditor *active = W.ActiveEditor();
+        return active ? active->sedEditor : nullptr;
     };
-    set(W.actSearch, window);
-    set(W.actReplace, window);
-    const bool findText = window && !fidFind->FindText().isEmpty();
-    set(W.actSearchNext, findText);
-    set(W.actSearchPrior, findText);
-    set(W.actCodeFormat, window && idle);
-    set(W.actKirdaToCode, window && idle);
-    mnuExamples->setEnabled(idle && !mnuExamples->isEmpty());
-
-    if (QWidget *panel = FocusedPanel()) {
-        set(W.actCopy, Run.Panels()->HasSelection(panel));
-        for (QAction *action : {W.actUndo, W.actRedo, W.actCut, W.actPaste})
-            set(action, false);
-    } else if (!idle) {
-        // The document is read-only while a run goes on.
-        for (QAction *action : {W.actUndo, W.actRedo, W.actCut, W.actPaste})
-            set(action, false);
-    }
+    enabling.SetExtra(exUndo, [this, editor] {
+        QsciScintilla *sed = editor();
+        return !FocusedPanel() && sed && sed->isUndoAvailable();
+    });
+    enabling.SetExtra(exRedo, [this, editor] {
+        QsciScintilla *sed = editor();
+        return !FocusedPanel() && sed && sed->isRedoAvailable();
+    });
+    enabling.SetExtra(exCopy, [this, editor] {
+        if (QWidget *panel = FocusedPanel())
+            return Run.Panels()->HasSelection(panel);
+        QsciScintilla *sed = editor();
+        return sed && sed->hasSelectedText();
+    });
+    enabling.SetExtra(exCut, [this, editor] {
+        QsciScintilla *sed = editor();
+        return !FocusedPanel() && sed && sed->hasSelectedText();
+    });
+    enabling.SetExtra(exPaste, [this, editor] {
+        QsciScintilla *sed = editor();
+        return !FocusedPanel() && sed && !sed->isReadOnly();
+    });
+    enabling.SetExtra(exFindText, [this] { return !fidFind->FindText().isEmpty(); });
+    enabling.SetExtra(exExamples, [this] { return !mnuExamples->isEmpty(); });
+    connect(fidFind->edtFindText, &QLineEdit::textChanged, &W, &TfrmAlgorithms::ScheduleEnabling);
 }

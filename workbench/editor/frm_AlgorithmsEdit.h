@@ -43,8 +43,8 @@ public:
     // The run panel that has the focus (or null): the editing commands act on it.
     QWidget *FocusedPanel() const;
 
-    // Enabling of the commands this class serves; called with the window's other rules.
-    void UpdateActions();
+    // Answers the extra enabling rules of the commands this class serves (unt_Enabling.h).
+    void AnswerEnablingRules();
 
 private:
     void SearchDialogFind(TSearchDialog *dialog);

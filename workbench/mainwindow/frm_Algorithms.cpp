@@ -5,7 +5,7 @@
 
 #include <dlfcn.h>
 
-#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -35,6 +35,8 @@
 #include "frm_AlgorithmsRun.h"
 #include "frm_AlgorithmsTests.h"
 #include "unt_Accessibility.h"
+#include "unt_CoreText.h"
+#include "unt_Enabling.h"
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
@@ -90,6 +92,26 @@ QPixmap RunStateLight(const QColor &color) {
 
 // ---- Creation ----------------------------------------------------------------------------
 
+namespace {
+
+// The keyboard panel shows the lock keys and the insert mode, which a key changes.
+class TKeyWatch : public QObject {
+public:
+    explicit TKeyWatch(TfrmAlgorithms *window) : QObject(window), FWindow(window) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::KeyRelease)
+            FWindow->UpdateKeyboardPanel();
+        return false;
+    }
+
+private:
+    TfrmAlgorithms *FWindow;
+};
+
+} // namespace
+
 TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     : QMainWindow(parent), ProgramDir(programDir) {
     // The message table first: everything below may look up texts.
@@ -107,6 +129,14 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     CreateDocks();
     CreateStatusBar();
     CreateFileDialogs();
+    FEnabling = std::make_unique<TEnabling>(*this);
+    FEnabling->SetExtra(exModified, [this] {
+        TfrmEditor *editor = ActiveEditor();
+        return editor && editor->Modified();
+    });
+    FEnabling->SetExtra(exTwoDocuments, [this] { return FEditors.size() >= 2; });
+    FEnabling->SetExtra(exNoResetPending, [this] { return !ResetPending; });
+    FEnabling->SetExtra(exReopenList, [this] { return !FReopenList.isEmpty(); });
     CreateActions();
     CreateMenus();
     CreateToolBars();
@@ -127,14 +157,21 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     UpdateRunStatePanel();
     UpdateActions();
 
-    // Enabling rules and the keyboard panel follow the state whenever the application is idle.
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            &TfrmAlgorithms::UpdateActions);
+    // The enabling follows a run's phase and its end, and what the extra rules read: the focus
+    // (a run panel's selection), the application coming back (a case file made meanwhile);
+    // the documents tell their own changes (SetUpNewEditor). The keyboard panel follows the
+    // keys.
+    TRunController &run = AlgorithmsRun->Controller();
+    connect(&run, &TRunController::PhaseChanged, this, [this] { UpdateActions(); });
+    connect(&run, &TRunController::Ended, this, &TfrmAlgorithms::ScheduleEnabling);
+    connect(qApp, &QApplication::focusChanged, this, &TfrmAlgorithms::ScheduleEnabling);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &TfrmAlgorithms::ScheduleEnabling);
+    qApp->installEventFilter(new TKeyWatch(this));
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TfrmAlgorithms::~TfrmAlgorithms() {
-    disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
     // No event of a run may reach the window from here on.
     AlgorithmsRun->Shutdown();
     AlgorithmsTests->Shutdown();
@@ -446,7 +483,6 @@ void TfrmAlgorithms::UpdateKeyboardPanel() {
 void TfrmAlgorithms::ShowException(const char *what) {
     // Messages of the core are Windows-1250, ours UTF-8.
     std::string text = what ? what : "";
-    QString message =
-        IsValidUtf8(text) ? QString::fromStdString(text) : QString::fromStdString(Cp1250ToUtf8(text));
+    QString message = IsValidUtf8(text) ? QString::fromStdString(text) : FromCore(text);
     Prompter().Error(this, QGuiApplication::applicationDisplayName(), message);
 }

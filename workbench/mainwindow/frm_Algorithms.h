@@ -25,6 +25,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+
 #include "frm_Editor.h"
 #include "unt_Settings.h"
 #include "vlm_Algorithm.h"
@@ -50,6 +52,7 @@ class TAlgorithmsReport;
 class TAlgorithmsRun;
 class TAlgorithmsTests;
 class TEditorPrint;
+class TEnabling;
 class TSyntaxRules;
 
 class TfrmAlgorithms : public QMainWindow {
@@ -191,8 +194,14 @@ public:
     void ApplyLanguage();
 
     // ---- Actions (frm_AlgorithmsActions.cpp) ----
-    // Evaluates every enabling rule; runs whenever the application is idle.
+    // Applies the enabling table (unt_Enabling.h) to every command, with the mode's checks
+    // and the status panels. Runs when a run's phase or the active document changes; a
+    // change of something an extra rule reads asks for it through ScheduleEnabling, which
+    // applies the table once when the event loop next turns.
     void UpdateActions();
+    void ScheduleEnabling();
+    // The table's applier: the owner of a command with an extra rule answers it here.
+    TEnabling &Enabling() const { return *FEnabling; }
 
     // ---- Autosave (frm_AlgorithmsAutoSave.cpp) ----
     // Autosaves the documents into `folder` from now on and, once the window is shown, offers
@@ -287,6 +296,8 @@ private:
     bool FSyncingTab = false;
     QList<QAction *> FWindowListItems; // one per document window, in step with FEditors
     QToolButton *FOpenButton = nullptr;
+    std::unique_ptr<TEnabling> FEnabling;
+    bool FEnablingDue = false;
 };
 
 template <class F> void TfrmAlgorithms::Guarded(F &&handler) {

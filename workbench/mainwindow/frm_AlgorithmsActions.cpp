@@ -5,6 +5,7 @@
 // settings, help and the about box are in the table already (so menus, toolbars and language
 // files are complete) and stay disabled until their handlers are connected.
 #include "frm_Algorithms.h"
+#include "unt_Enabling.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -129,11 +131,6 @@ const std::pair<QAction * TfrmAlgorithms::*, TIconIndex> ActionIcons[] = {
     {&TfrmAlgorithms::actSearchNext, iiSearchNext},
     {&TfrmAlgorithms::actSearchPrior, iiSearchPrior},
 };
-
-void SetEnabled(QAction *action, bool enabled) {
-    if (action->isEnabled() != enabled)
-        action->setEnabled(enabled);
-}
 
 void SetChecked(QAction *action, bool checked) {
     if (action->isChecked() != checked)
@@ -398,66 +395,24 @@ void TfrmAlgorithms::actModeExecute(bool pseudoMode) {
 
 void TfrmAlgorithms::UpdateActions() {
     Guarded([this] {
-        TfrmEditor *editor = ActiveEditor();
-        QsciScintilla *sed = editor ? editor->sedEditor : nullptr;
-        const bool window = editor != nullptr;
-        // A run just started counts as running before the worker has taken it up.
-        const TRunStatus status = AlgorithmsRun->EffectiveStatus();
-        const bool idle = status == rsIdle;
-        const qsizetype windows = FEditors.size();
-
-        SetEnabled(actNew, idle);
-        SetEnabled(actOpen, idle);
-        SetEnabled(actSave, window && editor->Modified());
-        SetEnabled(actSaveAs, window && idle);
-        SetEnabled(actExit, true);
-        SetEnabled(actClose, window && idle);
-        SetEnabled(actBreakPoint, window);
-
-        SetEnabled(actCascade, windows >= 2);
-        SetEnabled(actHorizontal, windows >= 2);
-        SetEnabled(actVertical, windows >= 2);
-        SetEnabled(actMinimize, window && idle);
-        SetEnabled(actNormalize, window);
-        SetEnabled(actMaximize, window);
-
+        FEnabling->Apply(AlgorithmsRun->Controller().Phase(), ActiveEditor() != nullptr);
         const bool pseudo = algAlgorithm.KeyWords().PseudoMode;
-        SetEnabled(actModeKirda, idle);
-        SetEnabled(actModeCode, idle);
         SetChecked(actModeKirda, pseudo);
         SetChecked(actModeCode, !pseudo);
-
-        SetEnabled(actUndo, sed && sed->isUndoAvailable());
-        SetEnabled(actRedo, sed && sed->isRedoAvailable());
-        SetEnabled(actCopy, sed && sed->hasSelectedText());
-        SetEnabled(actCut, sed && idle && sed->hasSelectedText());
-        SetEnabled(actPaste, sed && idle && !sed->isReadOnly());
-
-        for (QAction *view : {actViewOutput, actViewErrors, actViewVariables, actViewArrays})
-            SetEnabled(view, true);
-
-        SetEnabled(actPreview, window);
-        SetEnabled(actPrint, window);
-        SetEnabled(actAbout, true);
-        SetEnabled(actHelp, true);
-        SetEnabled(actSetupEditor, true); // safe at any time: a pass keeps the words it started with
-        SetEnabled(actSetupDefault, !ResetPending);
-
-        mnuReopen->setEnabled(idle && !FReopenList.isEmpty());
-        if (FOpenButton)
-            FOpenButton->setEnabled(idle);
         UpdateWindowSwitching();
-
-        // The run commands, and the text commands (which may overrule the editing rules above
-        // when a run panel has the focus).
-        AlgorithmsRun->UpdateActions();
-        AlgorithmsEdit->UpdateActions();
-        AlgorithmsTests->UpdateActions();
         if (AlgorithmsHistory)
-            AlgorithmsHistory->UpdateActions();
-        if (AlgorithmsReport)
-            AlgorithmsReport->UpdateActions();
+            AlgorithmsHistory->SyncTimeline();
         UpdateRunStatePanel();
         UpdateKeyboardPanel();
+    });
+}
+
+void TfrmAlgorithms::ScheduleEnabling() {
+    if (FEnablingDue)
+        return;
+    FEnablingDue = true;
+    QTimer::singleShot(0, this, [this] {
+        FEnablingDue = false;
+        UpdateActions();
     });
 }

@@ -91,6 +91,11 @@ void TfrmAlgorithms::SetUpNewEditor(TfrmEditor *editor) {
             [this](TfrmEditor *e, TStatusChanges) { Guarded([&] { EditorCaretMove(e); }); });
     connect(editor, &TfrmEditor::OnActivated, this,
             [this](TfrmEditor *e) { Guarded([&] { EditorActivated(e); }); });
+    // What the enabling's extra rules read of a document.
+    for (auto signal :
+         {&TfrmEditor::OnModifiedChange, &TfrmEditor::OnStopMarksChange, &TfrmEditor::OnTextChange})
+        connect(editor, signal, this, &TfrmAlgorithms::ScheduleEnabling);
+    connect(editor->sedEditor, &QsciScintilla::selectionChanged, this, &TfrmAlgorithms::ScheduleEnabling);
     // Dropped algorithm files open as documents instead of being inserted as text.
     editor->sedEditor->viewport()->installEventFilter(this);
 
@@ -212,6 +217,7 @@ void TfrmAlgorithms::SetReopenList(const QStringList &list) {
 }
 
 void TfrmAlgorithms::RebuildReopenMenu() {
+    ScheduleEnabling();
     mnuReopen->clear();
     for (const QString &fileName : std::as_const(FReopenList)) {
         QAction *item = mnuReopen->addAction(MenuText(fileName));
@@ -305,6 +311,7 @@ void TfrmAlgorithms::EditorCaptionChange(TfrmEditor *editor) {
 }
 
 void TfrmAlgorithms::EditorDestroyed(TfrmEditor *editor) {
+    ScheduleEnabling();
     const qsizetype index = FEditors.indexOf(editor);
     if (index < 0)
         return;
@@ -334,6 +341,7 @@ void TfrmAlgorithms::EditorCaretMove(TfrmEditor *) {
 }
 
 void TfrmAlgorithms::EditorActivated(TfrmEditor *editor) {
+    ScheduleEnabling();
     if (!FEditors.contains(editor))
         return;
     FActiveEditor = editor;

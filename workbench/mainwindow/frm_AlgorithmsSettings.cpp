@@ -198,6 +198,7 @@ void TfrmAlgorithms::actSetupDefaultExecute() {
         return;
     // The running program keeps its settings; the next start begins from the defaults.
     ResetPending = true;
+    ScheduleEnabling();
     DeleteSettingsFile(SettingsFileName());
     WriteLanguage(QString());
     Prompter().Information(this, caption, GetMessageText(QStringLiteral("DefaultSetup")));

@@ -16,6 +16,7 @@
 #include "frm_Editor.h"
 #include "frm_RunPanels.h"
 #include "unt_EditorPrint.h"
+#include "unt_Enabling.h"
 #include "unt_Localization.h"
 #include "unt_OutputView.h"
 #include "unt_Prompts.h"
@@ -23,6 +24,7 @@
 TAlgorithmsReport::TAlgorithmsReport(TfrmAlgorithms &window, TAlgorithmsRun &run)
     : QObject(&run), W(window), Run(run) {
     setObjectName(QStringLiteral("AlgorithmsReport"));
+    W.Enabling().SetExtra(exRunEnded, [this] { return Run.LastRunEnd() != TAlgorithmsRun::reNone; });
     actRunReport = new QAction(QString::fromUtf8("Tisk p&rotokolu běhu..."), &W);
     actRunReport->setObjectName(QStringLiteral("actRunReport"));
     actRunReport->setToolTip(
@@ -82,10 +84,4 @@ void TAlgorithmsReport::actRunReportExecute() {
 
 bool TAlgorithmsReport::Available() const {
     return W.ActiveEditor() && Run.EffectiveStatus() == rsIdle && Run.LastRunEnd() != TAlgorithmsRun::reNone;
-}
-
-void TAlgorithmsReport::UpdateActions() {
-    const bool enabled = Available();
-    if (actRunReport->isEnabled() != enabled)
-        actRunReport->setEnabled(enabled);
 }

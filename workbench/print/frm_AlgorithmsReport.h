@@ -33,7 +33,6 @@ public:
     void actRunReportExecute();
     // There is a report once a run has ended and while no run goes on.
     bool Available() const;
-    void UpdateActions();
 
 private:
     TfrmAlgorithms &W;

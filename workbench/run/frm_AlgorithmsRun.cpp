@@ -23,6 +23,8 @@
 #include "frm_AlgorithmsDebug.h"
 #include "frm_Editor.h"
 #include "frm_RunPanels.h"
+#include "unt_CoreText.h"
+#include "unt_Enabling.h"
 #include "unt_Help.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
@@ -33,10 +35,6 @@
 #include "vlm_Utils.h"
 
 namespace {
-
-QString FromCore(const std::string &text) {
-    return QString::fromStdString(Cp1250ToUtf8(text));
-}
 
 QString ValueText(const Value &value) {
     if (value.IsInteger())
@@ -124,6 +122,11 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
     W.mnuRun->addAction(actClearBreakPoints);
     connect(actClearBreakPoints, &QAction::triggered, this,
             [this] { Guarded([this] { actClearBreakPointsExecute(); }); });
+
+    W.Enabling().SetExtra(exStopMarks, [this] {
+        TfrmEditor *editor = ActiveEditor();
+        return editor && !editor->StopMarks().isEmpty();
+    });
 
     FDebug = new TAlgorithmsDebug(W, *FController);
 }
@@ -218,7 +221,7 @@ bool TAlgorithmsRun::AskValue(const std::string &name, Value &value) {
     QString text = ValueText(value);
     if (!Prompter().ReadValue(&W, GetMessageText(QStringLiteral("ReadCaption")), FromCore(name), text))
         return false;
-    value = NormalizeValue(Value(Utf8ToCp1250(text.toStdString())));
+    value = NormalizeValue(Value(ToCore(text)));
     return true;
 }
 
@@ -356,24 +359,4 @@ QString TAlgorithmsRun::RunEndText(TRunEnd end) {
         break;
     }
     return {};
-}
-
-// ---- Enabling ----------------------------------------------------------------------------
-
-void TAlgorithmsRun::UpdateActions() {
-    TfrmEditor *editor = ActiveEditor();
-    const bool window = editor != nullptr;
-    const TRunStatus status = EffectiveStatus();
-    const bool idle = status == rsIdle;
-    const bool idleOrPaused = idle || status == rsPaused;
-    auto set = [](QAction *action, bool enabled) {
-        if (action->isEnabled() != enabled)
-            action->setEnabled(enabled);
-    };
-    set(W.actCompile, window && idle);
-    set(W.actRun, window && idleOrPaused);
-    set(W.actStepOver, window && idleOrPaused);
-    set(W.actStop, !idle);
-    set(actClearBreakPoints, window && !editor->StopMarks().isEmpty());
-    FDebug->UpdateActions();
 }

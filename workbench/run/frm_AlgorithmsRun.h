@@ -52,9 +52,6 @@ public:
     void actStopExecute();
     void actClearBreakPointsExecute();
 
-    // The run commands' enabling rules; called with the window's other rules.
-    void UpdateActions();
-
     // The status as the commands see it (a run just started counts as running), the status
     // the window shows, and the status events so far: the controller's.
     TRunStatus EffectiveStatus() const { return FController->Status(); }

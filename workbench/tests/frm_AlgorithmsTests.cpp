@@ -16,6 +16,7 @@
 #include "frm_AlgorithmsRun.h"
 #include "frm_Editor.h"
 #include "frm_RunPanels.h"
+#include "unt_Enabling.h"
 #include "unt_Localization.h"
 
 namespace {
@@ -100,6 +101,10 @@ QString VerdictDetail(const TTestCase &c, const TCaseRun &r) {
 TAlgorithmsTests::TAlgorithmsTests(TfrmAlgorithms &window, TAlgorithmsRun &run)
     : QObject(&window), W(window), Run(run) {
     setObjectName(QStringLiteral("AlgorithmsTests"));
+    W.Enabling().SetExtra(exCasesFile, [this] {
+        const QString casesFile = CasesFileOf(W.ActiveEditor());
+        return !FRunning && !casesFile.isEmpty() && QFileInfo(casesFile).isFile();
+    });
 
     Panel = new TfmTestCases;
     SetColumnNames(Panel->grdTests,
@@ -357,15 +362,4 @@ void TAlgorithmsTests::CasePaused(const QString &caseName, int line) {
         Panel->grdTests->selectRow(int(i));
         return;
     }
-}
-
-// ---- Enabling ----------------------------------------------------------------------------
-
-void TAlgorithmsTests::UpdateActions() {
-    TfrmEditor *editor = W.ActiveEditor();
-    const QString casesFile = CasesFileOf(editor);
-    const bool enabled = editor && !FRunning && Run.EffectiveStatus() == rsIdle && !casesFile.isEmpty() &&
-                         QFileInfo(casesFile).isFile();
-    if (actRunTests->isEnabled() != enabled)
-        actRunTests->setEnabled(enabled);
 }

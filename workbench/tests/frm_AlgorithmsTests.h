@@ -60,8 +60,6 @@ public:
     // Shows the rows and the summary again in the texts of the language now loaded.
     void Retranslate();
 
-    // Enabling of the two commands; called with the window's other rules.
-    void UpdateActions();
     // Stops the cases' thread and waits for it.
     void Shutdown();
 

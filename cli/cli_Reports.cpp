@@ -204,7 +204,7 @@ TVerdictSign Sign(TCaseVerdict v) {
     case cvWrongOutput:
         return {"\xE2\x9C\x97", "wrong"}; // ✗
     case cvTimeLimit:
-        return {"\xE2\x8F\xB1", "time"}; // ⏱
+        return {"\xE2\x88\x9E", "time"}; // ∞
     case cvWaitsForInput:
         return {"\xE2\x8C\xA8", "input"}; // ⌨
     case cvRunError:

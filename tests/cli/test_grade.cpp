@@ -178,7 +178,7 @@ TEST_F(Grading, GradeWritesASummaryAndThreeReportsThatReadBack) {
         "matrix correct.vlm|2|100|\u2713{passed}|\u2713{passed}\n",
         "matrix wrong.vlm|0|0|\u2717{output line 1: expected \"7\", got \"1\"}|\u2717{output line 1: expected \"6\", got "
         "\"-14\"}\n",
-        "matrix forever.vlm|0|0|\u23f1{time limit: 1 s}|",
+        "matrix forever.vlm|0|0|\u221e{time limit: 1 s}|",
         "matrix broken.vlm|0|0|\u2205{does not compile}|",
         "matrix Failed by|||50 %{4 / 8}|50 %{4 / 8}\n",
         "p wrong.vlm||Score: 0 of 2 points (0 %)\n",

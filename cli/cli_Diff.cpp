@@ -20,8 +20,8 @@ void AddGap(std::vector<TDiffRow> &rows, int e0, int e1, int g0, int g1) {
 
 } // namespace
 
-std::vector<TDiffRow> AlignLines(const std::vector<std::string> &expected, const std::vector<std::string> &got,
-                                 const TSameLine &same) {
+std::vector<TDiffRow> AlignLines(const std::vector<std::string> &expected,
+                                 const std::vector<std::string> &got, const TSameLine &same) {
     std::vector<TDiffRow> rows;
     const int n = static_cast<int>(expected.size()), m = static_cast<int>(got.size());
     int head = 0;
@@ -48,8 +48,8 @@ std::vector<TDiffRow> AlignLines(const std::vector<std::string> &expected, const
         size_t i = 0, j = 0, gapE = 0, gapG = 0;
         while (i < rowsN && j < colsN) {
             if (same(expected[e0 + i], got[g0 + j])) {
-                AddGap(rows, e0 + static_cast<int>(gapE), e0 + static_cast<int>(i), g0 + static_cast<int>(gapG),
-                       g0 + static_cast<int>(j));
+                AddGap(rows, e0 + static_cast<int>(gapE), e0 + static_cast<int>(i),
+                       g0 + static_cast<int>(gapG), g0 + static_cast<int>(j));
                 rows.push_back({dkSame, e0 + static_cast<int>(i), g0 + static_cast<int>(j)});
                 gapE = ++i;
                 gapG = ++j;

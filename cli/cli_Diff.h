@@ -19,5 +19,5 @@ using TSameLine = std::function<bool(const std::string &expected, const std::str
 
 // Lined up; beyond about four million line pairs (after the same first and last lines are set
 // aside) the middle is paired by position instead.
-std::vector<TDiffRow> AlignLines(const std::vector<std::string> &expected, const std::vector<std::string> &got,
-                                 const TSameLine &same);
+std::vector<TDiffRow> AlignLines(const std::vector<std::string> &expected,
+                                 const std::vector<std::string> &got, const TSameLine &same);

@@ -69,9 +69,10 @@ void ListInsideFolder(const fs::path &folder, const std::string &shown, std::vec
         if (++listed > 200)
             break;
         const std::string inner = DisplayName(fs::relative(it->path(), folder, typeError).string());
-        notGraded.push_back({shown + "/" + inner, IsAlgorithmName(it->path())
-                                                      ? "inside a per-student folder (not graded yet)"
-                                                      : "inside a per-student folder, not an algorithm file"});
+        notGraded.push_back(
+            {shown + "/" + inner, IsAlgorithmName(it->path())
+                                      ? "inside a per-student folder (not graded yet)"
+                                      : "inside a per-student folder, not an algorithm file"});
     }
     if (!any)
         notGraded.push_back({shown + "/", "a folder without files"});
@@ -181,8 +182,8 @@ int GradeSubmissions(const TCliOptions &options) {
     const double total = suite.TotalPoints();
     size_t allPassed = 0;
     for (const TSubmission &s : grading.Submissions) {
-        std::string line = Visible(s.Name) + ": " + std::to_string(s.Passed()) + " of " + std::to_string(count) +
-                           " passed, " + ScoreText(s.Score(suite), total);
+        std::string line = Visible(s.Name) + ": " + std::to_string(s.Passed()) + " of " +
+                           std::to_string(count) + " passed, " + ScoreText(s.Score(suite), total);
         const int first = s.FirstFailing();
         if (!s.Compiled())
             line += "; does not compile: " + Visible(s.CheckError.substr(0, s.CheckError.find('\n')));
@@ -195,8 +196,8 @@ int GradeSubmissions(const TCliOptions &options) {
     }
     for (const TNotGraded &n : grading.NotGraded)
         Print(Visible(n.Name) + ": not graded: " + n.Reason);
-    std::string last = std::to_string(grading.Submissions.size()) + " submissions, " + std::to_string(allPassed) +
-                       " passed every case";
+    std::string last = std::to_string(grading.Submissions.size()) + " submissions, " +
+                       std::to_string(allPassed) + " passed every case";
     if (!grading.NotGraded.empty())
         last += "; " + std::to_string(grading.NotGraded.size()) + " not graded";
     Print(last);

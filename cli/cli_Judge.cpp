@@ -142,7 +142,8 @@ TCaseOutcome RunCase(const TJudgeOptions &options, const TSubmission &s, const T
     } else if (r.Status != 0 && o.Errors.empty()) {
         // A run that cannot even allocate its message ends without one.
         o.Verdict = cvCrashed;
-        o.Reason = "stopped without a message, most likely out of memory (" + MegabytesText(options.MemoryBytes) + ")";
+        o.Reason = "stopped without a message, most likely out of memory (" +
+                   MegabytesText(options.MemoryBytes) + ")";
     } else if (r.Status == 3 && o.Errors.find(inputEnded) != std::string::npos) {
         o.Verdict = cvWaitsForInput;
         o.Reason = reason;
@@ -202,7 +203,8 @@ std::string PointsText(double points) {
 
 std::string ScoreText(double score, double total) {
     const double percent = total > 0 ? score * 100 / total : 100;
-    return PointsText(score) + " of " + PointsText(total) + " points (" + std::to_string(std::lround(std::floor(percent))) + " %)";
+    return PointsText(score) + " of " + PointsText(total) + " points (" +
+           std::to_string(std::lround(std::floor(percent))) + " %)";
 }
 
 std::string OutcomeText(const TCaseOutcome &o) {

@@ -35,7 +35,7 @@ struct TSubmission {
     std::string CheckError;          // the check's error lines ("NAME:LINE:COL: error ..."), else empty
     std::vector<TCaseOutcome> Cases; // one per case when it compiled, else empty
 
-    std::string Source;              // the algorithm as UTF-8, for the reports (cut at 64 KB)
+    std::string Source; // the algorithm as UTF-8, for the reports (cut at 64 KB)
 
     bool Compiled() const { return !Unreadable && CheckError.empty(); }
     int Passed() const;
@@ -70,7 +70,7 @@ std::string PointsText(double points);
 struct TJudgeOptions {
     std::vector<std::string> RunOptions; // vocabulary and language options for every child
     uint64_t MemoryBytes = 512ull << 20; // what a run's values may take
-    unsigned Jobs = 0; // 0: one per core
+    unsigned Jobs = 0;                   // 0: one per core
     // Called after each finished run with the number done and the number of all runs, from
     // the thread that finished it (calls never overlap).
     std::function<void(size_t done, size_t total)> Progress;

@@ -59,10 +59,10 @@ bool CommandFromName(const std::string &name, TCliCommand &command) {
     static const struct {
         const char *Name;
         TCliCommand Command;
-    } commands[] = {{"check", ccmCheck},         {"run", ccmRun},          {"format", ccmFormat},
-                    {"translate", ccmTranslate}, {"ini", ccmIni},          {"test", ccmTest},
-                    {"grade", ccmGrade},         {"cases", ccmCases},      {"--help", ccmHelp},      {"-h", ccmHelp},
-                    {"help", ccmHelp},           {"--version", ccmVersion}};
+    } commands[] = {
+        {"check", ccmCheck}, {"run", ccmRun},   {"format", ccmFormat}, {"translate", ccmTranslate},
+        {"ini", ccmIni},     {"test", ccmTest}, {"grade", ccmGrade},   {"cases", ccmCases},
+        {"--help", ccmHelp}, {"-h", ccmHelp},   {"help", ccmHelp},     {"--version", ccmVersion}};
     for (const auto &c : commands)
         if (name == c.Name) {
             command = c.Command;
@@ -185,7 +185,8 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
                 return false;
             uint64_t bytes = 0;
             if (!ParseMemorySize(text, bytes)) {
-                error = name + " takes megabytes or a size such as 512M or 2G (at least 1M), not '" + text + "'";
+                error =
+                    name + " takes megabytes or a size such as 512M or 2G (at least 1M), not '" + text + "'";
                 return false;
             }
             options.MemoryLimit = bytes;

@@ -67,8 +67,8 @@ struct TFrame {
 // ---- texts shared by the reports --------------------------------------------------------------
 
 // The first lines of `lines`, within ShownLines and ShownBytes; `more` tells what was left out.
-std::vector<std::string> ShownPart(const std::vector<std::string> &lines, size_t linesInAll, size_t bytesInAll,
-                                   std::string &more) {
+std::vector<std::string> ShownPart(const std::vector<std::string> &lines, size_t linesInAll,
+                                   size_t bytesInAll, std::string &more) {
     std::vector<std::string> shown;
     size_t bytes = 0;
     for (const std::string &line : lines) {
@@ -266,7 +266,8 @@ std::string HtmlDiff(const TTestCase &c, const TCaseOutcome &o, const TFrame &t)
         h += std::string("<tr class=\"") + kinds[r.Kind] + "\"><td class=\"n\">" +
              (r.Expected >= 0 ? std::to_string(r.Expected + 1) : "") + "</td><td class=\"t e\">" +
              (r.Expected >= 0 ? HtmlBlanksShown(expected[static_cast<size_t>(r.Expected)]) : "") +
-             "</td><td class=\"n\">" + (r.Got >= 0 ? std::to_string(r.Got + 1) : "") + "</td><td class=\"t g\">" +
+             "</td><td class=\"n\">" + (r.Got >= 0 ? std::to_string(r.Got + 1) : "") +
+             "</td><td class=\"t g\">" +
              (r.Got >= 0 ? HtmlBlanksShown(got[static_cast<size_t>(r.Got)]) : "") + "</td></tr>\n";
     }
     if (!more.empty() || !moreExpected.empty())
@@ -321,8 +322,8 @@ std::string CsvReport(const TGrading &grading, const TReportOptions &options) {
     const TCsv csv{options.Spreadsheet ? ';' : ',', options.Spreadsheet};
     const TTestSuite &suite = grading.Suite;
     const double total = suite.TotalPoints();
-    std::vector<std::string> header{"name",  "score",   "of",   "percent", "passed", "failed", "first failing case",
-                                    "reason", "check error"};
+    std::vector<std::string> header{
+        "name", "score", "of", "percent", "passed", "failed", "first failing case", "reason", "check error"};
     for (const TTestCase &c : suite.Cases)
         header.push_back(csv.Field(c.Name));
     std::string out = options.Spreadsheet ? "\xEF\xBB\xBF" : "";
@@ -330,21 +331,23 @@ std::string CsvReport(const TGrading &grading, const TReportOptions &options) {
     for (const TSubmission &s : grading.Submissions) {
         const int first = s.FirstFailing();
         const double score = s.Score(suite);
-        std::vector<std::string> row{csv.Field(s.Name),
-                                     csv.Number(score),
-                                     csv.Number(total),
-                                     Percent(score, total),
-                                     std::to_string(s.Passed()),
-                                     std::to_string(static_cast<int>(suite.Cases.size()) - s.Passed()),
-                                     csv.Field(first >= 0 ? suite.Cases[static_cast<size_t>(first)].Name : ""),
-                                     csv.Field(first >= 0 ? OutcomeText(s.Cases[static_cast<size_t>(first)]) : ""),
-                                     csv.Field(s.CheckError)};
+        std::vector<std::string> row{
+            csv.Field(s.Name),
+            csv.Number(score),
+            csv.Number(total),
+            Percent(score, total),
+            std::to_string(s.Passed()),
+            std::to_string(static_cast<int>(suite.Cases.size()) - s.Passed()),
+            csv.Field(first >= 0 ? suite.Cases[static_cast<size_t>(first)].Name : ""),
+            csv.Field(first >= 0 ? OutcomeText(s.Cases[static_cast<size_t>(first)]) : ""),
+            csv.Field(s.CheckError)};
         for (size_t c = 0; c < suite.Cases.size(); ++c)
             row.push_back(csv.Field(CaseCell(s, c)));
         out += csv.Row(row);
     }
     for (const TNotGraded &n : grading.NotGraded) {
-        std::vector<std::string> row{csv.Field(n.Name), "", "", "", "", "", "", csv.Field("not graded: " + n.Reason), ""};
+        std::vector<std::string> row{
+            csv.Field(n.Name), "", "", "", "", "", "", csv.Field("not graded: " + n.Reason), ""};
         row.resize(header.size());
         out += csv.Row(row);
     }
@@ -358,16 +361,20 @@ std::string HtmlReport(const TGrading &grading, const TReportOptions &options) {
     const double total = suite.TotalPoints();
     const std::vector<TSubmission> &subs = grading.Submissions;
     const std::string title = t(ftGrading) + ": " + Html(grading.Title);
-    std::string h = std::string("<!DOCTYPE html>\n<html lang=\"") + (options.Language == rlCzech ? "cs" : "en") +
-                    "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title + "</title>\n<style>" + HtmlStyle +
-                    "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
+    std::string h = std::string("<!DOCTYPE html>\n<html lang=\"") +
+                    (options.Language == rlCzech ? "cs" : "en") +
+                    "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title + "</title>\n<style>" +
+                    HtmlStyle + "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
     h += "<p class=\"counts\">" + std::to_string(subs.size()) + " " + t(ftSubmissions) + ", " +
          std::to_string(count) + " " + t(ftCases) + ", " + PointsText(total) + " " + t(ftPoints) +
-         (grading.NotGraded.empty() ? "" : "; " + t(ftNotGraded) + ": " + std::to_string(grading.NotGraded.size())) +
+         (grading.NotGraded.empty()
+              ? ""
+              : "; " + t(ftNotGraded) + ": " + std::to_string(grading.NotGraded.size())) +
          ".</p>\n";
 
     // The matrix: a row per student, a column per case.
-    h += "<table class=\"matrix\">\n<thead><tr><th>" + t(ftStudent) + "</th><th>" + t(ftScore) + "</th><th>%</th>";
+    h += "<table class=\"matrix\">\n<thead><tr><th>" + t(ftStudent) + "</th><th>" + t(ftScore) +
+         "</th><th>%</th>";
     for (size_t c = 0; c < count; ++c) {
         const TTestCase &tc = suite.Cases[c];
         h += "<th title=\"" + Html(tc.Name) + " (" + PointsText(tc.Points) + " " + t(ftPoints) +
@@ -383,8 +390,8 @@ std::string HtmlReport(const TGrading &grading, const TReportOptions &options) {
         for (size_t c = 0; c < count; ++c) {
             if (!s.Compiled()) {
                 ++failed[c];
-                h += std::string("<td class=\"v compile\" title=\"") + t(ftDoesNotCompile) + "\">" + CompileSign +
-                     "</td>";
+                h += std::string("<td class=\"v compile\" title=\"") + t(ftDoesNotCompile) + "\">" +
+                     CompileSign + "</td>";
                 continue;
             }
             const TCaseOutcome &o = s.Cases[c];
@@ -398,8 +405,8 @@ std::string HtmlReport(const TGrading &grading, const TReportOptions &options) {
     }
     h += "<tr class=\"rate\"><td>" + t(ftFailedBy) + "</td><td></td><td></td>";
     for (size_t c = 0; c < count; ++c)
-        h += "<td class=\"num\" title=\"" + std::to_string(failed[c]) + " / " + std::to_string(subs.size()) + "\">" +
-             Percent(static_cast<double>(failed[c]), static_cast<double>(subs.size())) + " %</td>";
+        h += "<td class=\"num\" title=\"" + std::to_string(failed[c]) + " / " + std::to_string(subs.size()) +
+             "\">" + Percent(static_cast<double>(failed[c]), static_cast<double>(subs.size())) + " %</td>";
     h += "</tr>\n</tbody>\n</table>\n<p class=\"legend\">" + t(ftLegend) + ": ";
     for (TCaseVerdict v : {cvPassed, cvWrongOutput, cvTimeLimit, cvWaitsForInput, cvRunError, cvEndedEarly,
                            cvCrashed, cvOutputLimit})
@@ -421,7 +428,8 @@ std::string HtmlReport(const TGrading &grading, const TReportOptions &options) {
         h += "<section id=\"" + Anchor(i) + "\">\n<h2>" + Html(s.Name) + "</h2>\n<p class=\"score\">" +
              t(ftScore) + ": " + Html(ScoreText(score, total)) + "</p>\n";
         if (!s.Compiled()) {
-            h += "<p>" + t(ftDoesNotCompile) + "</p>\n<pre class=\"error\">" + Html(s.CheckError) + "</pre>\n";
+            h +=
+                "<p>" + t(ftDoesNotCompile) + "</p>\n<pre class=\"error\">" + Html(s.CheckError) + "</pre>\n";
         } else if (s.FirstFailing() < 0) {
             h += "<p>" + t(ftAllPassed) + "</p>\n</section>\n";
             continue;
@@ -432,7 +440,8 @@ std::string HtmlReport(const TGrading &grading, const TReportOptions &options) {
                     continue;
                 const TTestCase &tc = suite.Cases[c];
                 h += "<h3>" + Html(tc.Name) + "</h3>\n<p class=\"reason\">" + Html(OutcomeText(o)) + "</p>\n";
-                h += "<p>" + t(ftInput) + ":</p>" + HtmlPre(tc.Input, tc.Input.size(), BytesOf(tc.Input)) + "\n";
+                h += "<p>" + t(ftInput) + ":</p>" + HtmlPre(tc.Input, tc.Input.size(), BytesOf(tc.Input)) +
+                     "\n";
                 h += HtmlDiff(tc, o, t);
                 if (!o.Errors.empty())
                     h += "<pre class=\"error\">" + Html(o.Errors) + "</pre>\n";
@@ -485,12 +494,13 @@ std::string JunitReport(const TGrading &grading) {
                 x += "/>\n";
                 continue;
             }
-            x += ">\n      <failure type=\"" + Xml(VerdictText(o.Verdict)) + "\" message=\"" + Xml(OutcomeText(o)) +
-                 "\">" +
+            x += ">\n      <failure type=\"" + Xml(VerdictText(o.Verdict)) + "\" message=\"" +
+                 Xml(OutcomeText(o)) + "\">" +
                  Xml("Input:\n" + ShownText(tc.Input, tc.Input.size(), BytesOf(tc.Input)) + "Expected:\n" +
                      ShownText(tc.Expected, tc.Expected.size(), BytesOf(tc.Expected)) + "Actual:\n" +
                      ShownText(o.Output, o.OutputLines, o.OutputBytes)) +
-                 (o.Errors.empty() ? "" : Xml("Errors:\n") + Xml(o.Errors) + "\n") + "</failure>\n    </testcase>\n";
+                 (o.Errors.empty() ? "" : Xml("Errors:\n") + Xml(o.Errors) + "\n") +
+                 "</failure>\n    </testcase>\n";
         }
         x += "  </testsuite>\n";
     }

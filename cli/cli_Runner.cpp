@@ -222,7 +222,8 @@ int CheckOrRunAlgorithm(const TCliOptions &options, const std::string &fileName,
                         const TArrayOfString &lines) {
     TTraceFile traceFile;
     if (options.Trace && !options.TraceFile.empty() && SamePath(options.TraceFile, fileName)) {
-        PrintLine(stderr, options.TraceFile + ": the trace would overwrite the algorithm; choose another file");
+        PrintLine(stderr,
+                  options.TraceFile + ": the trace would overwrite the algorithm; choose another file");
         return ceUsage;
     }
     if (options.Trace) {

@@ -75,22 +75,53 @@ TCzechKey CzechKey(const std::string &utf8) {
         // Letters weigh 1000 + 10 * position; the Czech letters with a háček sit between.
         auto letter = [](char base) { return 1000 + 10 * (base - 'a'); };
         switch (c) {
-        case 0xE1: add(letter('a'), 1); continue; // á
-        case 0xE8: add(letter('c') + 5, 0); continue; // č
-        case 0xEF: add(letter('d'), 1); continue; // ď
-        case 0xE9: add(letter('e'), 1); continue; // é
-        case 0xEC: add(letter('e'), 2); continue; // ě
-        case 0xED: add(letter('i'), 1); continue; // í
-        case 0xF2: add(letter('n'), 1); continue; // ň
-        case 0xF3: add(letter('o'), 1); continue; // ó
-        case 0xF8: add(letter('r') + 5, 0); continue; // ř
-        case 0x9A: add(letter('s') + 5, 0); continue; // š
-        case 0x9D: add(letter('t'), 1); continue; // ť
-        case 0xFA: add(letter('u'), 1); continue; // ú
-        case 0xF9: add(letter('u'), 2); continue; // ů
-        case 0xFD: add(letter('y'), 1); continue; // ý
-        case 0x9E: add(letter('z') + 5, 0); continue; // ž
-        default: break;
+        case 0xE1:
+            add(letter('a'), 1);
+            continue; // á
+        case 0xE8:
+            add(letter('c') + 5, 0);
+            continue; // č
+        case 0xEF:
+            add(letter('d'), 1);
+            continue; // ď
+        case 0xE9:
+            add(letter('e'), 1);
+            continue; // é
+        case 0xEC:
+            add(letter('e'), 2);
+            continue; // ě
+        case 0xED:
+            add(letter('i'), 1);
+            continue; // í
+        case 0xF2:
+            add(letter('n'), 1);
+            continue; // ň
+        case 0xF3:
+            add(letter('o'), 1);
+            continue; // ó
+        case 0xF8:
+            add(letter('r') + 5, 0);
+            continue; // ř
+        case 0x9A:
+            add(letter('s') + 5, 0);
+            continue; // š
+        case 0x9D:
+            add(letter('t'), 1);
+            continue; // ť
+        case 0xFA:
+            add(letter('u'), 1);
+            continue; // ú
+        case 0xF9:
+            add(letter('u'), 2);
+            continue; // ů
+        case 0xFD:
+            add(letter('y'), 1);
+            continue; // ý
+        case 0x9E:
+            add(letter('z') + 5, 0);
+            continue; // ž
+        default:
+            break;
         }
         if (c == 'c' && i + 1 < text.size() && text[i + 1] == 'h') {
             add(letter('h') + 5, 0);

@@ -73,7 +73,7 @@ TOutputDifference FirstOutputDifference(const TTestCase &c, const std::vector<st
 std::string DifferenceText(const TOutputDifference &d) {
     if (!d.Differs)
         return "";
-    return std::string(d.InWords ? "output word " : "output line ") + std::to_string(d.Line + 1) + ": expected " +
-           (d.HasExpected ? Quoted(d.Expected) : "the end of the output") + ", got " +
+    return std::string(d.InWords ? "output word " : "output line ") + std::to_string(d.Line + 1) +
+           ": expected " + (d.HasExpected ? Quoted(d.Expected) : "the end of the output") + ", got " +
            (d.HasGot ? Quoted(d.Got) : "the end of the output");
 }

@@ -30,12 +30,12 @@
 // How a case's output is compared with what it expects. Every mode ignores blanks at line
 // ends and empty lines at the end of the output, unless "blanks at line ends: matter".
 enum TCompareMode {
-    cmExactLines,       // "exact lines": line by line, as written
-    cmNumbers,          // "numbers within 0.001" or "numbers within 1%": numbers in a line may
-                        // differ by that much, every other word must be the same
-    cmLetterCase,       // "letter case ignored"
-    cmWhitespace,       // "whitespace ignored": blanks and tabs inside lines do not count
-    cmTokens            // "tokens": the words of the whole output, wherever its lines break
+    cmExactLines, // "exact lines": line by line, as written
+    cmNumbers,    // "numbers within 0.001" or "numbers within 1%": numbers in a line may
+                  // differ by that much, every other word must be the same
+    cmLetterCase, // "letter case ignored"
+    cmWhitespace, // "whitespace ignored": blanks and tabs inside lines do not count
+    cmTokens      // "tokens": the words of the whole output, wherever its lines break
 };
 
 struct TComparison {
@@ -58,8 +58,8 @@ struct TTestCase {
     double Points = 1;                 // what passing it is worth
     bool Hidden = false;               // left out of the student copy
     TComparison Compare;
-    int Line = 0;                      // the line of the case's "===" header
-    int EndLine = 0;                   // its last line (before the next case's header)
+    int Line = 0;    // the line of the case's "===" header
+    int EndLine = 0; // its last line (before the next case's header)
 };
 
 struct TTestSuite {

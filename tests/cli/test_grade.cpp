@@ -70,10 +70,13 @@ TEST_F(Grading, TestTellsForEverySubmissionWhyEachCaseFailed) {
         int Status;
         const char *Out; // a pattern
     } cases[] = {
-        {"correct.vlm", 0, "passed  small\npassed  negative\n2 of 2 cases passed; 2 of 2 points \\(100 %\\)\n"},
+        {"correct.vlm", 0,
+         "passed  small\npassed  negative\n2 of 2 cases passed; 2 of 2 points \\(100 %\\)\n"},
         {"code.vlm", 0, "passed  small\npassed  negative\n2 of 2 cases passed; 2 of 2 points \\(100 %\\)\n"},
-        {"cp1250.vlm", 0, "passed  small\npassed  negative\n2 of 2 cases passed; 2 of 2 points \\(100 %\\)\n"},
-        {"trailing.vlm", 0, "passed  small\npassed  negative\n2 of 2 cases passed; 2 of 2 points \\(100 %\\)\n"},
+        {"cp1250.vlm", 0,
+         "passed  small\npassed  negative\n2 of 2 cases passed; 2 of 2 points \\(100 %\\)\n"},
+        {"trailing.vlm", 0,
+         "passed  small\npassed  negative\n2 of 2 cases passed; 2 of 2 points \\(100 %\\)\n"},
         {"wrong.vlm", 1,
          "FAILED  small: output line 1: expected \"7\", got \"1\"\n"
          "FAILED  negative: output line 1: expected \"6\", got \"-14\"\n"
@@ -110,7 +113,8 @@ TEST_F(Grading, ASubmissionThatEatsMemoryFailsOnlyItsOwnCases) {
     const TCliResult r = RunCli({"test", "--memory", "100", "--tests", CasesFile, Submission("hog.vlm")});
     EXPECT_EQ(1, r.Status) << r.Out << r.Err;
     const std::string failure = "FAILED  [a-z]+: [^\n]*(memory|time limit|paměť|paměti)[^\n]*\n";
-    EXPECT_TRUE(std::regex_match(r.Out, std::regex(failure + failure + "0 of 2 cases passed; [^\n]*\n"))) << r.Out;
+    EXPECT_TRUE(std::regex_match(r.Out, std::regex(failure + failure + "0 of 2 cases passed; [^\n]*\n")))
+        << r.Out;
 }
 
 TEST_F(Grading, TestFindsTheCaseFileBesideTheAlgorithm) {
@@ -152,19 +156,20 @@ TEST_F(Grading, GradeWritesASummaryAndThreeReportsThatReadBack) {
     // Not a terminal: no progress line, only the summary.
     EXPECT_EQ("", r.Err);
     EXPECT_TRUE(std::regex_match(
-        r.Out, std::regex("broken.vlm: 0 of 2 passed, 0 of 2 points \\(0 %\\); does not compile: broken.vlm:3:9: "
-                          "error 7: [^\n]*\n"
-                          "code.vlm: 2 of 2 passed, 2 of 2 points \\(100 %\\)\n"
-                          "correct.vlm: 2 of 2 passed, 2 of 2 points \\(100 %\\)\n"
-                          "cp1250.vlm: 2 of 2 passed, 2 of 2 points \\(100 %\\)\n"
-                          "forever.vlm: 0 of 2 passed, 0 of 2 points \\(0 %\\); first failing: small: time "
-                          "limit: 1 s\n"
-                          "greedy.vlm: 0 of 2 passed, 0 of 2 points \\(0 %\\); first failing: small: waits for "
-                          "input: [^\n]*\n"
-                          "trailing.vlm: 2 of 2 passed, 2 of 2 points \\(100 %\\)\n"
-                          "wrong.vlm: 0 of 2 passed, 0 of 2 points \\(0 %\\); first failing: small: output line 1: "
-                          "expected \"7\", got \"1\"\n"
-                          "8 submissions, 4 passed every case\n")))
+        r.Out,
+        std::regex("broken.vlm: 0 of 2 passed, 0 of 2 points \\(0 %\\); does not compile: broken.vlm:3:9: "
+                   "error 7: [^\n]*\n"
+                   "code.vlm: 2 of 2 passed, 2 of 2 points \\(100 %\\)\n"
+                   "correct.vlm: 2 of 2 passed, 2 of 2 points \\(100 %\\)\n"
+                   "cp1250.vlm: 2 of 2 passed, 2 of 2 points \\(100 %\\)\n"
+                   "forever.vlm: 0 of 2 passed, 0 of 2 points \\(0 %\\); first failing: small: time "
+                   "limit: 1 s\n"
+                   "greedy.vlm: 0 of 2 passed, 0 of 2 points \\(0 %\\); first failing: small: waits for "
+                   "input: [^\n]*\n"
+                   "trailing.vlm: 2 of 2 passed, 2 of 2 points \\(100 %\\)\n"
+                   "wrong.vlm: 0 of 2 passed, 0 of 2 points \\(0 %\\); first failing: small: output line 1: "
+                   "expected \"7\", got \"1\"\n"
+                   "8 submissions, 4 passed every case\n")))
         << r.Out;
 
     const std::string facts = ReadReports(csv, html, xml);
@@ -176,7 +181,8 @@ TEST_F(Grading, GradeWritesASummaryAndThreeReportsThatReadBack) {
         "csv wrong.vlm|0|2|0|0|2|small|output line 1: expected \"7\", got \"1\"||wrong output|wrong output\n",
         // The matrix: a sign per case, the reason on hover.
         "matrix correct.vlm|2|100|\u2713{passed}|\u2713{passed}\n",
-        "matrix wrong.vlm|0|0|\u2717{output line 1: expected \"7\", got \"1\"}|\u2717{output line 1: expected \"6\", got "
+        "matrix wrong.vlm|0|0|\u2717{output line 1: expected \"7\", got \"1\"}|\u2717{output line 1: "
+        "expected \"6\", got "
         "\"-14\"}\n",
         "matrix forever.vlm|0|0|\u221e{time limit: 1 s}|",
         "matrix broken.vlm|0|0|\u2205{does not compile}|",

@@ -56,8 +56,8 @@ TEST_F(GradeDefects, OutputWrittenBeforeATimeOutIsKept) {
 TEST_F(GradeDefects, NamesThatAreNotUtf8StayReadableAndEveryReportStaysValid) {
     if (!fs::exists("/usr/bin/python3"))
         GTEST_SKIP() << "no /usr/bin/python3 to read the reports";
-    Add("\xE8\xED\x73lo.vlm", Correct);  // "číslo" in Windows-1250
-    Add("x\x81\x90y.vlm", Correct);      // bytes Windows-1250 does not define
+    Add("\xE8\xED\x73lo.vlm", Correct); // "číslo" in Windows-1250
+    Add("x\x81\x90y.vlm", Correct);     // bytes Windows-1250 does not define
     const TCliResult r = Grade({"--csv", Path("r.csv"), "--html", Path("r.html"), "--junit", Path("r.xml")});
     ASSERT_EQ(0, r.Status) << r.Err;
     EXPECT_NE(std::string::npos, r.Out.find("číslo.vlm: 1 of 1 passed")) << r.Out;
@@ -74,7 +74,9 @@ TEST_F(GradeDefects, ControlCharactersInOutputAreShownAndForgeNothing) {
     for (const std::string &text : {r.Out, ReadFile(Path("r.csv")), ReadFile(Path("r.html"))}) {
         EXPECT_EQ(std::string::npos, text.find('\x1b')) << text;
         EXPECT_EQ(std::string::npos, text.find("\r1 of 1")) << text;
-        EXPECT_NE(std::string::npos, text.find("\xE2\x90\x8D" "1 of 1 passed\xE2\x90\x9B[2K")) << text;
+        EXPECT_NE(std::string::npos, text.find("\xE2\x90\x8D"
+                                               "1 of 1 passed\xE2\x90\x9B[2K"))
+            << text;
     }
     EXPECT_NE(std::string::npos, r.Out.find("forger.vlm: 0 of 1 passed")) << r.Out;
 }
@@ -89,7 +91,8 @@ TEST_F(GradeDefects, AnOutputThatWouldOverwriteAnInputOrAnotherOutputIsRefusedBe
     } rows[] = {
         {{"grade", "--csv", CasesFile, CasesFile, Folder().string()}, "would overwrite the input"},
         {{"grade", "--html", good, CasesFile, Folder().string()}, "would overwrite the input"},
-        {{"grade", "--csv", Path("x"), "--html", Path("x"), CasesFile, Folder().string()}, "named for two outputs"},
+        {{"grade", "--csv", Path("x"), "--html", Path("x"), CasesFile, Folder().string()},
+         "named for two outputs"},
         {{"grade", "--html", Path("no/such/r.html"), "--csv", Path("c.csv"), CasesFile, Folder().string()},
          "does not exist"},
         {{"run", "--trace=" + algorithm, algorithm}, "would overwrite the algorithm"},
@@ -160,12 +163,14 @@ TEST_F(GradeDefects, ReportsCutLongOutputsAndInputsAndSayHowMuchThereWas) {
 }
 
 TEST_F(GradeDefects, NamesSortTheCzechWay) {
-    for (const char *name : {"hana.vlm", "chrt.vlm", "čáp.vlm", "cyril.vlm", "dan.vlm", "Řehoř.vlm", "rudolf.vlm"})
+    for (const char *name :
+         {"hana.vlm", "chrt.vlm", "čáp.vlm", "cyril.vlm", "dan.vlm", "Řehoř.vlm", "rudolf.vlm"})
         Add(name, Correct);
     const TCliResult r = Grade({});
     ASSERT_EQ(0, r.Status) << r.Err;
-    EXPECT_TRUE(std::regex_search(r.Out, std::regex("^cyril[^\n]*\nčáp[^\n]*\ndan[^\n]*\nhana[^\n]*\nchrt[^\n]*\n"
-                                                    "rudolf[^\n]*\nŘehoř")))
+    EXPECT_TRUE(
+        std::regex_search(r.Out, std::regex("^cyril[^\n]*\nčáp[^\n]*\ndan[^\n]*\nhana[^\n]*\nchrt[^\n]*\n"
+                                            "rudolf[^\n]*\nŘehoř")))
         << r.Out;
 }
 
@@ -180,13 +185,15 @@ TEST_F(GradeDefects, ASmallMemoryBoundNeverBlamesTheStudent) {
     Add("hog.vlm", "začátek\n  s := 'xxxxxxxx';\n  dokud true opakuj\n    s := s + s;\nkonec\n");
     const TCliResult r = Grade({"--memory", "64", "--csv", Path("r.csv")});
     EXPECT_EQ(std::string::npos, r.Out.find("32 MB")) << r.Out;
-    EXPECT_TRUE(std::regex_search(r.Out, std::regex("hog.vlm: 0 of 1 passed[^\n]*(64 MB|time limit)"))) << r.Out;
+    EXPECT_TRUE(std::regex_search(r.Out, std::regex("hog.vlm: 0 of 1 passed[^\n]*(64 MB|time limit)")))
+        << r.Out;
 }
 
 TEST_F(GradeDefects, HiddenCasesShowOnlyTheirNameToTheStudentAndTheCopyLeavesThemOut) {
     WriteFile(CasesFile, std::string(Cases) + "\n=== secret\nhidden: yes\npoints: 3\n--- input\n1\n2\n"
                                               "--- expected\nSECRET-42\n");
-    const std::string wrong = Scratch.File("wrong.vlm", "začátek\n  čti(a);\n  čti(b);\n  napiš(a - b);\nkonec\n");
+    const std::string wrong =
+        Scratch.File("wrong.vlm", "začátek\n  čti(a);\n  čti(b);\n  napiš(a - b);\nkonec\n");
     const TCliResult r = RunCli({"test", "--tests", CasesFile, wrong});
     EXPECT_EQ(1, r.Status);
     EXPECT_EQ("FAILED  small: output line 1: expected \"7\", got \"1\"\nFAILED  secret (hidden)\n"
@@ -198,6 +205,16 @@ TEST_F(GradeDefects, HiddenCasesShowOnlyTheirNameToTheStudentAndTheCopyLeavesThe
     const std::string student = ReadFile(Path("student.tests"));
     EXPECT_EQ(std::string(Cases) + "\n", student);
     EXPECT_EQ(std::string::npos, student.find("SECRET"));
+}
+
+TEST_F(GradeDefects, WithACzechLanguageFileTheReportSpeaksCzech) {
+    Add("good.vlm", Correct);
+    const std::string czech = std::string(VELMORA_SOURCE_DIR) + "/Languages/Čeština.lng";
+    ASSERT_EQ(0, Grade({"--language", czech, "--html", Path("r.html")}).Status);
+    const std::string html = ReadFile(Path("r.html"));
+    EXPECT_NE(std::string::npos, html.find("<html lang=\"cs\">"));
+    EXPECT_NE(std::string::npos, html.find("<h1>Hodnocení: sum.tests</h1>"));
+    EXPECT_NE(std::string::npos, html.find("Prošly všechny případy."));
 }
 
 } // namespace

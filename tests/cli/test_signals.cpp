@@ -65,8 +65,8 @@ template <typename F> bool WaitFor(F condition, double seconds) {
 
 TEST(Signals, WhatARunWroteBeforeSigtermOrSigintReachesItsOutput) {
     TScratch scratch;
-    const std::string file =
-        scratch.File("loop.vlm", "začátek\n  napiš('before the loop');\n  dokud true opakuj\n    a := 1;\nkonec\n");
+    const std::string file = scratch.File(
+        "loop.vlm", "začátek\n  napiš('before the loop');\n  dokud true opakuj\n    a := 1;\nkonec\n");
     for (int signal : {SIGTERM, SIGINT}) {
         const std::string out = (scratch.Dir() / "out.txt").string();
         const pid_t pid = Start({"run", file}, out);

@@ -129,7 +129,8 @@ TEST(CaseGrading, EachComparisonAcceptsWhatItShouldAndNoMore) {
 TEST(CaseGrading, ADifferenceSaysItIsAboutTheOutput) {
     TTestCase c;
     c.Expected = {"1", "2"};
-    EXPECT_EQ("output line 2: expected \"2\", got \"3\"", DifferenceText(FirstOutputDifference(c, {"1", "3"})));
+    EXPECT_EQ("output line 2: expected \"2\", got \"3\"",
+              DifferenceText(FirstOutputDifference(c, {"1", "3"})));
     ASSERT_TRUE(ParseComparison("tokens", c.Compare));
     EXPECT_EQ("output word 2: expected \"2\", got \"3\"", DifferenceText(FirstOutputDifference(c, {"1 3"})));
 }

@@ -351,6 +351,7 @@ std::vector<TWindowCase> WindowCases() {
          {{"clmName", "grdVariables"},
           {"clmValue", "grdVariables"},
           {"clmCase", "grdTests"},
+          {"clmPoints", "grdTests"},
           {"clmResult", "grdTests"},
           {"clmDifference", "grdTests"}}},
         {"frmEditor", [] { return std::make_unique<TfrmEditor>(); }, {}, {}},

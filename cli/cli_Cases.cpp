@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "cli_Files.h"
+#include "cli_Runner.h"
 #include "vlm_BoundedRead.h"
 #include "vlm_Errors.h"
 
@@ -41,4 +43,27 @@ std::vector<std::string> ChildRunOptions(const TCliOptions &options) {
         LoadErrorMessages(options.LanguageFile, "algAlgorithm");
     }
     return args;
+}
+
+int WriteStudentCopy(const TCliOptions &options) {
+    const std::string &in = options.Operands[0], &out = options.OutputFile;
+    TTestSuite suite;
+    if (!ReadCaseFile(in, suite))
+        return ceUsage;
+    if (!CheckOutputs({out}, {in}))
+        return ceUsage;
+    size_t visible = 0;
+    for (const TTestCase &c : suite.Cases)
+        visible += c.Hidden ? 0 : 1;
+    if (visible == 0) {
+        PrintError(in + ": every case is hidden; a student copy would hold none");
+        return ceUsage;
+    }
+    std::string bytes;
+    ReadBoundedFile(in, bytes);
+    if (!WriteFileAtomically(out, WithoutHiddenCases(bytes, suite)))
+        return ceUsage;
+    std::printf("%zu of %zu cases written, %zu hidden left out\n", visible, suite.Cases.size(),
+                suite.Cases.size() - visible);
+    return ceOk;
 }

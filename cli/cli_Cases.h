@@ -14,3 +14,7 @@ bool ReadCaseFile(const std::string &fileName, TTestSuite &suite);
 // The vocabulary and language options for the child runs; loads the language's failure texts
 // here too, so the grader recognises them in what the children say.
 std::vector<std::string> ChildRunOptions(const TCliOptions &options);
+
+// cases --student IN -o OUT: writes the case file without its hidden cases (the copy students
+// get), after making sure OUT is not IN and something is left.
+int WriteStudentCopy(const TCliOptions &options);

@@ -1,8 +1,12 @@
-// Between fork and exec only async-signal-safe calls are made (dup2, setrlimit, execv, _exit),
-// because the grader forks from several threads at once. Every descriptor is opened with
-// close-on-exec, so a child inherits only its own three streams.
+// Between fork and exec only async-signal-safe calls are made (dup2, setrlimit, prctl, execv,
+// _exit), because the grader forks from several threads at once. Every descriptor is opened
+// with close-on-exec, so a child inherits only its own three streams. A run at its time limit
+// first gets SIGTERM, on which it writes out what it has buffered, and SIGKILL only when it
+// has not ended a moment later; so the output up to the limit reaches the report.
 
 #include "cli_Child.h"
+
+#include "cli_Signals.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -27,6 +31,9 @@ constexpr bool SanitizerBuild = true;
 #else
 constexpr bool SanitizerBuild = false;
 #endif
+
+// How long a run at its time limit has to write out its output after SIGTERM.
+constexpr std::chrono::milliseconds TermGrace{500};
 
 void CloseFd(int &fd) {
     if (fd >= 0)
@@ -92,8 +99,10 @@ TChildResult RunChild(const std::vector<std::string> &args, const std::string &i
     const rlim_t cpu = static_cast<rlim_t>(std::ceil(limits.Seconds)) + 1;
 
     const auto start = std::chrono::steady_clock::now();
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        PrepareChildOf(parent);
         dup2(in, 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
@@ -116,7 +125,7 @@ TChildResult RunChild(const std::vector<std::string> &args, const std::string &i
     }
     result.Started = true;
 
-    const auto deadline = start + std::chrono::duration<double>(limits.Seconds);
+    auto deadline = start + std::chrono::duration<double>(limits.Seconds);
     bool killed = false;
     auto kill9 = [&] {
         if (!killed)
@@ -128,8 +137,13 @@ TChildResult RunChild(const std::vector<std::string> &args, const std::string &i
     while (!reaped) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline && !killed) {
-            result.TimedOut = true;
-            kill9();
+            if (!result.TimedOut) {
+                result.TimedOut = true;
+                kill(pid, SIGTERM);
+                deadline = now + TermGrace;
+            } else {
+                kill9();
+            }
         }
         const int wait =
             killed ? 50

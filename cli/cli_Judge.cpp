@@ -71,20 +71,47 @@ std::string SecondsText(double seconds) {
     return buffer;
 }
 
+std::string MegabytesText(uint64_t bytes) {
+    return std::to_string((bytes + (1u << 19)) >> 20) + " MB";
+}
+
+// The address space of a run: room for the values its bound lets it keep, their copies while
+// an expression is worked out, and the program, its libraries and its threads' stacks; so a
+// small bound never stops a run before it starts.
+unsigned AddressSpaceMegabytes(uint64_t memoryBytes) {
+    return static_cast<unsigned>(std::min<uint64_t>(2 * (memoryBytes >> 20) + 128, 1u << 30));
+}
+
+// Keeps the first lines up to KeptOutputBytes.
+void KeepOutput(TCaseOutcome &o) {
+    o.OutputLines = o.Output.size();
+    size_t bytes = 0, keep = 0;
+    for (const std::string &line : o.Output) {
+        bytes += line.size() + 1;
+        if (bytes <= KeptOutputBytes)
+            ++keep;
+    }
+    o.OutputBytes = bytes;
+    o.Output.resize(keep);
+    o.Output.shrink_to_fit();
+    if (o.Errors.size() > KeptErrorBytes)
+        o.Errors = o.Errors.substr(0, KeptErrorBytes) + "\n... (" + std::to_string(o.Errors.size()) +
+                   " bytes in all)";
+}
+
 TCaseOutcome RunCase(const TJudgeOptions &options, const TSubmission &s, const TTestCase &c) {
     std::vector<std::string> args{"run"};
     args.insert(args.end(), options.RunOptions.begin(), options.RunOptions.end());
-    // The run's own bound well inside the address space, so a submission that eats memory
-    // ends with that reason instead of an allocation failure (the rest is code and stacks).
-    args.insert(args.end(),
-                {"--memory-limit", std::to_string(std::max(1u, options.MemoryMegabytes / 2)) + "M"});
+    // The run's own bound, so a submission that eats memory ends with that reason instead of
+    // an allocation failure.
+    args.insert(args.end(), {"--memory", std::to_string(options.MemoryBytes >> 10) + "K"});
     if (c.Seed)
         args.insert(args.end(), {"--seed", std::to_string(*c.Seed)});
     args.insert(args.end(), {"--", s.Path});
     std::string input;
     for (const std::string &line : c.Input)
         input += line + "\n";
-    const TChildResult r = RunChild(args, input, {c.TimeLimit, options.MemoryMegabytes});
+    const TChildResult r = RunChild(args, input, {c.TimeLimit, AddressSpaceMegabytes(options.MemoryBytes)});
 
     TCaseOutcome o;
     o.Output = OutputLines(r.Out);
@@ -102,30 +129,30 @@ TCaseOutcome RunCase(const TJudgeOptions &options, const TSubmission &s, const T
         o.Reason = "could not start a run";
     } else if (r.TimedOut) {
         o.Verdict = cvTimeLimit;
-        o.Reason = "time limit (" + SecondsText(c.TimeLimit) + ")";
+        o.Reason = SecondsText(c.TimeLimit);
     } else if (r.OutputCut) {
         o.Verdict = cvOutputLimit;
-        o.Reason = "too much output (more than 4 MB)";
+        o.Reason = "more than 4 MB";
     } else if (r.Signal != 0) {
         o.Verdict = cvCrashed;
         // sigabbrev_np, unlike strsignal, is safe on several threads at once.
         const char *name = sigabbrev_np(r.Signal);
-        o.Reason = "crashed (signal " + std::to_string(r.Signal) + (name ? std::string(", SIG") + name : "") +
-                   "), or ran out of memory (" + std::to_string(options.MemoryMegabytes) + " MB)";
+        o.Reason = "signal " + std::to_string(r.Signal) + (name ? std::string(", SIG") + name : "") +
+                   "; or out of memory (" + MegabytesText(options.MemoryBytes) + ")";
     } else if (r.Status != 0 && o.Errors.empty()) {
         // A run that cannot even allocate its message ends without one.
         o.Verdict = cvCrashed;
         o.Reason = "stopped without a message, most likely out of memory (" +
-                   std::to_string(options.MemoryMegabytes) + " MB)";
+                   MegabytesText(options.MemoryBytes) + ")";
     } else if (r.Status == 3 && o.Errors.find(inputEnded) != std::string::npos) {
         o.Verdict = cvWaitsForInput;
-        o.Reason = "waits for input: " + reason;
+        o.Reason = reason;
     } else if (r.Status == 1) {
         o.Verdict = cvRunError;
         o.Reason = FirstLine(o.Errors);
     } else if (r.Status == 3) {
         o.Verdict = cvEndedEarly;
-        o.Reason = "run ended: " + reason;
+        o.Reason = reason;
     } else if (r.Status != 0) {
         o.Verdict = cvCrashed;
         o.Reason = "ended with status " + std::to_string(r.Status) + ": " + FirstLine(o.Errors);
@@ -133,6 +160,7 @@ TCaseOutcome RunCase(const TJudgeOptions &options, const TSubmission &s, const T
         o.Reason = DifferenceText(FirstOutputDifference(c, o.Output));
         o.Verdict = o.Reason.empty() ? cvPassed : cvWrongOutput;
     }
+    KeepOutput(o);
     return o;
 }
 
@@ -140,7 +168,7 @@ void CheckSubmission(const TJudgeOptions &options, TSubmission &s) {
     std::vector<std::string> args{"check"};
     args.insert(args.end(), options.RunOptions.begin(), options.RunOptions.end());
     args.insert(args.end(), {"--", s.Path});
-    const TChildResult r = RunChild(args, "", {CheckSeconds, options.MemoryMegabytes});
+    const TChildResult r = RunChild(args, "", {CheckSeconds, AddressSpaceMegabytes(options.MemoryBytes)});
     if (r.Started && r.Status == 0 && !r.TimedOut)
         return;
     if (r.Started && r.Status == 2) {
@@ -158,6 +186,35 @@ void CheckSubmission(const TJudgeOptions &options, TSubmission &s) {
 }
 
 } // namespace
+
+double TSubmission::Score(const TTestSuite &suite) const {
+    double score = 0;
+    for (size_t c = 0; c < Cases.size() && c < suite.Cases.size(); ++c)
+        if (Cases[c].Verdict == cvPassed)
+            score += suite.Cases[c].Points;
+    return score;
+}
+
+std::string PointsText(double points) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", std::round(points * 100) / 100);
+    return buffer;
+}
+
+std::string ScoreText(double score, double total) {
+    const double percent = total > 0 ? score * 100 / total : 100;
+    return PointsText(score) + " of " + PointsText(total) + " points (" +
+           std::to_string(std::lround(std::floor(percent))) + " %)";
+}
+
+std::string OutcomeText(const TCaseOutcome &o) {
+    if (o.Verdict == cvPassed)
+        return VerdictText(cvPassed);
+    // A difference and a language error name themselves; the rest say what kind of end it was.
+    if (o.Verdict == cvWrongOutput || o.Verdict == cvRunError)
+        return o.Reason;
+    return std::string(VerdictText(o.Verdict)) + ": " + o.Reason;
+}
 
 int TSubmission::Passed() const {
     return static_cast<int>(std::count_if(Cases.begin(), Cases.end(),

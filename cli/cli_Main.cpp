@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli_Cases.h"
 #include "cli_Grade.h"
 #include "cli_Language.h"
 #include "cli_Options.h"
 #include "cli_Runner.h"
+#include "cli_Signals.h"
 #include "cli_Test.h"
 #include "vlm_BoundedRead.h"
 #include "vlm_Encoding.h"
@@ -174,6 +176,8 @@ int RunCommand(const TCliOptions &options) {
             return TestAlgorithm(options);
         case ccmGrade:
             return GradeSubmissions(options);
+        case ccmCases:
+            return WriteStudentCopy(options);
         }
     } catch (const std::exception &e) {
         PrintLine(stderr, std::string("velmora-cli: ") + e.what());
@@ -185,6 +189,7 @@ int RunCommand(const TCliOptions &options) {
 } // namespace
 
 int main(int argc, char **argv) {
+    HandleEndingSignals();
     TCliOptions options;
     std::string error;
     if (!ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {

@@ -6,14 +6,16 @@ const char *const CliUsage =
     "Usage:\n"
     "  velmora-cli check     [--code|--pseudo] [--language FILE.lng] FILE\n"
     "  velmora-cli run       [--code|--pseudo] [--language FILE.lng] [--trace[=OUT]] [--seed N]\n"
-    "                        [--literal] [--memory-limit SIZE] FILE\n"
+    "                        [--literal] [--memory SIZE] FILE\n"
     "  velmora-cli format    [--code|--pseudo] [--language FILE.lng] FILE\n"
     "  velmora-cli translate [--code|--pseudo] [--language FILE.lng] FILE\n"
     "  velmora-cli ini       FILE SECTION [KEY]\n"
-    "  velmora-cli test      [--code|--pseudo] [--language FILE.lng] [--tests FILE] [--memory MB]\n"
+    "  velmora-cli test      [--code|--pseudo] [--language FILE.lng] [--tests FILE] [--memory SIZE]\n"
     "                        NAME.vlm\n"
     "  velmora-cli grade     [--code|--pseudo] [--language FILE.lng] [--csv FILE] [--html FILE]\n"
-    "                        [--junit FILE] [--jobs N] [--memory MB] CASES.tests SUBMISSIONS\n"
+    "                        [--junit FILE] [--spreadsheet] [--jobs N] [--memory SIZE]\n"
+    "                        CASES.tests SUBMISSIONS\n"
+    "  velmora-cli cases     --student CASES.tests -o OUT.tests\n"
     "  velmora-cli --help | --version\n"
     "\n"
     "  check      checks the syntax of an algorithm\n"
@@ -23,6 +25,7 @@ const char *const CliUsage =
     "  ini        prints a value (or the key names of a section) of a language file\n"
     "  test       runs every case of NAME.tests (or --tests FILE) and tells which pass\n"
     "  grade      runs every .vlm of the folder SUBMISSIONS against the cases and writes reports\n"
+    "  cases      writes the student copy of a case file: the hidden cases left out\n"
     "\n"
     "  --pseudo          the Czech pseudocode vocabulary\n"
     "  --code            the English code vocabulary\n"
@@ -32,17 +35,23 @@ const char *const CliUsage =
     "  --seed N          repeatable numbers from random\n"
     "  --literal         read every command and expression from the text each time it runs\n"
     "                    (slow; the reference the normal run is compared with)\n"
-    "  --memory-limit SIZE  what the run's variables, elements and texts may take: megabytes,\n"
-    "                    or a number with K, M or G (default 1G); beyond it the run ends\n"
+    "  --memory SIZE     what a run's variables, elements and texts may take: megabytes, or a\n"
+    "                    number with K, M or G (default 1G for run, 512M for each run of test\n"
+    "                    and grade); beyond it the run ends. test and grade also fence each\n"
+    "                    run's process at twice that plus 128M of address space.\n"
+    "                    --memory-limit SIZE is the same option.\n"
     "  --tests FILE      the case file (default: NAME.tests beside NAME.vlm)\n"
     "  --csv, --html, --junit FILE   grade's reports: a table, a page, JUnit XML\n"
+    "  --spreadsheet     the CSV for spreadsheets: UTF-8 with a byte order mark, semicolons\n"
     "  --jobs N          runs at once (default: one per core)\n"
-    "  --memory MB       address space of one run (default 512)\n"
+    "  --student IN -o OUT  cases: write IN without its hidden cases to OUT\n"
     "\n"
     "Exit status: 0 completed, 1 an error was reported, 2 usage error or unreadable file,\n"
     "3 the check or run ended early without an error (input ended, or another failure).\n"
     "test: 0 every case passed, 1 a case failed, 2 usage error or unreadable files.\n"
-    "grade: 0 the reports were written, 2 usage error or unreadable files.\n";
+    "grade: 0 the reports were written, 2 usage error or unreadable files.\n"
+    "On SIGINT or SIGTERM everything written so far is flushed, and the runs of test and grade\n"
+    "end with velmora-cli.\n";
 
 namespace {
 
@@ -50,10 +59,10 @@ bool CommandFromName(const std::string &name, TCliCommand &command) {
     static const struct {
         const char *Name;
         TCliCommand Command;
-    } commands[] = {{"check", ccmCheck},         {"run", ccmRun},          {"format", ccmFormat},
-                    {"translate", ccmTranslate}, {"ini", ccmIni},          {"test", ccmTest},
-                    {"grade", ccmGrade},         {"--help", ccmHelp},      {"-h", ccmHelp},
-                    {"help", ccmHelp},           {"--version", ccmVersion}};
+    } commands[] = {
+        {"check", ccmCheck}, {"run", ccmRun},   {"format", ccmFormat}, {"translate", ccmTranslate},
+        {"ini", ccmIni},     {"test", ccmTest}, {"grade", ccmGrade},   {"cases", ccmCases},
+        {"--help", ccmHelp}, {"-h", ccmHelp},   {"help", ccmHelp},     {"--version", ccmVersion}};
     for (const auto &c : commands)
         if (name == c.Name) {
             command = c.Command;
@@ -125,7 +134,7 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
             continue;
         }
         // A file whose name starts with "-" is named after "--" (or as "./-name").
-        if (arg[1] != '-') {
+        if (arg[1] != '-' && !(command == ccmCases && arg == "-o")) {
             error = "unknown option '" + arg + "' for " + args[0];
             return false;
         }
@@ -169,15 +178,18 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
                 error = "option --trace= needs a file name";
                 return false;
             }
-        } else if (command == ccmRun && name == "--memory-limit") {
+        } else if ((command == ccmRun || command == ccmTest || command == ccmGrade) &&
+                   (name == "--memory-limit" || name == "--memory")) {
             std::string text;
             if (!takeValue(text))
                 return false;
-            if (!ParseMemorySize(text, options.RunMemoryLimit)) {
-                error = "--memory-limit takes megabytes or a size such as 512M or 2G (at least 1M), not '" +
-                        text + "'";
+            uint64_t bytes = 0;
+            if (!ParseMemorySize(text, bytes)) {
+                error =
+                    name + " takes megabytes or a size such as 512M or 2G (at least 1M), not '" + text + "'";
                 return false;
             }
+            options.MemoryLimit = bytes;
         } else if (command == ccmRun && arg == "--literal") {
             options.Literal = true;
         } else if (command == ccmRun && name == "--seed") {
@@ -203,8 +215,14 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
                 error = "option " + name + " needs a file name";
                 return false;
             }
-        } else if ((command == ccmGrade && name == "--jobs") ||
-                   ((command == ccmGrade || command == ccmTest) && name == "--memory")) {
+        } else if (command == ccmGrade && arg == "--spreadsheet") {
+            options.Spreadsheet = true;
+        } else if (command == ccmCases && arg == "--student") {
+            options.StudentCopy = true;
+        } else if (command == ccmCases && (name == "-o" || name == "--output")) {
+            if (!takeValue(options.OutputFile))
+                return false;
+        } else if (command == ccmGrade && name == "--jobs") {
             std::string text;
             if (!takeValue(text))
                 return false;
@@ -213,7 +231,7 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
                 error = name + " takes a positive integer, not '" + text + "'";
                 return false;
             }
-            (name == "--jobs" ? options.Jobs : options.MemoryLimit) = number;
+            options.Jobs = number;
         } else {
             error = "unknown option '" + arg + "' for " + args[0];
             return false;
@@ -221,6 +239,12 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
     }
 
     const size_t n = options.Operands.size();
+    if (command == ccmCases && (!options.StudentCopy || options.OutputFile.empty() || n != 1)) {
+        error = "cases takes --student CASES.tests -o OUT.tests";
+        return false;
+    }
+    if (command == ccmCases)
+        return true;
     if (command == ccmIni ? (n < 2 || n > 3) : command == ccmGrade ? n != 2 : n != 1) {
         error = command == ccmIni     ? "ini takes FILE SECTION [KEY]"
                 : command == ccmGrade ? "grade takes CASES.tests and a folder of SUBMISSIONS"
@@ -228,4 +252,10 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
         return false;
     }
     return true;
+}
+
+uint64_t MemoryLimitOf(const TCliOptions &options) {
+    if (options.MemoryLimit)
+        return *options.MemoryLimit;
+    return options.Command == ccmRun ? 1ull << 30 : 512ull << 20;
 }

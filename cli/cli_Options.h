@@ -14,6 +14,7 @@ enum TCliCommand {
     ccmIni,
     ccmTest,
     ccmGrade,
+    ccmCases,
     ccmHelp,
     ccmVersion
 };
@@ -30,13 +31,20 @@ struct TCliOptions {
     std::string TestsFile;                    // test: the case file, else NAME.tests beside NAME.vlm
     std::string CsvFile, HtmlFile, JunitFile; // grade's reports
     unsigned Jobs = 0;                        // grade: runs at once; 0: one per core
-    unsigned MemoryLimit = 512;               // test and grade: megabytes of address space per run
-    uint64_t RunMemoryLimit = 1ull << 30;     // run: bytes of variables, elements and texts
-    std::vector<std::string> Operands;        // FILE, FILE SECTION [KEY] for ini, CASES SUBMISSIONS for grade
+    bool Spreadsheet = false;                 // grade: the CSV with a BOM and semicolons
+    bool StudentCopy = false;                 // cases --student
+    std::string OutputFile;                   // cases: -o FILE
+    // What one run's variables, elements and texts may take, in bytes (--memory or
+    // --memory-limit); unset: 1G for run, 512M for each run of test and grade.
+    std::optional<uint64_t> MemoryLimit;
+    std::vector<std::string> Operands; // FILE, FILE SECTION [KEY] for ini, CASES SUBMISSIONS for grade
 };
 
 // Fills `options` from the arguments after the program name. On a usage error returns false
 // and sets `error` to a one-line explanation.
 bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &options, std::string &error);
+
+// The bound in force for the command: the one given, else the command's default.
+uint64_t MemoryLimitOf(const TCliOptions &options);
 
 extern const char *const CliUsage;

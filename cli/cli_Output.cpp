@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
+
+#include "cli_Signals.h"
+
 namespace {
 
 bool IsTerminal(std::FILE *file) {
@@ -14,27 +18,45 @@ TCliOutput::TCliOutput() : FFiles{stdout, stderr, stderr} {
     FTerminal[chOut] = IsTerminal(stdout);
     FTerminal[chErr] = FTerminal[chTrace] = IsTerminal(stderr);
     FBuffer.reserve(Capacity);
+    SetFlushOnEnding([this] {
+        // A worker stuck in a write to a stream nobody reads must not keep the program alive.
+        std::unique_lock lock(FMutex, std::chrono::seconds(1));
+        if (lock.owns_lock())
+            FlushLocked();
+    });
+}
+
+TCliOutput::~TCliOutput() {
+    SetFlushOnEnding({});
+    Flush();
 }
 
 void TCliOutput::SetTrace(std::FILE *file) {
-    Flush();
+    std::lock_guard lock(FMutex);
+    FlushLocked();
     FFiles[chTrace] = file;
     FTerminal[chTrace] = IsTerminal(file);
 }
 
 void TCliOutput::Line(TCliChannel channel, std::string_view text) {
+    std::lock_guard lock(FMutex);
     std::FILE *file = FFiles[channel];
     if (file != FCurrent || FBuffer.size() + text.size() + 1 > Capacity) {
-        Flush();
+        FlushLocked();
         FCurrent = file;
     }
     FBuffer.append(text);
     FBuffer += '\n';
     if (FTerminal[channel])
-        Flush();
+        FlushLocked();
 }
 
 void TCliOutput::Flush() {
+    std::lock_guard lock(FMutex);
+    FlushLocked();
+}
+
+void TCliOutput::FlushLocked() {
     if (!FCurrent)
         return;
     if (!FBuffer.empty())

@@ -5,9 +5,12 @@
 // file (2>&1, or a trace file that is also stdout) interleave exactly as the events came,
 // while a long run of trace lines costs one system call per buffer instead of one per line.
 // A stream that is a terminal is flushed after every line, for the person watching.
-// Not thread-safe: the component's worker and the main thread never write at the same time.
+// One lock guards the buffer: the component's worker writes, and the signal thread writes out
+// what is left when SIGINT or SIGTERM ends the program (cli_Signals), so nothing written before
+// the end is lost, also when a grader ends a looping run at its time limit.
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -16,7 +19,7 @@ enum TCliChannel { chOut, chErr, chTrace };
 class TCliOutput {
 public:
     TCliOutput();
-    ~TCliOutput() { Flush(); }
+    ~TCliOutput();
     TCliOutput(const TCliOutput &) = delete;
     TCliOutput &operator=(const TCliOutput &) = delete;
 
@@ -29,6 +32,8 @@ public:
 
 private:
     static constexpr size_t Capacity = 64 * 1024;
+    void FlushLocked();
+    std::timed_mutex FMutex;
     std::FILE *FFiles[3];
     bool FTerminal[3];
     std::FILE *FCurrent = nullptr;

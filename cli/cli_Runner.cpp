@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "cli_Files.h"
 #include "cli_Language.h"
 #include "cli_Output.h"
 #include "cli_Trace.h"
@@ -103,7 +104,7 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
         algorithm.SeedRandom(*options.Seed);
     if (options.Literal)
         algorithm.Engine = enLiteral;
-    algorithm.MemoryLimit = static_cast<size_t>(options.RunMemoryLimit);
+    algorithm.MemoryLimit = static_cast<size_t>(MemoryLimitOf(options));
 
     algorithm.OnCompileError = [&](TAlgorithm &, const std::string &msg, int code, int line, int column) {
         ++errors;
@@ -220,6 +221,11 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
 int CheckOrRunAlgorithm(const TCliOptions &options, const std::string &fileName,
                         const TArrayOfString &lines) {
     TTraceFile traceFile;
+    if (options.Trace && !options.TraceFile.empty() && SamePath(options.TraceFile, fileName)) {
+        PrintLine(stderr,
+                  options.TraceFile + ": the trace would overwrite the algorithm; choose another file");
+        return ceUsage;
+    }
     if (options.Trace) {
         traceFile.File = options.TraceFile.empty() ? stderr : std::fopen(options.TraceFile.c_str(), "wb");
         if (!traceFile.File) {

@@ -1,3 +1,6 @@
+// What test prints is what a student may see: a hidden case shows only its name and whether it
+// passed, never its input, its expected output or a difference that would quote them.
+
 #include "cli_Test.h"
 
 #include <cstdio>
@@ -6,12 +9,20 @@
 #include "cli_Cases.h"
 #include "cli_Judge.h"
 #include "cli_Runner.h"
+#include "cli_Text.h"
 
 namespace {
 
 void Print(const std::string &utf8) {
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fputc('\n', stdout);
+}
+
+std::string CaseLine(const TTestCase &c, bool passed, const std::string &reason) {
+    const std::string name = Visible(c.Name) + (c.Hidden ? " (hidden)" : "");
+    if (passed)
+        return "passed  " + name;
+    return "FAILED  " + name + (c.Hidden ? "" : ": " + Visible(reason));
 }
 
 } // namespace
@@ -35,7 +46,7 @@ int TestAlgorithm(const TCliOptions &options) {
     s.Name = s.Path = file;
     TJudgeOptions judge;
     judge.RunOptions = ChildRunOptions(options);
-    judge.MemoryMegabytes = options.MemoryLimit;
+    judge.MemoryBytes = MemoryLimitOf(options);
     JudgeSubmissions(judge, suite, submissions);
 
     if (s.Unreadable) {
@@ -43,17 +54,15 @@ int TestAlgorithm(const TCliOptions &options) {
         return ceUsage;
     }
     if (!s.Compiled()) {
-        Print(s.CheckError);
+        Print(Visible(s.CheckError, lfKept));
         for (const TTestCase &c : suite.Cases)
-            Print("FAILED  " + c.Name + ": does not compile");
+            Print(CaseLine(c, false, "does not compile"));
     } else {
-        for (size_t i = 0; i < suite.Cases.size(); ++i) {
-            const TCaseOutcome &o = s.Cases[i];
-            Print(o.Verdict == cvPassed ? "passed  " + suite.Cases[i].Name
-                                        : "FAILED  " + suite.Cases[i].Name + ": " + o.Reason);
-        }
+        for (size_t i = 0; i < suite.Cases.size(); ++i)
+            Print(CaseLine(suite.Cases[i], s.Cases[i].Verdict == cvPassed, OutcomeText(s.Cases[i])));
     }
     const int passed = s.Passed(), count = static_cast<int>(suite.Cases.size());
-    Print(std::to_string(passed) + " of " + std::to_string(count) + " cases passed");
+    Print(std::to_string(passed) + " of " + std::to_string(count) + " cases passed; " +
+          ScoreText(s.Score(suite), suite.TotalPoints()));
     return passed == count ? ceOk : ceError;
 }

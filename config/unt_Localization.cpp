@@ -152,6 +152,8 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"TestTimeLimitDetail", "běží déle než %s s"},
     {"TestWaitsForInputDetail", "čtení na řádku %d chce víc vstupu, než případ dává (řádků vstupu: %d)"},
     {"TestsSummary", "Prošlo %d z %d případů"},
+    {"TestsScore", "%s z %s bodů (%s)"},
+    {"TestHidden", "skrytý"},
     {"TestsFileError", "%s, řádek %d: %s"},
     {"TestsFileUnreadable", "Soubor %s nelze přečíst"},
     {"TestPausedHere", "Případ „%s“ se zde (řádek %d) poprvé odchyluje: %s"},

@@ -66,6 +66,8 @@ void LoadMessages(const QString &fileName);
 //   TestTimeLimitDetail       "%s" the case's time limit in seconds
 //   TestWaitsForInputDetail   "%d" the line of the read, "%d" the lines of input the case has
 //   TestsSummary      "%d" cases passed of "%d"
+//   TestsScore        "%s" the points of the passed cases of "%s" all points, "%s" the percentage
+//   TestHidden        the mark of a hidden case after its name
 //   TestsFileError    "%s" the case file's name, "%d" the line, "%s" what is wrong there
 //   TestsFileUnreadable       "%s" the case file's name
 //   TestPausedHere    "%s" the case, "%d" the line where its run paused, "%s" what went wrong

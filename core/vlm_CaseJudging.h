@@ -26,14 +26,21 @@ const char *VerdictText(TCaseVerdict verdict);
 // The first output line that differs from the expected one.
 struct TOutputDifference {
     bool Differs = false;
-    size_t Line = 0;           // 0-based index of the line
+    bool InWords = false;      // "compare: tokens": Line counts words of the output, not lines
+    size_t Line = 0;           // 0-based index of the line (or word)
     bool HasExpected = false;  // false: the output should have ended here
     bool HasGot = false;       // false: the output ended here
     std::string Expected, Got; // UTF-8, when present
 };
 
+// Under the case's comparison; empty lines at the end of the output count only when blanks at
+// line ends matter.
 TOutputDifference FirstOutputDifference(const TTestCase &c, const std::vector<std::string> &got);
 
-// "line 3: expected "7", got "8"" (a missing line is "the end of the output"); empty when
-// nothing differs.
+// The output's lines as they are compared: without its empty lines at the end, unless blanks
+// at line ends matter.
+std::vector<std::string> ComparedOutput(const TTestCase &c, const std::vector<std::string> &got);
+
+// "output line 3: expected "7", got "8"" ("output word 3" under tokens; a missing line is "the
+// end of the output"); empty when nothing differs. "output" tells it from a line of the source.
 std::string DifferenceText(const TOutputDifference &difference);

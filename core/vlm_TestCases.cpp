@@ -5,7 +5,11 @@
 #include "vlm_TestCases.h"
 
 #include <charconv>
+#include <cmath>
+#include <numeric>
 #include <set>
+
+#include <cstdio>
 
 #include "vlm_Encoding.h"
 
@@ -66,7 +70,16 @@ struct TSettings {
     double TimeLimit = 5.0;
     bool BlanksMatter = false;
     std::optional<unsigned> Seed;
+    double Points = 1;
+    bool Hidden = false;
+    TComparison Compare;
 };
+
+bool ParseNumber(const std::string &text, double &number) {
+    const char *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, number);
+    return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(number);
+}
 
 bool ParseTimeLimit(std::string text, double &seconds) {
     text = Trimmed(text);
@@ -111,9 +124,30 @@ bool ApplySetting(const std::string &line, TSettings &settings, std::string &mes
             return false;
         }
         settings.Seed = seed;
+    } else if (key == "points") {
+        double points = 0;
+        if (!ParseNumber(value, points) || points < 0 || points > 1e6) {
+            message = "points must be a number of at least 0, not \"" + value + "\"";
+            return false;
+        }
+        settings.Points = points;
+    } else if (key == "hidden") {
+        const std::string v = LowerAscii(value);
+        if (v != "yes" && v != "no") {
+            message = "hidden must be \"yes\" or \"no\", not \"" + value + "\"";
+            return false;
+        }
+        settings.Hidden = v == "yes";
+    } else if (key == "compare") {
+        if (!ParseComparison(value, settings.Compare)) {
+            message = "unknown comparison \"" + value +
+                      "\" (known: exact lines, numbers within 0.001, numbers within 1%, letter case ignored, "
+                      "whitespace ignored, tokens)";
+            return false;
+        }
     } else {
         message = "unknown setting \"" + Trimmed(line.substr(0, colon)) +
-                  "\" (known: time limit, blanks at line ends, seed)";
+                  "\" (known: time limit, blanks at line ends, seed, points, hidden, compare)";
         return false;
     }
     return true;
@@ -161,6 +195,9 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
         current.TimeLimit = caseSettings.TimeLimit;
         current.BlanksMatter = caseSettings.BlanksMatter;
         current.Seed = caseSettings.Seed;
+        current.Points = caseSettings.Points;
+        current.Hidden = caseSettings.Hidden;
+        current.Compare = caseSettings.Compare;
         suite.Cases.push_back(current);
         return true;
     };
@@ -173,6 +210,7 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
         const std::string &text = lines[i];
 
         if (StartsWith(text, "===")) {
+            current.EndLine = lineNo - 1;
             if (inCase && !finishCase())
                 return missingExpected();
             size_t end = text.size();
@@ -231,6 +269,7 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
     if (!inCase)
         return fail(lines.empty() ? 1 : static_cast<int>(lines.size()),
                     "no case in the file (a case starts with \"=== NAME\")");
+    current.EndLine = static_cast<int>(lines.size());
     if (!finishCase())
         return missingExpected();
     return true;
@@ -238,4 +277,176 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
 
 bool SameOutputLine(const std::string &expected, const std::string &got, bool blanksMatter) {
     return blanksMatter ? expected == got : TrimmedRight(expected) == TrimmedRight(got);
+}
+
+namespace {
+
+std::vector<std::string> Words(const std::string &line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i]))
+            ++i;
+        const size_t start = i;
+        while (i < line.size() && !IsBlank(line[i]))
+            ++i;
+        if (i > start)
+            words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+bool SameNumberWord(const TComparison &c, const std::string &expected, const std::string &got) {
+    if (expected == got)
+        return true;
+    double a = 0, b = 0;
+    if (!ParseNumber(expected, a) || !ParseNumber(got, b))
+        return false;
+    const double allowed = c.Relative ? c.Tolerance * std::max(std::fabs(a), std::fabs(b)) : c.Tolerance;
+    // A hair of slack for the tolerance itself, written in decimal.
+    return std::fabs(a - b) <= allowed * (1 + 1e-12);
+}
+
+std::string WithoutBlanks(const std::string &line) {
+    std::string out;
+    for (char ch : line)
+        if (!IsBlank(ch))
+            out += ch;
+    return out;
+}
+
+// Lower case for ASCII and the letters of Windows-1250 written in UTF-8 (two bytes, C3..C5).
+std::string LowerLetters(const std::string &s) {
+    std::string out = s;
+    for (size_t i = 0; i < out.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = static_cast<char>(c + 32);
+        } else if (c == 0xC3 && i + 1 < out.size()) {
+            unsigned char d = static_cast<unsigned char>(out[i + 1]);
+            if (d >= 0x80 && d <= 0x9E && d != 0x97) // À..Þ except ×
+                out[i + 1] = static_cast<char>(d + 0x20);
+            ++i;
+        } else if ((c == 0xC4 || c == 0xC5) && i + 1 < out.size()) {
+            unsigned char d = static_cast<unsigned char>(out[i + 1]);
+            // Latin Extended-A: capitals at even code points (Ĺ..Ň and Ź..Ž at odd ones).
+            const unsigned cp = ((c & 0x1Fu) << 6) | (d & 0x3Fu);
+            const bool oddCapitals = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
+            if ((oddCapitals ? cp % 2 == 1 : cp % 2 == 0) && cp != 0x138 && cp != 0x149 && cp != 0x17F) {
+                const unsigned lower = cp + 1;
+                out[i] = static_cast<char>(0xC0 | (lower >> 6));
+                out[i + 1] = static_cast<char>(0x80 | (lower & 0x3F));
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool SameOutputLine(const TTestCase &c, const std::string &expected, const std::string &got) {
+    const std::string e = c.BlanksMatter ? expected : TrimmedRight(expected);
+    const std::string g = c.BlanksMatter ? got : TrimmedRight(got);
+    switch (c.Compare.Mode) {
+    case cmExactLines:
+    case cmTokens:
+        return e == g;
+    case cmLetterCase:
+        return LowerLetters(e) == LowerLetters(g);
+    case cmWhitespace:
+        return WithoutBlanks(e) == WithoutBlanks(g);
+    case cmNumbers: {
+        const std::vector<std::string> we = Words(e), wg = Words(g);
+        if (we.size() != wg.size())
+            return false;
+        for (size_t i = 0; i < we.size(); ++i)
+            if (!SameNumberWord(c.Compare, we[i], wg[i]))
+                return false;
+        return true;
+    }
+    }
+    return false;
+}
+
+std::vector<std::string> OutputWords(const std::vector<std::string> &lines) {
+    std::vector<std::string> words;
+    for (const std::string &line : lines)
+        for (std::string &w : Words(line))
+            words.push_back(std::move(w));
+    return words;
+}
+
+std::string ComparisonText(const TComparison &c) {
+    switch (c.Mode) {
+    case cmExactLines:
+        return "exact lines";
+    case cmLetterCase:
+        return "letter case ignored";
+    case cmWhitespace:
+        return "whitespace ignored";
+    case cmTokens:
+        return "tokens";
+    case cmNumbers: {
+        char buffer[64];
+        if (c.Relative)
+            std::snprintf(buffer, sizeof buffer, "numbers within %g%%", c.Tolerance * 100);
+        else
+            std::snprintf(buffer, sizeof buffer, "numbers within %g", c.Tolerance);
+        return buffer;
+    }
+    }
+    return "";
+}
+
+bool ParseComparison(const std::string &text, TComparison &comparison) {
+    std::string t = LowerAscii(Trimmed(text));
+    // Blanks inside the name count once.
+    std::string name;
+    for (char ch : t)
+        if (!(IsBlank(ch) && !name.empty() && name.back() == ' '))
+            name += IsBlank(ch) ? ' ' : ch;
+    static const struct {
+        const char *Name;
+        TCompareMode Mode;
+    } plain[] = {{"exact lines", cmExactLines},
+                 {"letter case ignored", cmLetterCase},
+                 {"whitespace ignored", cmWhitespace},
+                 {"tokens", cmTokens}};
+    for (const auto &p : plain)
+        if (name == p.Name) {
+            comparison = TComparison{p.Mode, 0, false};
+            return true;
+        }
+    const std::string prefix = "numbers within ";
+    if (!StartsWith(name, prefix.c_str()))
+        return false;
+    std::string amount = Trimmed(name.substr(prefix.size()));
+    const bool relative = !amount.empty() && amount.back() == '%';
+    if (relative)
+        amount = Trimmed(amount.substr(0, amount.size() - 1));
+    double tolerance = 0;
+    if (!ParseNumber(amount, tolerance) || tolerance < 0)
+        return false;
+    comparison = TComparison{cmNumbers, relative ? tolerance / 100 : tolerance, relative};
+    return true;
+}
+
+double TTestSuite::TotalPoints() const {
+    return std::accumulate(Cases.begin(), Cases.end(), 0.0,
+                           [](double sum, const TTestCase &c) { return sum + c.Points; });
+}
+
+std::string WithoutHiddenCases(const std::string &bytes, const TTestSuite &suite) {
+    const std::vector<std::string> lines = SplitLines(DecodeText(bytes).Utf8);
+    std::vector<bool> dropped(lines.size() + 1, false);
+    for (const TTestCase &c : suite.Cases)
+        if (c.Hidden)
+            for (int l = c.Line; l <= c.EndLine && l <= static_cast<int>(lines.size()); ++l)
+                dropped[static_cast<size_t>(l)] = true;
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!dropped[i + 1])
+            out += lines[i] + "\n";
+    return out;
 }

@@ -14,7 +14,10 @@
 //     7
 //
 // Settings: "time limit: SECONDS" (a positive number, "s" may follow), "blanks at line ends:
-// matter" or "ignored" (the default), "seed: N" (fixed numbers from random). Inside input and
+// matter" or "ignored" (the default), "seed: N" (fixed numbers from random), "points: N" (a
+// number of at least 0, default 1), "hidden: yes" or "no" (a hidden case is left out of the
+// student copy, and students see only its name and whether it passed), and "compare: MODE"
+// (how output lines are compared, see TCompareMode). Inside input and
 // expected output every line is taken as it stands, except that empty lines at the end of a
 // part are dropped (so cases can be set apart by blank lines) and a line that starts with "\"
 // loses that one backslash: "\--- input" is the line "--- input", a lone "\" an empty line
@@ -24,6 +27,27 @@
 #include <string>
 #include <vector>
 
+// How a case's output is compared with what it expects. Every mode ignores blanks at line
+// ends and empty lines at the end of the output, unless "blanks at line ends: matter".
+enum TCompareMode {
+    cmExactLines, // "exact lines": line by line, as written
+    cmNumbers,    // "numbers within 0.001" or "numbers within 1%": numbers in a line may
+                  // differ by that much, every other word must be the same
+    cmLetterCase, // "letter case ignored"
+    cmWhitespace, // "whitespace ignored": blanks and tabs inside lines do not count
+    cmTokens      // "tokens": the words of the whole output, wherever its lines break
+};
+
+struct TComparison {
+    TCompareMode Mode = cmExactLines;
+    double Tolerance = 0;  // cmNumbers: the largest difference allowed
+    bool Relative = false; // cmNumbers: Tolerance is a share of the larger number
+};
+
+// The mode as the case file writes it ("numbers within 1%"), and back; false for an unknown one.
+std::string ComparisonText(const TComparison &comparison);
+bool ParseComparison(const std::string &text, TComparison &comparison);
+
 struct TTestCase {
     std::string Name;                  // UTF-8, unique within its file
     std::vector<std::string> Input;    // UTF-8, one line per read
@@ -31,11 +55,16 @@ struct TTestCase {
     double TimeLimit = 5.0;            // seconds of wall-clock time
     bool BlanksMatter = false;         // false: blanks and tabs at line ends are not compared
     std::optional<unsigned> Seed;      // for random
-    int Line = 0;                      // the line of the case's "===" header
+    double Points = 1;                 // what passing it is worth
+    bool Hidden = false;               // left out of the student copy
+    TComparison Compare;
+    int Line = 0;    // the line of the case's "===" header
+    int EndLine = 0; // its last line (before the next case's header)
 };
 
 struct TTestSuite {
     std::vector<TTestCase> Cases;
+    double TotalPoints() const;
 };
 
 // Why a file is not a valid case file, and where.
@@ -50,5 +79,15 @@ constexpr double MaxTimeLimit = 3600.0;
 // returns false with the first fault in `error`.
 bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &error);
 
-// True when `got` is `expected` under the case's blank rule.
+// True when `got` is `expected` under the case's blank rule (and exact lines).
 bool SameOutputLine(const std::string &expected, const std::string &got, bool blanksMatter);
+// True when `got` is `expected` under the case's blank rule and comparison (not cmTokens, which
+// compares the whole output).
+bool SameOutputLine(const TTestCase &c, const std::string &expected, const std::string &got);
+
+// The words (runs of other characters than blanks and tabs) of every line, in order.
+std::vector<std::string> OutputWords(const std::vector<std::string> &lines);
+
+// The case file's text again without its hidden cases: everything else, comments and
+// settings included, is kept as written. The student copy of a case file.
+std::string WithoutHiddenCases(const std::string &bytes, const TTestSuite &suite);

@@ -151,4 +151,17 @@ inline std::string OutputWhileWaiting(const std::vector<std::string> &args, cons
     return seen;
 }
 
+// What read_reports.py finds in the three reports, one fact a line (empty without python3).
+inline std::string ReadReports(const std::string &csv, const std::string &html, const std::string &xml) {
+    const std::string dump =
+        (fs::temp_directory_path() / ("velmora-reports-" + std::to_string(getpid()))).string();
+    const std::string command = "/usr/bin/python3 " + std::string(VELMORA_TEST_DATA) +
+                                "/cli/read_reports.py '" + csv + "' '" + html + "' '" + xml + "' > " + dump +
+                                " 2>&1";
+    const int status = std::system(command.c_str());
+    std::string facts = ReadFile(dump);
+    fs::remove(dump);
+    return status == 0 ? facts : "read_reports.py failed:\n" + facts;
+}
+
 } // namespace clitest

@@ -2,12 +2,14 @@
 """Reads the three reports of a grading back with Python's own readers (csv, html.parser,
 xml.etree) and prints what they hold, one fact a line, for the grade test to compare:
 
-    csv NAME|PASSED|FAILED|FIRST FAILING|CHECK ERROR
-    summary NAME|PASSED|FAILED|FIRST FAILING|CHECK ERROR     (the HTML page's table)
-    section NAME|FIRST FAILING HEADING|INPUT|EXPECTED|ACTUAL  (the side-by-side columns, lines joined by /)
-    paragraph NAME|TEXT                                       (the passed cases, the reason, ...)
+    csv CELL|CELL|...                          (every row, the header first)
+    matrix CELL|CELL|...                       (the class matrix; a cell with a title as TEXT{TITLE})
+    notgraded NAME|REASON
+    section NAME|SCORE PARAGRAPH
+    case NAME|CASE|REASON                      (a failing case of the section)
+    diff NAME|CASE|KIND|N|EXPECTED|N|GOT       (a row of its aligned diff)
     junit NAME tests=N failures=N errors=N
-    case NAME|CASE|passed, or failure/error TYPE|MESSAGE
+    jcase NAME|CASE|passed, or failure/error TYPE|MESSAGE
 
 A page that is not well-formed enough to parse, or links to anything outside itself, fails.
 """
@@ -21,61 +23,75 @@ class Page(HTMLParser):
     def __init__(self):
         super().__init__()
         self.stack = []
-        self.rows = []  # (table class, [cells])
-        self.table = None
-        self.cell = None
-        self.sections = []
+        self.facts = []
         self.external = []
+        self.table = None
+        self.row = None
+        self.cell = None
+        self.text = None
+        self.section = None
+        self.case = None
+        self.stack_row = []
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
         for key in ("src", "href"):
             if key in attrs and not attrs[key].startswith("#"):
                 self.external.append(attrs[key])
-        if tag == "link" or tag == "script":
+        if tag in ("link", "script", "img", "iframe"):
             self.external.append(tag)
         if tag == "table":
             self.table = attrs.get("class")
         elif tag == "tr":
-            self.rows.append((self.table, []))
+            self.row = ([], attrs.get("class"))
+            self.stack_row = []
         elif tag in ("td", "th"):
-            self.cell = ""
-        elif tag == "section":
-            self.sections.append({"h2": "", "h3": "", "p": [], "cells": []})
-        if tag == "p" and self.sections:
-            self.sections[-1]["p"].append("")
+            self.cell = ["", attrs.get("title")]
+            self.stack_row.append(tag)
+        elif tag in ("h2", "h3", "p"):
+            self.text = ""
         self.stack.append(tag)
 
     def handle_endtag(self, tag):
-        while self.stack:
-            top = self.stack.pop()
-            if top == tag:
-                break
+        while self.stack and self.stack.pop() != tag:
+            pass
         if tag in ("td", "th") and self.cell is not None:
-            self.rows[-1][1].append(self.cell)
-            if self.table == "case" and tag == "td" and self.sections:
-                self.sections[-1]["cells"].append(self.cell)
+            text, title = self.cell
+            self.row[0].append(text + ("{%s}" % title if title and self.table == "matrix" else ""))
             self.cell = None
+        elif tag == "tr" and self.row is not None:
+            cells, kind = self.row
+            if self.table == "matrix" and "th" not in self.stack_row:
+                self.facts.append("matrix " + "|".join(cells))
+            elif self.table == "notgraded" and "th" not in self.stack_row:
+                self.facts.append("notgraded " + "|".join(cells))
+            elif self.table == "diff" and kind:
+                self.facts.append("diff %s|%s|%s|%s" % (self.section, self.case, kind, "|".join(cells)))
+            self.row = None
+        elif tag == "h2" and self.text is not None:
+            self.section = self.text
+            self.case = None
+            self.text = None
+        elif tag == "h3" and self.text is not None:
+            self.case = self.text
+            self.text = None
+        elif tag == "p" and self.text is not None and self.section:
+            self.facts.append("p %s|%s|%s" % (self.section, self.case or "", self.text))
+            self.text = None
 
     def handle_data(self, data):
         if self.cell is not None:
-            self.cell += data
-        elif self.sections and self.stack and self.stack[-1] in ("h2", "h3"):
-            self.sections[-1][self.stack[-1]] += data
-        elif self.sections and self.stack and self.stack[-1] == "p":
-            self.sections[-1]["p"][-1] += data
-
-
-def lines(text):
-    return "/".join(text.rstrip("\n").split("\n"))
+            self.cell[0] += data
+        elif self.text is not None:
+            self.text += data
 
 
 def main(csv_file, html_file, xml_file):
-    with open(csv_file, newline="", encoding="utf-8") as f:
-        rows = list(csv.reader(f))
-    print("csv-header " + "|".join(rows[0]))
-    for row in rows[1:]:
-        print("csv " + "|".join(row[:5]))
+    with open(csv_file, newline="", encoding="utf-8-sig") as f:
+        sample = f.read()
+    dialect = ";" if sample.splitlines()[0].count(";") > sample.splitlines()[0].count(",") else ","
+    for row in csv.reader(sample.splitlines(), delimiter=dialect):
+        print("csv " + "|".join(row))
 
     page = Page()
     with open(html_file, encoding="utf-8") as f:
@@ -83,13 +99,8 @@ def main(csv_file, html_file, xml_file):
     page.close()
     for external in page.external:
         print("external " + external)
-    for table, cells in page.rows:
-        if table == "summary" and cells and not cells[0] == "Submission":
-            print("summary " + "|".join(cells))
-    for s in page.sections:
-        print("section " + "|".join([s["h2"], s["h3"]] + [lines(c) for c in s["cells"]]))
-        for paragraph in s["p"]:
-            print("paragraph %s|%s" % (s["h2"], paragraph))
+    for fact in page.facts:
+        print(fact)
 
     root = ET.parse(xml_file).getroot()
     print("junit-root %s tests=%s failures=%s errors=%s" % (root.tag, root.get("tests"), root.get("failures"),
@@ -103,7 +114,7 @@ def main(csv_file, html_file, xml_file):
                 node = case.find(kind)
                 if node is not None:
                     outcome = "%s %s|%s" % (kind, node.get("type"), node.get("message"))
-            print("case %s|%s|%s" % (case.get("classname"), case.get("name"), outcome))
+            print("jcase %s|%s|%s" % (case.get("classname"), case.get("name"), outcome))
 
 
 if __name__ == "__main__":

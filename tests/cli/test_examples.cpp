@@ -49,7 +49,9 @@ void ExpectAllCasesPass(const TCliResult &r) {
     EXPECT_EQ(0, r.Status) << r.Out << r.Err;
     EXPECT_EQ("", r.Err);
     EXPECT_EQ(std::string::npos, r.Out.find("FAILED")) << r.Out;
-    EXPECT_TRUE(std::regex_search(r.Out, std::regex("\\n([0-9]+) of \\1 cases passed\\n$"))) << r.Out;
+    EXPECT_TRUE(std::regex_search(
+        r.Out, std::regex("\\n([0-9]+) of \\1 cases passed; [0-9.]+ of [0-9.]+ points \\(100 %\\)\\n$")))
+        << r.Out;
 }
 
 // Without --code or --pseudo, as a student types it: the vocabulary is told by the text.

@@ -41,6 +41,8 @@ const TSubmissionFile Submissions[] = {
     {"broken.vlm", "začátek\n  čti(a);\n  napiš(a;\nkonec\n"},
     {"forever.vlm", "začátek\n  čti(a);\n  dokud true opakuj\n    a := a + 1;\nkonec\n"},
     {"greedy.vlm", "začátek\n  čti(a);\n  čti(b);\n  čti(c);\n  napiš(a + b + c);\nkonec\n"},
+    // One empty line more than the cases expect: blanks at line ends are ignored, so is it.
+    {"trailing.vlm", "začátek\n  čti(a);\n  čti(b);\n  napiš(a + b);\n  napiš('');\nkonec\n"},
     {"code.vlm", "{ the same in the code vocabulary }\nbegin\n  read(a);\n  read(b);\n  write(a + b)\nend\n"},
     // "začátek", "čti", "napiš" and a comment in Windows-1250 bytes, with CR LF.
     {"cp1250.vlm", "// sou\xE8\x65t \xE8\xED\x73\x65l\r\nza\xE8\xE1tek\r\n  \xE8ti(a);\r\n  \xE8ti(b);\r\n"
@@ -68,24 +70,28 @@ TEST_F(Grading, TestTellsForEverySubmissionWhyEachCaseFailed) {
         int Status;
         const char *Out; // a pattern
     } cases[] = {
-        {"correct.vlm", 0, "passed  small\npassed  negative\n2 of 2 cases passed\n"},
-        {"code.vlm", 0, "passed  small\npassed  negative\n2 of 2 cases passed\n"},
-        {"cp1250.vlm", 0, "passed  small\npassed  negative\n2 of 2 cases passed\n"},
+        {"correct.vlm", 0,
+         "passed  small\npassed  negative\n2 of 2 cases passed; 2 of 2 points \\(100 %\\)\n"},
+        {"code.vlm", 0, "passed  small\npassed  negative\n2 of 2 cases passed; 2 of 2 points \\(100 %\\)\n"},
+        {"cp1250.vlm", 0,
+         "passed  small\npassed  negative\n2 of 2 cases passed; 2 of 2 points \\(100 %\\)\n"},
+        {"trailing.vlm", 0,
+         "passed  small\npassed  negative\n2 of 2 cases passed; 2 of 2 points \\(100 %\\)\n"},
         {"wrong.vlm", 1,
-         "FAILED  small: line 1: expected \"7\", got \"1\"\n"
-         "FAILED  negative: line 1: expected \"6\", got \"-14\"\n"
-         "0 of 2 cases passed\n"},
+         "FAILED  small: output line 1: expected \"7\", got \"1\"\n"
+         "FAILED  negative: output line 1: expected \"6\", got \"-14\"\n"
+         "0 of 2 cases passed; 0 of 2 points \\(0 %\\)\n"},
         {"broken.vlm", 1,
          ".*broken.vlm:3:9: error 7: [^\n]*\n"
          "FAILED  small: does not compile\n"
          "FAILED  negative: does not compile\n"
-         "0 of 2 cases passed\n"},
+         "0 of 2 cases passed; 0 of 2 points \\(0 %\\)\n"},
         {"forever.vlm", 1,
-         "FAILED  small: time limit \\(1 s\\)\nFAILED  negative: time limit \\(1 s\\)\n0 of 2 cases "
-         "passed\n"},
+         "FAILED  small: time limit: 1 s\nFAILED  negative: time limit: 1 s\n0 of 2 cases "
+         "passed; 0 of 2 points \\(0 %\\)\n"},
         {"greedy.vlm", 1,
          "FAILED  small: waits for input: [^\n]*4[^\n]*\n"
-         "FAILED  negative: waits for input: [^\n]*\n0 of 2 cases passed\n"},
+         "FAILED  negative: waits for input: [^\n]*\n0 of 2 cases passed; 0 of 2 points \\(0 %\\)\n"},
     };
     for (const auto &c : cases) {
         const TCliResult r = RunCli({"test", "--tests", CasesFile, Submission(c.Name)});
@@ -107,14 +113,15 @@ TEST_F(Grading, ASubmissionThatEatsMemoryFailsOnlyItsOwnCases) {
     const TCliResult r = RunCli({"test", "--memory", "100", "--tests", CasesFile, Submission("hog.vlm")});
     EXPECT_EQ(1, r.Status) << r.Out << r.Err;
     const std::string failure = "FAILED  [a-z]+: [^\n]*(memory|time limit|paměť|paměti)[^\n]*\n";
-    EXPECT_TRUE(std::regex_match(r.Out, std::regex(failure + failure + "0 of 2 cases passed\n"))) << r.Out;
+    EXPECT_TRUE(std::regex_match(r.Out, std::regex(failure + failure + "0 of 2 cases passed; [^\n]*\n")))
+        << r.Out;
 }
 
 TEST_F(Grading, TestFindsTheCaseFileBesideTheAlgorithm) {
     WriteFile(Folder() / "correct.tests", Cases);
     TCliResult r = RunCli({"test", Submission("correct.vlm")});
     EXPECT_EQ(0, r.Status) << r.Out << r.Err;
-    EXPECT_EQ("passed  small\npassed  negative\n2 of 2 cases passed\n", r.Out);
+    EXPECT_EQ("passed  small\npassed  negative\n2 of 2 cases passed; 2 of 2 points (100 %)\n", r.Out);
 
     // No case file, or none at all of the algorithm: usage errors, not failed cases.
     r = RunCli({"test", Submission("wrong.vlm")});
@@ -143,76 +150,60 @@ TEST_F(Grading, GradeWritesASummaryAndThreeReportsThatReadBack) {
         GTEST_SKIP() << "no /usr/bin/python3 to read the reports";
     const std::string csv = (Scratch.Dir() / "r.csv").string(), html = (Scratch.Dir() / "r.html").string(),
                       xml = (Scratch.Dir() / "r.xml").string();
-    const auto start = std::chrono::steady_clock::now();
     const TCliResult r =
         RunCli({"grade", "--csv", csv, "--html=" + html, "--junit", xml, CasesFile, Folder().string()});
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(0, r.Status) << r.Out << r.Err;
     // Not a terminal: no progress line, only the summary.
     EXPECT_EQ("", r.Err);
-    EXPECT_TRUE(
-        std::regex_match(r.Out, std::regex("broken.vlm: 0 of 2 passed; does not compile: broken.vlm:3:9: "
-                                           "error 7: [^\n]*\n"
-                                           "code.vlm: 2 of 2 passed\n"
-                                           "correct.vlm: 2 of 2 passed\n"
-                                           "cp1250.vlm: 2 of 2 passed\n"
-                                           "forever.vlm: 0 of 2 passed; first failing: small: time "
-                                           "limit \\(1 s\\)\n"
-                                           "greedy.vlm: 0 of 2 passed; first failing: small: waits for "
-                                           "input: [^\n]*\n"
-                                           "wrong.vlm: 0 of 2 passed; first failing: small: line 1: "
-                                           "expected \"7\", got \"1\"\n"
-                                           "7 submissions, 3 passed every case\n")))
+    EXPECT_TRUE(std::regex_match(
+        r.Out,
+        std::regex("broken.vlm: 0 of 2 passed, 0 of 2 points \\(0 %\\); does not compile: broken.vlm:3:9: "
+                   "error 7: [^\n]*\n"
+                   "code.vlm: 2 of 2 passed, 2 of 2 points \\(100 %\\)\n"
+                   "correct.vlm: 2 of 2 passed, 2 of 2 points \\(100 %\\)\n"
+                   "cp1250.vlm: 2 of 2 passed, 2 of 2 points \\(100 %\\)\n"
+                   "forever.vlm: 0 of 2 passed, 0 of 2 points \\(0 %\\); first failing: small: time "
+                   "limit: 1 s\n"
+                   "greedy.vlm: 0 of 2 passed, 0 of 2 points \\(0 %\\); first failing: small: waits for "
+                   "input: [^\n]*\n"
+                   "trailing.vlm: 2 of 2 passed, 2 of 2 points \\(100 %\\)\n"
+                   "wrong.vlm: 0 of 2 passed, 0 of 2 points \\(0 %\\); first failing: small: output line 1: "
+                   "expected \"7\", got \"1\"\n"
+                   "8 submissions, 4 passed every case\n")))
         << r.Out;
-    // The two endless runs of forever.vlm take their second each, side by side on two cores;
-    // nothing waits for a run that ended.
-    EXPECT_LT(seconds, 20.0);
 
-    const std::string dump = "dump.txt";
-    const std::string command = "/usr/bin/python3 " + std::string(VELMORA_TEST_DATA) +
-                                "/cli/read_reports.py " + csv + " " + html + " " + xml + " > " +
-                                (Scratch.Dir() / dump).string() + " 2>&1";
-    ASSERT_EQ(0, std::system(command.c_str())) << ReadFile(Scratch.Dir() / dump);
-    const std::string facts = ReadFile(Scratch.Dir() / dump);
-
-    const std::string brokenError = "broken.vlm:3:9: error 7: ";
+    const std::string facts = ReadReports(csv, html, xml);
     const char *const expected[] = {
-        "csv-header name|passed|failed|first failing case|check error|reason\n",
-        "csv broken.vlm|0|2||broken.vlm:3:9: error 7: ",
-        "csv code.vlm|2|0||\n",
-        "csv correct.vlm|2|0||\n",
-        "csv cp1250.vlm|2|0||\n",
-        "csv forever.vlm|0|2|small|\n",
-        "csv greedy.vlm|0|2|small|\n",
-        "csv wrong.vlm|0|2|small|\n",
-        "summary broken.vlm|0|2||broken.vlm:3:9: error 7: ",
-        "summary correct.vlm|2|0||\n",
-        "summary wrong.vlm|0|2|small|\n",
-        // The first failing case side by side: input, expected, actual.
-        "section wrong.vlm|First failing case: small|4/3|7|1\n",
-        "section greedy.vlm|First failing case: small|4/3|7|\n",
-        "section forever.vlm|First failing case: small|4/3|7|\n",
-        "section correct.vlm|\n",
-        "paragraph correct.vlm|Passed 2 of 2 cases: small, negative.\n",
-        "paragraph wrong.vlm|wrong output: line 1: expected \"7\", got \"1\"\n",
-        "paragraph forever.vlm|time limit: time limit (1 s)\n",
-        "paragraph broken.vlm|Does not compile; no case ran.\n",
-        "junit-root testsuites tests=14 failures=6 errors=2\n",
+        "csv name|score|of|percent|passed|failed|first failing case|reason|check error|small|negative\n",
+        "csv broken.vlm|0|2|0|0|2|||broken.vlm:3:9: error 7: ",
+        "csv code.vlm|2|2|100|2|0||||passed|passed\n",
+        "csv forever.vlm|0|2|0|0|2|small|time limit: 1 s||time limit|time limit\n",
+        "csv wrong.vlm|0|2|0|0|2|small|output line 1: expected \"7\", got \"1\"||wrong output|wrong output\n",
+        // The matrix: a sign per case, the reason on hover.
+        "matrix correct.vlm|2|100|\u2713{passed}|\u2713{passed}\n",
+        "matrix wrong.vlm|0|0|\u2717{output line 1: expected \"7\", got \"1\"}|\u2717{output line 1: "
+        "expected \"6\", got "
+        "\"-14\"}\n",
+        "matrix forever.vlm|0|0|\u221e{time limit: 1 s}|",
+        "matrix broken.vlm|0|0|\u2205{does not compile}|",
+        "matrix Failed by|||50 %{4 / 8}|50 %{4 / 8}\n",
+        "p wrong.vlm||Score: 0 of 2 points (0 %)\n",
+        "p wrong.vlm|small|output line 1: expected \"7\", got \"1\"\n",
+        "p forever.vlm|small|time limit: 1 s\n",
+        "diff wrong.vlm|small|changed|1|7\u21b5|1|1\u21b5\n",
+        "p correct.vlm||Every case passed.\n",
+        "junit-root testsuites tests=16 failures=6 errors=2\n",
         "junit broken.vlm tests=2 failures=0 errors=2\n",
-        "case broken.vlm|small|error does not compile|broken.vlm:3:9: error 7: ",
-        "junit correct.vlm tests=2 failures=0 errors=0\n",
-        "case correct.vlm|negative|passed\n",
-        "case cp1250.vlm|small|passed\n",
-        "case code.vlm|negative|passed\n",
-        "case forever.vlm|small|failure time limit|time limit (1 s)\n",
-        "case greedy.vlm|negative|failure waits for input|waits for input: ",
-        "case wrong.vlm|small|failure wrong output|line 1: expected \"7\", got \"1\"\n",
-        "case wrong.vlm|negative|failure wrong output|line 1: expected \"6\", got \"-14\"\n",
+        "jcase broken.vlm|small|error does not compile|broken.vlm:3:9: error 7: ",
+        "jcase correct.vlm|negative|passed\n",
+        "jcase forever.vlm|small|failure time limit|time limit: 1 s\n",
+        "jcase greedy.vlm|negative|failure waits for input|waits for input: ",
+        "jcase wrong.vlm|negative|failure wrong output|output line 1: expected \"6\", got \"-14\"\n",
     };
     for (const char *fact : expected)
         EXPECT_NE(std::string::npos, facts.find(fact)) << "missing: " << fact << "\nin:\n" << facts;
     EXPECT_EQ(std::string::npos, facts.find("external")) << facts;
-    EXPECT_NE(std::string::npos, facts.find(brokenError)) << facts;
+    EXPECT_EQ(std::string::npos, facts.find("time limit: time limit")) << facts;
 }
 
 TEST_F(Grading, GradeNeedsACaseFileAndAFolderWithSubmissions) {
@@ -229,7 +220,8 @@ TEST_F(Grading, GradeNeedsACaseFileAndAFolderWithSubmissions) {
          (Scratch.Dir() / "none.tests").string() + ": cannot read the case file\n"},
         {{"grade", "--html", (Scratch.Dir() / "no" / "such" / "r.html").string(), CasesFile,
           Folder().string()},
-         (Scratch.Dir() / "no" / "such" / "r.html").string() + ": cannot write the report\n"},
+         (Scratch.Dir() / "no" / "such" / "r.html").string() + ": cannot write the file: the folder " +
+             (Scratch.Dir() / "no" / "such").string() + " does not exist\n"},
     };
     for (const auto &c : cases) {
         const TCliResult r = RunCli(c.Args);

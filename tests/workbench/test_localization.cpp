@@ -98,6 +98,8 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "TestTimeLimitDetail",
                               "TestWaitsForInputDetail",
                               "TestsSummary",
+                              "TestsScore",
+                              "TestHidden",
                               "TestsFileError",
                               "TestsFileUnreadable",
                               "TestPausedHere",

@@ -102,7 +102,8 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
             Keys({"actHelpContents", "actHelpLanguage", "actHelpErrors", "actHelpSurprises"}, "Caption") +
             Keys({"actHelpContents", "actHelpLanguage", "actHelpErrors", "actHelpSurprises"}, "Hint") +
             // The test cases: their command, the panel's toggle, dock and grid columns.
-            Keys({"actRunTests", "actViewTests", "dcpTests", "clmCase", "clmResult", "clmDifference"},
+            Keys({"actRunTests", "actViewTests", "dcpTests", "clmCase", "clmPoints", "clmResult",
+                  "clmDifference"},
                  "Caption") +
             QStringList{"actRunTests.Hint"} +
             // The debugger: run to cursor, the speed of an animated run, watches, live checking.
@@ -351,6 +352,7 @@ std::vector<TWindowCase> WindowCases() {
          {{"clmName", "grdVariables"},
           {"clmValue", "grdVariables"},
           {"clmCase", "grdTests"},
+          {"clmPoints", "grdTests"},
           {"clmResult", "grdTests"},
           {"clmDifference", "grdTests"}}},
         {"frmEditor", [] { return std::make_unique<TfrmEditor>(); }, {}, {}},

@@ -98,11 +98,31 @@ TEST_F(RunTestsTest, RowsShowEachCasePassedOrFailedWithTheFirstDifference) {
     EXPECT_EQ(Panel().ResultColor(2), TfmTestCases::FailedColor());
     EXPECT_EQ(Panel().DetailText(2), "čtení na řádku 2 chce víc vstupu, než případ dává (řádků vstupu: 0)");
 
-    EXPECT_EQ(Panel().Summary(), "Prošlo 1 z 3 případů");
+    EXPECT_EQ(Panel().Summary(), "Prošlo 1 z 3 případů; 1 z 3 bodů (33 %)");
     // Nothing of this touched the window's own run or asked for input.
     EXPECT_TRUE(Prompts.ReadLabels.isEmpty());
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reNone);
     EXPECT_TRUE(Tests->actRunTests->isEnabled());
+}
+
+// Points per case and the score, and a hidden case as students see it: its name and whether it
+// passed, no difference quoting its expected output, no debug run showing its input.
+TEST_F(RunTestsTest, PointsTheScoreAndHiddenCasesShowAsStudentsSeeThem) {
+    OpenWithCases(Squares, "=== three\npoints: 2.5\n--- input\n3\n--- expected\n1\n4\n9\n\n"
+                           "=== secret\nhidden: yes\n--- input\n2\n--- expected\n1\nSECRET-5\n");
+    ASSERT_TRUE(Trigger(Tests->actRunTests));
+    WaitForCases();
+    ASSERT_EQ(Panel().RowCount(), 2);
+    EXPECT_EQ(Panel().PointsText(0), "2.5");
+    EXPECT_EQ(Panel().CaseName(1), "secret (skrytý)");
+    EXPECT_EQ(Panel().PointsText(1), "1");
+    EXPECT_EQ(Panel().ResultText(1), "chybný výstup");
+    EXPECT_EQ(Panel().ResultColor(1), TfmTestCases::FailedColor());
+    EXPECT_EQ(Panel().DetailText(1), "");
+    EXPECT_EQ(Panel().Summary(), "Prošlo 1 z 2 případů; 2.5 z 3.5 bodů (71 %)");
+    DoubleClick(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Run->StatusEvents(), StatusEventsBefore);
 }
 
 TEST_F(RunTestsTest, TheCommandNeedsACaseFileBesideTheDocumentAndAnIdleRun) {
@@ -280,10 +300,11 @@ TEST_F(RunTestsTest, ALanguageChangeTranslatesThePanelAndItsRows) {
     W->ApplyLanguage();
     EXPECT_EQ(Tests->actRunTests->text(), "Run t&ests");
     EXPECT_EQ(Tests->dcpTests->windowTitle(), "Tests");
-    EXPECT_EQ(Panel().grdTests->horizontalHeaderItem(2)->text(), "First difference");
+    EXPECT_EQ(Panel().grdTests->horizontalHeaderItem(1)->text(), "Points");
+    EXPECT_EQ(Panel().grdTests->horizontalHeaderItem(3)->text(), "First difference");
     EXPECT_EQ(Panel().ResultText(0), "passed");
     EXPECT_EQ(Panel().DetailText(1), "output line 3: expected \"8\", got \"9\"");
-    EXPECT_EQ(Panel().Summary(), "1 of 3 cases passed");
+    EXPECT_EQ(Panel().Summary(), "1 of 3 cases passed; 1 of 3 points (33 %)");
 }
 
 // The shipped examples, opened from the menu as unsaved copies, find the cases beside their

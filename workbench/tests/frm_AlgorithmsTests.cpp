@@ -2,6 +2,9 @@
 // enabling.
 #include "frm_AlgorithmsTests.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
@@ -34,6 +37,20 @@ QString Message(const char *key, const QVariantList &args, const QString &plain)
 
 QString Text(const std::string &utf8) {
     return QString::fromStdString(utf8);
+}
+
+// Points as people write them: 1, 0.5, 2.25.
+std::string PointsText(double points) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", std::round(points * 100) / 100);
+    return buffer;
+}
+
+// The name of a case as the panel lists it; a hidden one says so.
+QString CaseTitle(const TTestCase &c) {
+    return c.Hidden ? Text(c.Name) + QStringLiteral(" (") + GetMessageText(QStringLiteral("TestHidden")) +
+                          QLatin1Char(')')
+                    : Text(c.Name);
 }
 
 QString Quoted(const std::string &utf8) {
@@ -107,8 +124,8 @@ TAlgorithmsTests::TAlgorithmsTests(TfrmAlgorithms &window, TAlgorithmsRun &run)
     });
 
     Panel = new TfmTestCases;
-    SetColumnNames(Panel->grdTests,
-                   {QStringLiteral("clmCase"), QStringLiteral("clmResult"), QStringLiteral("clmDifference")});
+    SetColumnNames(Panel->grdTests, {QStringLiteral("clmCase"), QStringLiteral("clmPoints"),
+                                     QStringLiteral("clmResult"), QStringLiteral("clmDifference")});
     dcpTests = new QDockWidget(QStringLiteral("Testy"), &W);
     dcpTests->setObjectName(QStringLiteral("dcpTests"));
     dcpTests->setWidget(Panel);
@@ -229,7 +246,9 @@ void TAlgorithmsTests::StartCases(TfrmEditor *editor, const QString &casesFile) 
 
     for (const TTestCase &c : suite.Cases) {
         FResults.push_back({c, {}, false});
-        Panel->AddCase(Text(c.Name), GetMessageText(QStringLiteral("TestRunning")));
+        Panel->AddCase(CaseTitle(c), Text(PointsText(c.Points)),
+                       GetMessageText(QStringLiteral("TestRunning")),
+                       c.Hidden ? TfmTestCases::cvHidden : TfmTestCases::cvShown);
     }
     FDone = 0;
     ++FGeneration;
@@ -269,12 +288,22 @@ void TAlgorithmsTests::CaseFinished(unsigned generation, size_t index, const TCa
     FRunning = false;
     JoinWorker();
     int passed = 0;
-    for (const TResult &result : FResults)
+    double score = 0, total = 0;
+    for (const TResult &result : FResults) {
         passed += result.Run.Verdict == cvPassed;
+        score += result.Run.Verdict == cvPassed ? result.Case.Points : 0;
+        total += result.Case.Points;
+    }
     const int count = int(FResults.size());
     SetSummary(
-        [passed, count] {
-            return Message("TestsSummary", {passed, count}, QStringLiteral("%1 / %2").arg(passed).arg(count));
+        [passed, count, score, total] {
+            const QString percent = QString::number(int(std::floor(total > 0 ? score * 100 / total : 100))) +
+                                    QStringLiteral(" %");
+            return Message("TestsSummary", {passed, count},
+                           QStringLiteral("%1 / %2").arg(passed).arg(count)) +
+                   QStringLiteral("; ") +
+                   Message("TestsScore", {Text(PointsText(score)), Text(PointsText(total)), percent},
+                           QStringLiteral("%1 / %2").arg(Text(PointsText(score)), Text(PointsText(total))));
         },
         passed < count);
     W.UpdateActions();

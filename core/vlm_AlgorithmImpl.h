@@ -221,12 +221,22 @@ public:
     void CheckRange(int start, int limit);
 
     // --- execution (vlm_Execution.cpp)
-    bool AnnounceCommand(int position);
+    // With no budget, history, stop mark, handler or stepping, a command pays nothing for its
+    // announcement but these tests, inline on every command's path.
+    bool AnnounceCommand(int position) {
+        if (!FBudgeted && !FHistory && !Owner.StopMarks && !Owner.OnBeforeDoCommand && FMode != mdDebug)
+            [[likely]]
+            return !FStopRequested;
+        return AnnounceAttended(position);
+    }
+    bool AnnounceAttended(int position);
     // The history's step for the command at `position` (only with a history).
     [[gnu::noinline]] void RecordStep(int position);
     // `first` (null for none) remembers the entry of the range's first command.
     void ExecuteRange(int start, int limit, TPreparedCommand **first = nullptr);
     bool ExecuteCommand(TPreparedCommand &e);
+    bool Condition(TPreparedCommand &e);
+    bool AssignDirect(TPreparedCommand &e);
     // An expression's value, by its prepared form unless the pass is literal.
     Value Evaluate(const std::string &text, int reference);
     Value Evaluate(TPreparedExpression *&form, const std::string &text, int reference);
@@ -256,8 +266,29 @@ public:
     Value FetchHole(TPreparedExpression &form, THole &hole);
     // A coordinate's value straight from its variables where the form allows (the usual j
     // and j + 1 first); false, with nothing changed, where Evaluate and Coordinate must give it.
-    bool PlainCoordinate(const TPreparedExpression *form, int32_t &coordinate);
+    bool PlainCoordinate(const TPreparedExpression *form, int32_t &coordinate) {
+        if (!form || !form->Plain || FDepth >= MaxDepth)
+            return false;
+        const TVariable *slot = form->VariableAndOffset ? form->Holes[0].Slot : nullptr;
+        if (slot && slot->Val.IsInteger()) {
+            // Within 32 bits the evaluator's real sum is exact: the integer sum is the same number.
+            const int64_t sum = slot->Val.AsInteger() + form->Offset;
+            if (slot->Val.AsInteger() >= INT32_MIN && slot->Val.AsInteger() <= INT32_MAX && sum >= INT32_MIN &&
+                sum <= INT32_MAX) {
+                if (FDepth >= FPeakDepth)
+                    FPeakDepth = FDepth + 1;
+                coordinate = static_cast<int32_t>(sum);
+                return true;
+            }
+        }
+        return OtherCoordinate(form, coordinate);
+    }
+    bool OtherCoordinate(const TPreparedExpression *form, int32_t &coordinate);
     [[gnu::noinline]] bool ProgramCoordinate(const TPreparedExpression *form, int32_t &coordinate);
+    bool DirectOperand(THole &hole, double &real);
+    bool RunDirect(TPreparedExpression &form, TNumber &result);
+    // A condition's truth straight from the stores; false where Evaluate must give it.
+    bool DirectTruth(TPreparedExpression *form, bool &truth);
     Value Rebuilt(TPreparedExpression &form, size_t fetched);
     Value EvaluateFetched(TPreparedExpression &form, size_t fetched);
     bool InSlots(const TPreparedExpression &form) const;

@@ -435,13 +435,13 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
 // --- The commands ---------------------------------------------------------------------------
 
 // Announces a command (or a further iteration of a loop at its loop command) and pauses there
-// in debug mode; false when the pass must end.
-bool TAlgorithmImpl::AnnounceCommand(int position) {
-    if (FBudgeted) [[unlikely]]
+// in debug mode; false when the pass must end. AnnounceCommand comes here when anything
+// attends to the commands.
+bool TAlgorithmImpl::AnnounceAttended(int position) {
+    if (FBudgeted)
         SpendCommand();
-    if (FHistory) [[unlikely]]
+    if (FHistory)
         RecordStep(position);
-    // With no stop mark, no handler and no stepping, a command pays nothing for its announcement.
     if (!Owner.StopMarks && !Owner.OnBeforeDoCommand && FMode != mdDebug)
         return !FStopRequested;
     CheckStopMark(position);
@@ -512,12 +512,36 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
     }
 }
 
+// The truth of an if's or a while's condition.
+bool TAlgorithmImpl::Condition(TPreparedCommand &e) {
+    bool truth;
+    if (DirectTruth(e.Condition, truth))
+        return truth;
+    const TCommand &c = e.Command;
+    return TruthOfCondition(*this, Evaluate(e.Condition, c.Condition, c.ConditionPos), c.ConditionPos);
+}
+
+// An assignment of a plain number to a variable found before that holds no text, with
+// nobody told of the change: the result goes into the variable as it is computed. False,
+// with nothing changed, where AssignVariable must do it.
+bool TAlgorithmImpl::AssignDirect(TPreparedCommand &e) {
+    TPreparedExpression *form = e.Expression;
+    if (!e.Target || !form || !form->Direct || FLiteralOnly || e.Target->Val.IsText() || VariableEventsWanted())
+        return false;
+    const TNesting nesting(*this, form->Reference);
+    TNumber result;
+    if (!RunDirect(*form, result))
+        return false;
+    e.Target->Val = ValueOfPlain(result, form->PlainResult);
+    return true;
+}
+
 // Runs one announced command; false when the pass must end where it stands.
 bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
     const TCommand &c = e.Command;
     switch (c.Kind) {
     case ckIf:
-        if (TruthOfCondition(*this, Evaluate(e.Condition, c.Condition, c.ConditionPos), c.ConditionPos))
+        if (Condition(e))
             ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
         else if (c.ElseEnd > c.ElseStart)
             ExecuteRange(c.ElseStart, c.ElseEnd, &e.ElseFirst);
@@ -546,7 +570,7 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
         break;
     }
     case ckWhile:
-        while (TruthOfCondition(*this, Evaluate(e.Condition, c.Condition, c.ConditionPos), c.ConditionPos)) {
+        while (Condition(e)) {
             ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
             if (FStopRequested)
                 return false;
@@ -583,6 +607,8 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
         break;
     }
     case ckAssign:
+        if (AssignDirect(e))
+            break;
         AssignVariable(e.Target, c.Target, Evaluate(e.Expression, c.Expression, c.ExpressionPos),
                        c.ExpressionPos);
         break;

@@ -91,6 +91,7 @@ struct TPreparedExpression {
     // whenever every hole holds a number, and what its result then is.
     bool Plain = false;
     TOperandKind PlainResult = okNumber;
+    bool Direct = false; // Plain, every hole a variable or an element (RunDirect)
     // A variable alone or plus or minus a whole number (j, j + 1): the usual coordinate.
     bool VariableAndOffset = false;
     int32_t Offset = 0;

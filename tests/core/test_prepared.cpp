@@ -15,12 +15,21 @@ struct TRun {
     std::string Failure;
 };
 
+// Who listens to the changes: with nobody, the prepared run takes its direct ways (a plain
+// result straight into its variable), which a listener turns off.
+enum TListeners : unsigned char { lsChanges, lsNoChanges };
+
 // `emptyReads` leaves every read value as it is: a variable read so holds the empty value.
-TRun RunWith(TEngine engine, const std::string &body, bool emptyReads) {
+TRun RunWith(TEngine engine, const std::string &body, bool emptyReads, TListeners listeners = lsChanges) {
     TAlgorithm a;
     TRecorder r;
     r.TraceBefore = false;
     r.Attach(a);
+    if (listeners == lsNoChanges) {
+        a.OnVarValueChange = nullptr;
+        a.OnVarArrayChange = nullptr;
+        a.OnBeforeDoCommand = nullptr;
+    }
     if (emptyReads)
         a.OnReadValue = [&r](TAlgorithm &, const std::string &name, Value &) {
             r.Add("read " + Escaped(name));
@@ -98,6 +107,26 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
          "m[1, 2] := 5; i := 1; j := 2; napiš(m[i, j], m[j - 1, i + 1], m[i, j] * 2); napiš(m[j, i])"},
         {"plain operands: elements and a real that is not whole",
          "a[1] := 0.1; a[2] := 3; j := 1; napiš(a[j] * a[j + 1], a[j] < a[j + 1], a[j + 1] / a[j])"},
+        // Read straight from the stores: each of these must leave the direct way.
+        {"direct reads: an element missing, then set, in a loop's condition",
+         "j := 1; pro k od 1 do 3 opakuj začátek jestliže a[j] > 0 pak napiš(k); a[j] := k; konec"},
+        {"direct reads: a text element and a number-looking text element",
+         "a[1] := 'x'; a[2] := '7'; j := 1; napiš(a[j] + 1, a[j + 1] + 1, a[j + 1] > 5)"},
+        {"direct reads: a minus before a negative element", "a[1] := -4; j := 1; napiš(2 - - a[j]); napiš(- a[j])"},
+        {"direct reads: a scalar of the array's name made inside the loop",
+         "a[1] := 5; pro i od 1 do 2 opakuj začátek x := a[1] + 1; napiš(x); a := '12'; konec"},
+        {"direct reads: an element far outside the filled range",
+         "a[1] := 1; a[100000000] := 2; j := 100000000; napiš(a[j] + a[1])"},
+        {"direct assignment: an integer overflowing into a real",
+         "x := 9223372036854775807 div 1; pro i od 1 do 2 opakuj x := x + 1; napiš(x)"},
+        {"direct assignment: a variable that holds a text, then a number",
+         "s := 'ab'; pro i od 1 do 2 opakuj s := i * 2; napiš(s); t := '5'; t := t + 1; napiš(t)"},
+        {"direct assignment: a real that re-enters by its 15 digits",
+         "x := 1 / 3; pro i od 1 do 2 opakuj x := x * 3; napiš(x, x = 1)"},
+        {"direct conditions: a truth variable, a number as a condition, and a failing one",
+         "b := 1 < 2; x := 1; dokud b opakuj b := x > 1; jestliže x pak napiš('n'); y := 0; jestliže 1 / y "
+         "> 0 pak napiš(1)"},
+        {"a for bound changed inside the loop", "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n) konec"},
     };
     for (const TCase &c : cases) {
         const TRun literal = RunWith(enLiteral, c.Body, c.EmptyReads);
@@ -105,6 +134,14 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         EXPECT_EQ(prepared.Trace, literal.Trace) << c.Why << "\n" << c.Body;
         EXPECT_EQ(prepared.Failure, literal.Failure) << c.Why << "\n" << c.Body;
         EXPECT_GT(literal.Trace.size(), 2u) << c.Why; // more than the two status events
+        // Without listeners the writes, errors and the end must still be the literal ones.
+        const TRun quiet = RunWith(enPrepared, c.Body, c.EmptyReads, lsNoChanges);
+        std::vector<std::string> unheard;
+        for (const std::string &line : literal.Trace)
+            if (line.rfind("var ", 0) != 0 && line.rfind("elem ", 0) != 0)
+                unheard.push_back(line);
+        EXPECT_EQ(quiet.Trace, unheard) << c.Why << " (nobody listening)\n" << c.Body;
+        EXPECT_EQ(quiet.Failure, literal.Failure) << c.Why << " (nobody listening)\n" << c.Body;
     }
 }
 

@@ -111,12 +111,17 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"direct reads: an element missing, then set, in a loop's condition",
          "j := 1; pro k od 1 do 3 opakuj začátek jestliže a[j] > 0 pak napiš(k); a[j] := k; konec"},
         {"direct reads: a text element and a number-looking text element",
-         "a[1] := 'x'; a[2] := '7'; j := 1; napiš(a[j] + 1, a[j + 1] + 1, a[j + 1] > 5)"},
-        {"direct reads: a minus before a negative element", "a[1] := -4; j := 1; napiš(2 - - a[j]); napiš(- a[j])"},
+         "a[1] := 7; a[2] := 1; pro j od 1 do 2 opakuj začátek napiš(a[j] + 1, a[j + 1] + 1, a[j + 1] > 5); "
+         "a[1] := 'x'; a[2] := '7'; a[3] := 1.5; konec"},
+        // A form is read in place from its second evaluation on: these run in loops.
+        {"direct reads: a sign before a variable and an element, positive and negative",
+         "a[1] := 4; x := 5; pro k od 1 do 3 opakuj začátek napiš(2 - - a[1], - x ^ 2, 2 - - x, 1 + - a[1]); "
+         "napiš(- a[1]); jestliže k = 2 pak začátek a[1] := -4; x := -5; konec; konec"},
         {"direct reads: a scalar of the array's name made inside the loop",
-         "a[1] := 5; pro i od 1 do 2 opakuj začátek x := a[1] + 1; napiš(x); a := '12'; konec"},
+         "a[1] := 5; pro i od 1 do 3 opakuj začátek x := a[1] + 1; napiš(x); jestliže i = 2 pak a := '12'; konec"},
         {"direct reads: an element far outside the filled range",
-         "a[1] := 1; a[100000000] := 2; j := 100000000; napiš(a[j] + a[1])"},
+         "a[1] := 1; a[100000000] := 2; pro k od 1 do 2 opakuj začátek j := 1 + (k - 1) * 99999999; "
+         "napiš(a[j] + a[1]); konec"},
         {"direct assignment: an integer overflowing into a real",
          "x := 9223372036854775807 div 1; pro i od 1 do 2 opakuj x := x + 1; napiš(x)"},
         {"direct assignment: a variable that holds a text, then a number",
@@ -126,7 +131,7 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"direct conditions: a truth variable, a number as a condition, and a failing one",
          "b := 1 < 2; x := 1; dokud b opakuj b := x > 1; jestliže x pak napiš('n'); y := 0; jestliže 1 / y "
          "> 0 pak napiš(1)"},
-        {"a for bound changed inside the loop", "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n) konec"},
+        {"a for bound changed inside the loop", "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n); konec"},
     };
     for (const TCase &c : cases) {
         const TRun literal = RunWith(enLiteral, c.Body, c.EmptyReads);

@@ -146,6 +146,16 @@ inline bool IsAssignWord(const std::string &word) {
 }
 std::string JoinCoordinates(const TArrayOfInteger &coords, const char *separator);
 
+// Sets a flag for a scope and puts back what it was.
+struct TFlagScope {
+    bool &Flag;
+    const bool Before;
+    TFlagScope(bool &flag, bool value) : Flag(flag), Before(flag) { Flag = value; }
+    ~TFlagScope() { Flag = Before; }
+    TFlagScope(const TFlagScope &) = delete;
+    TFlagScope &operator=(const TFlagScope &) = delete;
+};
+
 class TAlgorithmImpl;
 // What the literal path substitutes for a value, a built-in function call and a constant
 // (vlm_Execution.cpp); the prepared path rebuilds the literal text from the same.
@@ -235,6 +245,7 @@ public:
     // `first` (null for none) remembers the entry of the range's first command.
     void ExecuteRange(int start, int limit, TPreparedCommand **first = nullptr);
     bool ExecuteCommand(TPreparedCommand &e);
+    bool ExecuteOnce(TPreparedCommand &e);
     bool Condition(TPreparedCommand &e);
     bool AssignDirect(TPreparedCommand &e);
     // An expression's value, by its prepared form unless the pass is literal.
@@ -260,6 +271,15 @@ public:
         return RememberedCommand(pos, limit, slot);
     }
     TPreparedCommand &RememberedCommand(int pos, int limit, TPreparedCommand *&slot);
+    // The kept entry of the command at (pos, limit), through `slot` when given; null the first
+    // time a command at `pos` comes in the pass: it is then run once from a reading of its own
+    // (ExecuteRange), and kept from its second time on.
+    TPreparedCommand *KeptCommand(int pos, int limit, TPreparedCommand **slot) {
+        if (slot && *slot && FDepth + (*slot)->ParseDepth <= MaxDepth)
+            return *slot; // every iteration of a loop comes this way
+        return FindKept(pos, limit, slot);
+    }
+    TPreparedCommand *FindKept(int pos, int limit, TPreparedCommand **slot);
     TPreparedExpression *FormOf(const std::string &text, int reference);
     void Prepare(TPreparedExpression &form);
     Value EvaluateForm(TPreparedExpression &form);
@@ -472,6 +492,16 @@ private:
     // their reference (a few texts may share one), and the value stacks of EvaluateForm.
     std::unordered_map<uint64_t, TPreparedCommand> FCommands;
     std::unordered_map<int, std::vector<std::unique_ptr<TPreparedExpression>>> FForms;
+    // A long algorithm runs most of its commands once: a command and its forms are kept from
+    // its second run on. FMet marks the positions of the commands met so far; FRunOnce is set
+    // while a command met the first time evaluates, whose new forms go to FOnceForms and are
+    // dropped when it is done. What is kept is counted against the memory bound.
+    std::vector<bool> FMet;
+    bool FRunOnce = false;
+    std::vector<std::unique_ptr<TPreparedExpression>> FOnceForms;
+    // Counts `bytes` of the prepared form against the bound; ends the pass at `position`
+    // when they do not fit.
+    void MeterPrepared(size_t bytes, int position);
     std::vector<Value> FFetched, FStack;
     std::vector<Value *> FRefs;               // the values of the holes of the program running
     std::array<signed char, 256> FCharKind{}; // one-character words; -1 when not yet known

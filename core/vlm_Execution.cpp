@@ -474,6 +474,12 @@ void TAlgorithmImpl::SpendCommand() {
 }
 
 void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first) {
+    if (FRunOnce) [[unlikely]] {
+        // The commands of a body decide for themselves whether they run once.
+        const TFlagScope body(FRunOnce, false);
+        ExecuteRange(start, limit, first);
+        return;
+    }
     const TNesting nesting(*this, start);
     if (limit < 1)
         Fail(fkNoCommand, {}, start);
@@ -482,16 +488,17 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
     for (;;) {
         if (FStopRequested)
             return;
-        // The literal pass reads the command anew each time; its entry lives for this run of it.
-        std::unique_ptr<TPreparedCommand> literal;
-        TPreparedCommand *e;
-        if (FLiteralOnly) {
-            literal = std::make_unique<TPreparedCommand>();
-            literal->Command = ParseCommand(pos, limit);
-            e = literal.get();
-        } else {
-            e = slot ? &PreparedCommand(pos, limit, *slot) : &PreparedCommand(pos, limit);
+        // The literal pass reads the command anew each time, and so does the prepared one the
+        // first time it meets a command; that entry lives for this run of it.
+        std::unique_ptr<TPreparedCommand> once;
+        TPreparedCommand *e = FLiteralOnly ? nullptr : KeptCommand(pos, limit, slot);
+        if (e) {
             slot = &e->Next;
+        } else {
+            once = std::make_unique<TPreparedCommand>();
+            once->Command = ParseCommand(pos, limit);
+            e = once.get();
+            slot = nullptr;
         }
         const TCommand &c = e->Command;
         if (FStopRequested || c.Kind == ckEnd)
@@ -499,7 +506,7 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
         if (!AnnounceCommand(c.Position))
             return;
         try {
-            if (!ExecuteCommand(*e))
+            if (!(once && !FLiteralOnly ? ExecuteOnce(*e) : ExecuteCommand(*e)))
                 return;
         } catch (const EMemoryBound &) {
             MemoryExceeded(c.Position);
@@ -534,6 +541,18 @@ bool TAlgorithmImpl::AssignDirect(TPreparedCommand &e) {
         return false;
     e.Target->Val = ValueOfPlain(result, form->PlainResult);
     return true;
+}
+
+// ExecuteCommand for a command met the first time: the forms it makes go when it is done.
+bool TAlgorithmImpl::ExecuteOnce(TPreparedCommand &e) {
+    const size_t kept = FOnceForms.size();
+    bool goOn;
+    {
+        const TFlagScope once(FRunOnce, true);
+        goOn = ExecuteCommand(e);
+    }
+    FOnceForms.resize(kept);
+    return goOn;
 }
 
 // Runs one announced command; false when the pass must end where it stands.

@@ -97,6 +97,9 @@ struct TPreparedExpression {
     int32_t Offset = 0;
 };
 
+// The bytes a form keeps on the heap, for the memory bound.
+size_t FormBytes(const TPreparedExpression &form);
+
 // The deepest program that runs on plain operands, whose stack is a small local array.
 constexpr int MaxPlainDepth = 16;
 // The most holes whose values a plain program keeps in local slots while it runs.

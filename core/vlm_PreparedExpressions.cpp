@@ -16,7 +16,24 @@
 
 // --- Finding forms --------------------------------------------------------------------------
 
+// A command run once gets forms of its own, dropped when it is done; a kept command's forms
+// are kept and counted against the memory bound.
 TPreparedExpression *TAlgorithmImpl::FormOf(const std::string &text, int reference) {
+    if (FRunOnce) {
+        // A loop run once evaluates its condition's calls again and again: their forms are
+        // found among the few of the commands under way.
+        for (auto it = FOnceForms.rbegin(); it != FOnceForms.rend(); ++it)
+            if ((*it)->Reference == reference && (*it)->Text == text)
+                return it->get();
+        CheckNestingOf(text, reference);
+        auto form = std::make_unique<TPreparedExpression>();
+        form->Text = text;
+        form->Reference = reference;
+        Prepare(*form);
+        FOnceForms.push_back(std::move(form));
+        return FOnceForms.back().get();
+    }
+    const size_t buckets = GrowthOfBuckets(FForms);
     std::vector<std::unique_ptr<TPreparedExpression>> &forms = FForms[reference];
     for (const auto &form : forms)
         if (form->Text == text)
@@ -26,11 +43,36 @@ TPreparedExpression *TAlgorithmImpl::FormOf(const std::string &text, int referen
     form->Text = text;
     form->Reference = reference;
     Prepare(*form);
+    MeterPrepared(buckets + (forms.empty() ? HeapBlock(4 * sizeof(void *) + sizeof(forms)) : 0) +
+                      HeapBlock((forms.size() + 1) * sizeof(void *)) + FormBytes(*form),
+                  reference);
     forms.push_back(std::move(form));
     return forms.back().get();
 }
 
 // --- Reading the words ----------------------------------------------------------------------
+
+namespace {
+
+template <class T> size_t VectorHeap(const std::vector<T> &v) {
+    return HeapBlock(v.capacity() * sizeof(T));
+}
+
+} // namespace
+
+// What a form keeps on the heap: itself, its texts and its tables (coordinate lists are
+// counted as their forms are made).
+size_t FormBytes(const TPreparedExpression &form) {
+    size_t bytes = HeapBlock(sizeof(TPreparedExpression)) + TextHeap(form.Text) + VectorHeap(form.Pieces) +
+                   VectorHeap(form.Holes) + VectorHeap(form.Constants) + VectorHeap(form.Program);
+    for (const TPiece &piece : form.Pieces)
+        bytes += TextHeap(piece.Text);
+    for (const THole &hole : form.Holes)
+        bytes += TextHeap(hole.Name) + TextHeap(hole.Coordinates) + TextHeap(hole.Argument);
+    for (const Value &constant : form.Constants)
+        bytes += constant.IsText() ? TextHeap(constant.AsText()) : 0;
+    return bytes;
+}
 
 namespace {
 

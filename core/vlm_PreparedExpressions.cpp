@@ -469,6 +469,51 @@ template <class TOperand> bool RunPlain(const TPreparedExpression &form, TOperan
 
 } // namespace
 
+namespace {
+
+// The commonest operations on two reals inline, as ApplyToPlain computes them (a sum that is
+// not finite fails there, so it is left to it); false for any other operation.
+inline bool ApplyToReals(char op, double b, double a, TNumber &result) {
+    double r;
+    switch (op) {
+    case '+':
+        r = b + a;
+        break;
+    case '-':
+        r = b - a;
+        break;
+    case '*':
+        r = b * a;
+        break;
+    case '<':
+        result = {true, b < a, 0.0};
+        return true;
+    case '>':
+        result = {true, b > a, 0.0};
+        return true;
+    case '=':
+        result = {true, b == a, 0.0};
+        return true;
+    case '\x87': // <>
+        result = {true, b != a, 0.0};
+        return true;
+    case '\xAB': // <=
+        result = {true, b <= a, 0.0};
+        return true;
+    case '\xBB': // >=
+        result = {true, b >= a, 0.0};
+        return true;
+    default:
+        return false;
+    }
+    if (!std::isfinite(r))
+        return false;
+    result = {false, 0, r};
+    return true;
+}
+
+} // namespace
+
 // The number a variable or an element of one coordinate holds, as the evaluator would read
 // its text (with the sign written before it), straight from its store; false, with nothing
 // changed, where it is no plain number yet (a variable not found before, an element missing,
@@ -545,6 +590,10 @@ bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
         case skOperator: {
             const TNumber a = stack[--depth];
             const TNumber b = step.Operator == '!' ? TNumber{true, 0, 0.0} : stack[--depth];
+            if (!b.isInt && !a.isInt && ApplyToReals(step.Operator, b.r, a.r, stack[depth])) {
+                ++depth;
+                break;
+            }
             if (!ApplyToPlain(step.Operator, b, a, stack[depth++]))
                 return false;
             break;

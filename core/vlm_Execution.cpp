@@ -539,7 +539,13 @@ bool TAlgorithmImpl::AssignDirect(TPreparedCommand &e) {
     TNumber result;
     if (!RunDirect(*form, result))
         return false;
-    e.Target->Val = ValueOfPlain(result, form->PlainResult);
+    Value &target = e.Target->Val; // no text: set in place
+    if (form->PlainResult == okTruth)
+        target.SetBoolean(result.i != 0);
+    else if (result.isInt)
+        target.SetInteger(result.i);
+    else
+        target.SetReal(result.r);
     return true;
 }
 

@@ -471,6 +471,11 @@ template <class TOperand> bool RunPlain(const TPreparedExpression &form, TOperan
 
 namespace {
 
+// Whether a real is whole and below 2^53 in magnitude: its integer is exactly it.
+inline bool IsExactWhole(double r) {
+    return r > -9007199254740992.0 && r < 9007199254740992.0 && r == static_cast<double>(static_cast<int64_t>(r));
+}
+
 // The commonest operations on two reals inline, as ApplyToPlain computes them (a sum that is
 // not finite fails there, so it is left to it); false for any other operation.
 inline bool ApplyToReals(char op, double b, double a, TNumber &result) {
@@ -502,6 +507,20 @@ inline bool ApplyToReals(char op, double b, double a, TNumber &result) {
         return true;
     case '\xBB': // >=
         result = {true, b >= a, 0.0};
+        return true;
+    case '\\': // div
+    case '#':  // mod
+        // Whole numbers below 2^53, the common case, divide exactly in integers as
+        // IntDivide does; the remainder is b - q * a in reals, as Remainder computes it.
+        if (a == 0 || !IsExactWhole(b) || !IsExactWhole(a))
+            return false;
+        {
+            const int64_t q = static_cast<int64_t>(b) / static_cast<int64_t>(a);
+            if (op == '\\')
+                result = {true, q, 0.0};
+            else
+                result = {false, 0, b - static_cast<double>(q) * a};
+        }
         return true;
     default:
         return false;

@@ -131,6 +131,9 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"direct conditions: a truth variable, a number as a condition, and a failing one",
          "b := 1 < 2; x := 1; dokud b opakuj b := x > 1; jestliže x pak napiš('n'); y := 0; jestliže 1 / y "
          "> 0 pak napiš(1)"},
+        {"direct whole division and remainder: signs, reals that are not whole, beyond 2^53",
+         "x := 7; pro k od 1 do 3 opakuj začátek napiš(x mod 3, x div 3, x mod -3, x div -3, -x mod 3, "
+         "x mod 2.5, x div 2.5, x * 9007199254740993 mod 10, 1 / x mod 1); x := -x + 0.5; konec"},
         {"a for bound changed inside the loop", "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n); konec"},
     };
     for (const TCase &c : cases) {

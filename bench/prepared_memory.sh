@@ -48,7 +48,7 @@ for name in once loop; do
       >"$work/out" 2>"$work/err"
     ended=$(tail -n 1 "$work/err")
     [ -z "$ended" ] && ended="wrote $(tr -d '\n' <"$work/out")"
-    read -r kb user sys <"$work/usage"
+    read -r kb user sys < <(tail -n 1 "$work/usage") # after a failure, time's note comes first
     printf '%-6s %-9s %10.1f %8.2f  %s\n' "$name" "$engine" "$(echo "$kb / 1024" | bc -l)" \
       "$(echo "$user + $sys" | bc -l)" "$ended"
   done

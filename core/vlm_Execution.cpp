@@ -533,7 +533,8 @@ bool TAlgorithmImpl::Condition(TPreparedCommand &e) {
 // with nothing changed, where AssignVariable must do it.
 bool TAlgorithmImpl::AssignDirect(TPreparedCommand &e) {
     TPreparedExpression *form = e.Expression;
-    if (!e.Target || !form || !form->Direct || FLiteralOnly || e.Target->Val.IsText() || VariableEventsWanted())
+    if (!e.Target || !form || !form->Direct || FLiteralOnly || e.Target->Val.IsText() ||
+        VariableEventsWanted())
         return false;
     const TNesting nesting(*this, form->Reference);
     TNumber result;

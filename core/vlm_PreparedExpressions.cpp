@@ -366,8 +366,8 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
         form.VariablesOnly = std::all_of(form.Holes.begin(), form.Holes.end(),
                                          [](const THole &hole) { return hole.Kind == hlVariable; });
         form.Direct = form.Plain && std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
-            return hole.Kind == hlVariable || hole.Kind == hlElement;
-        });
+                          return hole.Kind == hlVariable || hole.Kind == hlElement;
+                      });
         form.NoCalls = std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
             return hole.Kind == hlVariable || hole.Kind == hlElement;
         });
@@ -473,7 +473,8 @@ namespace {
 
 // Whether a real is whole and below 2^53 in magnitude: its integer is exactly it.
 inline bool IsExactWhole(double r) {
-    return r > -9007199254740992.0 && r < 9007199254740992.0 && r == static_cast<double>(static_cast<int64_t>(r));
+    return r > -9007199254740992.0 && r < 9007199254740992.0 &&
+           r == static_cast<double>(static_cast<int64_t>(r));
 }
 
 // The commonest operations on two reals inline, as ApplyToPlain computes them (a sum that is

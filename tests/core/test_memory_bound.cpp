@@ -102,8 +102,8 @@ TEST(MemoryBound, ThePreparedProgramCountsAgainstTheBound) {
     std::string commands;
     for (int i = 0; i < 20000; ++i)
         commands += "    x := " + std::to_string(i) + " + 1;\n";
-    const std::string loop = "začátek\n  pro k od 1 do 2 opakuj\n  začátek\n" + commands + "  konec;\n" +
-                             "  napiš(x)\nkonec";
+    const std::string loop =
+        "začátek\n  pro k od 1 do 2 opakuj\n  začátek\n" + commands + "  konec;\n" + "  napiš(x)\nkonec";
     const TOutcome kept = RunAlgorithm(loop, 4 * MB);
     ASSERT_TRUE(kept.Errors.empty());
     EXPECT_TRUE(kept.Output.empty());

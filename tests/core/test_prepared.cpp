@@ -121,26 +121,31 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
          "a[1] := 4; x := 5; pro k od 1 do 4 opakuj začátek napiš(2 - - a[1], - x ^ 2, 2 - - x, 1 + - a[1]); "
          "napiš(- a[1]); jestliže k = 3 pak začátek a[1] := -4; x := -5; konec; konec"},
         {"direct reads: a text element and a number-looking text element",
-         "a[1] := 7; a[2] := 1; i := 1; pro j od 1 do 4 opakuj začátek napiš(a[i] + 1, a[i + 1] + 1, a[i + 1] > 5); "
+         "a[1] := 7; a[2] := 1; i := 1; pro j od 1 do 4 opakuj začátek napiš(a[i] + 1, a[i + 1] + 1, a[i + "
+         "1] > 5); "
          "jestliže j = 3 pak začátek a[1] := 'x'; a[2] := '7'; konec; konec"},
         {"direct reads: a scalar of the array's name made inside the loop",
-         "a[1] := 5; pro i od 1 do 4 opakuj začátek x := a[1] + 1; napiš(x); jestliže i = 3 pak a := '12'; konec"},
+         "a[1] := 5; pro i od 1 do 4 opakuj začátek x := a[1] + 1; napiš(x); jestliže i = 3 pak a := '12'; "
+         "konec"},
         {"direct reads: an element far outside the filled range",
          "a[1] := 1; a[100000000] := 2; pro k od 1 do 4 opakuj začátek j := 1 + (k mod 2) * 99999999; "
          "napiš(a[j] + a[1]); konec"},
         {"direct assignment: an integer overflowing into a real",
          "x := 9223372036854775806 div 1; pro i od 1 do 4 opakuj x := x + 1; napiš(x)"},
         {"direct assignment: a variable that holds a text, then a number",
-         "s := 'ab'; pro i od 1 do 4 opakuj začátek s := s + i * 2; napiš(s); jestliže i = 2 pak s := 1; konec"},
+         "s := 'ab'; pro i od 1 do 4 opakuj začátek s := s + i * 2; napiš(s); jestliže i = 2 pak s := 1; "
+         "konec"},
         {"direct assignment: a real that re-enters by its 15 digits",
          "x := 1 / 3; pro i od 1 do 4 opakuj začátek x := x * 3; napiš(x, x = 1); x := x / 3 + 1 / 3; konec"},
         {"direct conditions: a truth variable, a number as a condition, and a failing one",
          "b := 1 < 2; x := 1; dokud b opakuj začátek x := x + 1; b := x < 5; napiš(x); konec; "
-         "pro k od 1 do 4 opakuj začátek jestliže x - k pak napiš(k); jestliže 1 / (x - 4 - k) > 0 pak napiš(k); konec"},
+         "pro k od 1 do 4 opakuj začátek jestliže x - k pak napiš(k); jestliže 1 / (x - 4 - k) > 0 pak "
+         "napiš(k); konec"},
         {"direct whole division and remainder: signs, reals that are not whole, beyond 2^53",
          "x := 7; pro k od 1 do 3 opakuj začátek napiš(x mod 3, x div 3, x mod -3, x div -3, 0 - x mod 3, "
          "x mod 2.5, x div 2.5, x * 9007199254740993 mod 10, 1 / x mod 1); x := 0.5 - x; konec"},
-        {"a for bound changed inside the loop", "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n); konec"},
+        {"a for bound changed inside the loop",
+         "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n); konec"},
     };
     for (const TCase &c : cases) {
         const TRun literal = RunWith(enLiteral, c.Body, c.EmptyReads);

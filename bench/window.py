@@ -49,7 +49,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
-BENCHMARKS = ["bubble_sort", "matrix2d", "nested_loops", "sieve", "sum_loop", "text_concat"]
+BENCHMARKS = ["bubble_sort", "matrix2d", "nested_loops", "sieve", "sum_loop", "text_concat",
+              "insertion_sort", "binary_search", "palindrome", "gcd"]
 RUN_TIMEOUT_S = 600.0
 MAX_VALUE_LENGTH = 255          # the panels cut longer values
 MAX_ATSPI_ROWS = 200            # reading a grid over AT-SPI costs about 1 ms a cell
@@ -247,11 +248,13 @@ def traced_cli(cli, program, tmp):
     return variables, arrays, facts
 
 
-def time_cli(cli, program):
-    """Wall seconds of one `velmora-cli run --trace=/dev/null` (every event produced)."""
+def time_cli(cli, program, traced=True):
+    """Wall seconds of one `velmora-cli run --trace=/dev/null` (every event produced), or of
+    the plain `velmora-cli run` with `traced=False`."""
     t0 = time.monotonic()
     try:
-        r = subprocess.run([cli, "run", "--trace=/dev/null", program], stdout=subprocess.DEVNULL,
+        r = subprocess.run([cli, "run"] + (["--trace=/dev/null"] if traced else []) + [program],
+                           stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, timeout=RUN_TIMEOUT_S)
     except subprocess.TimeoutExpired:
         return None
@@ -398,12 +401,13 @@ def worker(task):
     out = {"pid": w.pid}
     try:
         if task["kind"] == "compare":
-            out["window"], out["cli"] = [], []
+            out["window"], out["cli"], out["plain"] = [], [], []
             for i in range(task["runs"]):
                 log(f"  {task['name']}: window run {i + 1}")
                 out["window"].append(w.run())
                 log(f"  {task['name']}: CLI run {i + 1}")
                 out["cli"].append(time_cli(task["cli"], task["program"]))
+                out["plain"].append(time_cli(task["cli"], task["program"], traced=False))
             out["panels"] = w.panels
             if os.path.exists(w.panels):
                 with open(w.panels, encoding="utf-8", errors="replace") as f:
@@ -463,9 +467,10 @@ def window_failure(runs):
 
 
 def section_benchmarks(cfg):
-    print("\n== 1. The six benchmarks: window (probe) against `velmora-cli run --trace=/dev/null`, "
-          f"median of {cfg.runs} ==")
-    print(f"{'benchmark':<13} {'window s':>9} {'key->end s':>10} {'CLI s':>8} {'ratio':>6} {'maxlate ms':>10}  check")
+    print("\n== 1. The benchmarks: window (probe) against `velmora-cli run --trace=/dev/null` and against "
+          f"the plain `velmora-cli run`, median of {cfg.runs} ==")
+    print(f"{'benchmark':<14} {'window s':>9} {'key->end s':>10} {'CLI s':>8} {'ratio':>6} {'plain s':>8} "
+          f"{'ratio':>6} {'maxlate ms':>10}  check")
     results = {}
     panel_notes = []
     for name in BENCHMARKS:
@@ -482,12 +487,16 @@ def section_benchmarks(cfg):
         win = median([x.get("ms") / 1000 if "ms" in x else None for x in r["window"]])
         k2e = median([x.get("key_to_end_s") for x in r["window"]])
         cli = median(r["cli"])
+        plain = median(r["plain"])
         late = [x.get("maxlate") for x in r["window"] if "maxlate" in x]
         ratio = win / cli if win is not None and cli else None
+        plain_ratio = win / plain if win is not None and plain else None
         ok = bad is None and ratio is not None and ratio <= 2.0
-        note = f" ({bad})" if bad else ("" if cli is not None else " (CLI run failed)")
-        print(f"{name:<13} {fmt(win):>9} {fmt(k2e):>10} {fmt(cli):>8} {fmt(ratio, '.2f'):>6} "
-              f"{'/'.join(str(x) for x in late) or '-':>10}  {verdict(ok)} window <= 2 x CLI{note}")
+        plain_ok = bad is None and plain_ratio is not None and plain_ratio <= 3.0
+        note = f" ({bad})" if bad else ("" if cli is not None and plain is not None else " (CLI run failed)")
+        print(f"{name:<14} {fmt(win):>9} {fmt(k2e):>10} {fmt(cli):>8} {fmt(ratio, '.2f'):>6} {fmt(plain):>8} "
+              f"{fmt(plain_ratio, '.2f'):>6} {'/'.join(str(x) for x in late) or '-':>10}  "
+              f"{verdict(ok)} window <= 2 x traced CLI, {verdict(plain_ok)} window <= 3 x plain CLI{note}")
         panel_notes.append((name, program, r))
 
     print("\n-- Panels at the end against the trace's last values (and the variables grid over AT-SPI) --")

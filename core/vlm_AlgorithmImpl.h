@@ -146,6 +146,16 @@ inline bool IsAssignWord(const std::string &word) {
 }
 std::string JoinCoordinates(const TArrayOfInteger &coords, const char *separator);
 
+// Sets a flag for a scope and puts back what it was.
+struct TFlagScope {
+    bool &Flag;
+    const bool Before;
+    TFlagScope(bool &flag, bool value) : Flag(flag), Before(flag) { Flag = value; }
+    ~TFlagScope() { Flag = Before; }
+    TFlagScope(const TFlagScope &) = delete;
+    TFlagScope &operator=(const TFlagScope &) = delete;
+};
+
 class TAlgorithmImpl;
 // What the literal path substitutes for a value, a built-in function call and a constant
 // (vlm_Execution.cpp); the prepared path rebuilds the literal text from the same.
@@ -221,12 +231,23 @@ public:
     void CheckRange(int start, int limit);
 
     // --- execution (vlm_Execution.cpp)
-    bool AnnounceCommand(int position);
+    // With no budget, history, stop mark, handler or stepping, a command pays nothing for its
+    // announcement but these tests, inline on every command's path.
+    bool AnnounceCommand(int position) {
+        if (!FBudgeted && !FHistory && !Owner.StopMarks && !Owner.OnBeforeDoCommand && FMode != mdDebug)
+            [[likely]]
+            return !FStopRequested;
+        return AnnounceAttended(position);
+    }
+    bool AnnounceAttended(int position);
     // The history's step for the command at `position` (only with a history).
     [[gnu::noinline]] void RecordStep(int position);
     // `first` (null for none) remembers the entry of the range's first command.
     void ExecuteRange(int start, int limit, TPreparedCommand **first = nullptr);
     bool ExecuteCommand(TPreparedCommand &e);
+    bool ExecuteOnce(TPreparedCommand &e);
+    bool Condition(TPreparedCommand &e);
+    bool AssignDirect(TPreparedCommand &e);
     // An expression's value, by its prepared form unless the pass is literal.
     Value Evaluate(const std::string &text, int reference);
     Value Evaluate(TPreparedExpression *&form, const std::string &text, int reference);
@@ -250,14 +271,44 @@ public:
         return RememberedCommand(pos, limit, slot);
     }
     TPreparedCommand &RememberedCommand(int pos, int limit, TPreparedCommand *&slot);
+    // The kept entry of the command at (pos, limit), through `slot` when given; null the first
+    // time a command at `pos` comes in the pass: it is then run once from a reading of its own
+    // (ExecuteRange), and kept from its second time on.
+    TPreparedCommand *KeptCommand(int pos, int limit, TPreparedCommand **slot) {
+        if (slot && *slot && FDepth + (*slot)->ParseDepth <= MaxDepth)
+            return *slot; // every iteration of a loop comes this way
+        return FindKept(pos, limit, slot);
+    }
+    TPreparedCommand *FindKept(int pos, int limit, TPreparedCommand **slot);
     TPreparedExpression *FormOf(const std::string &text, int reference);
     void Prepare(TPreparedExpression &form);
     Value EvaluateForm(TPreparedExpression &form);
     Value FetchHole(TPreparedExpression &form, THole &hole);
     // A coordinate's value straight from its variables where the form allows (the usual j
     // and j + 1 first); false, with nothing changed, where Evaluate and Coordinate must give it.
-    bool PlainCoordinate(const TPreparedExpression *form, int32_t &coordinate);
+    bool PlainCoordinate(const TPreparedExpression *form, int32_t &coordinate) {
+        if (!form || !form->Plain || FDepth >= MaxDepth)
+            return false;
+        const TVariable *slot = form->VariableAndOffset ? form->Holes[0].Slot : nullptr;
+        if (slot && slot->Val.IsInteger()) {
+            // Within 32 bits the evaluator's real sum is exact: the integer sum is the same number.
+            const int64_t sum = slot->Val.AsInteger() + form->Offset;
+            if (slot->Val.AsInteger() >= INT32_MIN && slot->Val.AsInteger() <= INT32_MAX &&
+                sum >= INT32_MIN && sum <= INT32_MAX) {
+                if (FDepth >= FPeakDepth)
+                    FPeakDepth = FDepth + 1;
+                coordinate = static_cast<int32_t>(sum);
+                return true;
+            }
+        }
+        return OtherCoordinate(form, coordinate);
+    }
+    bool OtherCoordinate(const TPreparedExpression *form, int32_t &coordinate);
     [[gnu::noinline]] bool ProgramCoordinate(const TPreparedExpression *form, int32_t &coordinate);
+    bool DirectOperand(THole &hole, double &real);
+    bool RunDirect(TPreparedExpression &form, TNumber &result);
+    // A condition's truth straight from the stores; false where Evaluate must give it.
+    bool DirectTruth(TPreparedExpression *form, bool &truth);
     Value Rebuilt(TPreparedExpression &form, size_t fetched);
     Value EvaluateFetched(TPreparedExpression &form, size_t fetched);
     bool InSlots(const TPreparedExpression &form) const;
@@ -441,6 +492,16 @@ private:
     // their reference (a few texts may share one), and the value stacks of EvaluateForm.
     std::unordered_map<uint64_t, TPreparedCommand> FCommands;
     std::unordered_map<int, std::vector<std::unique_ptr<TPreparedExpression>>> FForms;
+    // A long algorithm runs most of its commands once: a command and its forms are kept from
+    // its second run on. FMet marks the positions of the commands met so far; FRunOnce is set
+    // while a command met the first time evaluates, whose new forms go to FOnceForms and are
+    // dropped when it is done. What is kept is counted against the memory bound.
+    std::vector<bool> FMet;
+    bool FRunOnce = false;
+    std::vector<std::unique_ptr<TPreparedExpression>> FOnceForms;
+    // Counts `bytes` of the prepared form against the bound; ends the pass at `position`
+    // when they do not fit.
+    void MeterPrepared(size_t bytes, int position);
     std::vector<Value> FFetched, FStack;
     std::vector<Value *> FRefs;               // the values of the holes of the program running
     std::array<signed char, 256> FCharKind{}; // one-character words; -1 when not yet known

@@ -55,6 +55,11 @@ public:
             return true;
         }
     }
+    // A number's kind (vkInteger, vkReal; anything else for other kinds and absence) and its
+    // bits, read in place on the direct path of an evaluation.
+    unsigned char RawKind() const { return FKind; }
+    int64_t Integer() const { return FBits.Integer; }
+    double Real() const { return FBits.Real; }
     // The bytes it keeps outside itself: a text's string and its characters.
     size_t HeapBytes() const {
         return FKind == vkText ? HeapBlock(sizeof(std::string)) + TextHeap(*FBits.Text) : 0;

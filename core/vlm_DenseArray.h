@@ -19,6 +19,11 @@ public:
             return FValues[static_cast<size_t>(coordinate - FLow)].GetInto(value);
         return FindOutlier(coordinate, value);
     }
+    // The slot at `coordinate` inside the filled range, read in place; null elsewhere (an
+    // outlier is then found by Find).
+    const TCompactValue *Peek(int32_t coordinate) const {
+        return Covers(coordinate) ? &FValues[static_cast<size_t>(coordinate - FLow)] : nullptr;
+    }
     bool Contains(int32_t coordinate) const;
     // Stores the value and counts what it takes in `meter`; EMemoryBound, with the array as it
     // was, when a block it needs does not fit.

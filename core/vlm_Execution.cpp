@@ -435,13 +435,13 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
 // --- The commands ---------------------------------------------------------------------------
 
 // Announces a command (or a further iteration of a loop at its loop command) and pauses there
-// in debug mode; false when the pass must end.
-bool TAlgorithmImpl::AnnounceCommand(int position) {
-    if (FBudgeted) [[unlikely]]
+// in debug mode; false when the pass must end. AnnounceCommand comes here when anything
+// attends to the commands.
+bool TAlgorithmImpl::AnnounceAttended(int position) {
+    if (FBudgeted)
         SpendCommand();
-    if (FHistory) [[unlikely]]
+    if (FHistory)
         RecordStep(position);
-    // With no stop mark, no handler and no stepping, a command pays nothing for its announcement.
     if (!Owner.StopMarks && !Owner.OnBeforeDoCommand && FMode != mdDebug)
         return !FStopRequested;
     CheckStopMark(position);
@@ -474,6 +474,12 @@ void TAlgorithmImpl::SpendCommand() {
 }
 
 void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first) {
+    if (FRunOnce) [[unlikely]] {
+        // The commands of a body decide for themselves whether they run once.
+        const TFlagScope body(FRunOnce, false);
+        ExecuteRange(start, limit, first);
+        return;
+    }
     const TNesting nesting(*this, start);
     if (limit < 1)
         Fail(fkNoCommand, {}, start);
@@ -482,16 +488,17 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
     for (;;) {
         if (FStopRequested)
             return;
-        // The literal pass reads the command anew each time; its entry lives for this run of it.
-        std::unique_ptr<TPreparedCommand> literal;
-        TPreparedCommand *e;
-        if (FLiteralOnly) {
-            literal = std::make_unique<TPreparedCommand>();
-            literal->Command = ParseCommand(pos, limit);
-            e = literal.get();
-        } else {
-            e = slot ? &PreparedCommand(pos, limit, *slot) : &PreparedCommand(pos, limit);
+        // The literal pass reads the command anew each time, and so does the prepared one the
+        // first time it meets a command; that entry lives for this run of it.
+        std::unique_ptr<TPreparedCommand> once;
+        TPreparedCommand *e = FLiteralOnly ? nullptr : KeptCommand(pos, limit, slot);
+        if (e) {
             slot = &e->Next;
+        } else {
+            once = std::make_unique<TPreparedCommand>();
+            once->Command = ParseCommand(pos, limit);
+            e = once.get();
+            slot = nullptr;
         }
         const TCommand &c = e->Command;
         if (FStopRequested || c.Kind == ckEnd)
@@ -499,7 +506,7 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
         if (!AnnounceCommand(c.Position))
             return;
         try {
-            if (!ExecuteCommand(*e))
+            if (!(once && !FLiteralOnly ? ExecuteOnce(*e) : ExecuteCommand(*e)))
                 return;
         } catch (const EMemoryBound &) {
             MemoryExceeded(c.Position);
@@ -512,12 +519,55 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
     }
 }
 
+// The truth of an if's or a while's condition.
+bool TAlgorithmImpl::Condition(TPreparedCommand &e) {
+    bool truth;
+    if (DirectTruth(e.Condition, truth))
+        return truth;
+    const TCommand &c = e.Command;
+    return TruthOfCondition(*this, Evaluate(e.Condition, c.Condition, c.ConditionPos), c.ConditionPos);
+}
+
+// An assignment of a plain number to a variable found before that holds no text, with
+// nobody told of the change: the result goes into the variable as it is computed. False,
+// with nothing changed, where AssignVariable must do it.
+bool TAlgorithmImpl::AssignDirect(TPreparedCommand &e) {
+    TPreparedExpression *form = e.Expression;
+    if (!e.Target || !form || !form->Direct || FLiteralOnly || e.Target->Val.IsText() ||
+        VariableEventsWanted())
+        return false;
+    const TNesting nesting(*this, form->Reference);
+    TNumber result;
+    if (!RunDirect(*form, result))
+        return false;
+    Value &target = e.Target->Val; // no text: set in place
+    if (form->PlainResult == okTruth)
+        target.SetBoolean(result.i != 0);
+    else if (result.isInt)
+        target.SetInteger(result.i);
+    else
+        target.SetReal(result.r);
+    return true;
+}
+
+// ExecuteCommand for a command met the first time: the forms it makes go when it is done.
+bool TAlgorithmImpl::ExecuteOnce(TPreparedCommand &e) {
+    const size_t kept = FOnceForms.size();
+    bool goOn;
+    {
+        const TFlagScope once(FRunOnce, true);
+        goOn = ExecuteCommand(e);
+    }
+    FOnceForms.resize(kept);
+    return goOn;
+}
+
 // Runs one announced command; false when the pass must end where it stands.
 bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
     const TCommand &c = e.Command;
     switch (c.Kind) {
     case ckIf:
-        if (TruthOfCondition(*this, Evaluate(e.Condition, c.Condition, c.ConditionPos), c.ConditionPos))
+        if (Condition(e))
             ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
         else if (c.ElseEnd > c.ElseStart)
             ExecuteRange(c.ElseStart, c.ElseEnd, &e.ElseFirst);
@@ -546,7 +596,7 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
         break;
     }
     case ckWhile:
-        while (TruthOfCondition(*this, Evaluate(e.Condition, c.Condition, c.ConditionPos), c.ConditionPos)) {
+        while (Condition(e)) {
             ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
             if (FStopRequested)
                 return false;
@@ -583,6 +633,8 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
         break;
     }
     case ckAssign:
+        if (AssignDirect(e))
+            break;
         AssignVariable(e.Target, c.Target, Evaluate(e.Expression, c.Expression, c.ExpressionPos),
                        c.ExpressionPos);
         break;

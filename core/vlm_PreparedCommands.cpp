@@ -1,8 +1,10 @@
 // The commands of a pass, read once. ParseCommand reads a command from the text; a run comes
 // to the same command again and again (every iteration of a loop), and the text and the
-// keywords cannot change during a pass, so the first successful reading of (position,
-// limit) is kept for the rest of the pass. A reading that fails is never kept: its error
-// ends the pass where and when the literal reading would raise it.
+// keywords cannot change during a pass, so a successful reading of (position, limit) is kept
+// for the rest of the pass once the command comes a second time (a command that runs once
+// keeps nothing, so a long algorithm of plain commands costs what its text costs). A reading
+// that fails is never kept: its error ends the pass where and when the literal reading would
+// raise it. What is kept counts against the run's memory bound.
 
 #include <algorithm>
 
@@ -32,6 +34,14 @@ TPreparedCommand &TAlgorithmImpl::PreparedCommand(int pos, int limit) {
     entry.Command = ParseCommand(pos, limit);
     entry.ParseDepth = FPeakDepth - FDepth;
     FPeakDepth = std::max(outerPeak, FPeakDepth);
+    const TCommand &c = entry.Command;
+    // The table's entry (its link, key and remembered hash beside the command) and the blocks
+    // of the command's texts; the forms are counted where they are made.
+    size_t bytes = HeapBlock(sizeof(TPreparedCommand) + 3 * sizeof(void *)) + GrowthOfBuckets(FCommands);
+    for (const std::string *text : {&c.Condition, &c.Counter, &c.FirstBound, &c.LastBound, &c.Target,
+                                    &c.Expression, &c.Coordinates, &c.SleepTime})
+        bytes += TextHeap(*text);
+    MeterPrepared(bytes, pos);
     return FCommands.emplace(key, std::move(entry)).first->second;
 }
 
@@ -45,7 +55,32 @@ TPreparedCommand &TAlgorithmImpl::RememberedCommand(int pos, int limit, TPrepare
     return *slot;
 }
 
+TPreparedCommand *TAlgorithmImpl::FindKept(int pos, int limit, TPreparedCommand **slot) {
+    if (slot && *slot)
+        return &PreparedCommand(pos, limit, *slot);
+    if (FCommands.find(CommandKey(pos, limit)) == FCommands.end()) {
+        if (FMet.empty())
+            FMet.resize(FText.size() + 2);
+        const size_t at = static_cast<size_t>(pos);
+        if (at < FMet.size() && !FMet[at]) {
+            FMet[at] = true;
+            return nullptr;
+        }
+    }
+    return slot ? &PreparedCommand(pos, limit, *slot) : &PreparedCommand(pos, limit);
+}
+
+void TAlgorithmImpl::MeterPrepared(size_t bytes, int position) {
+    FMemory.Used += bytes;
+    if (FMemory.Over())
+        MemoryExceeded(position);
+}
+
 void TAlgorithmImpl::ClearPrepared() {
+    FMet.clear();
+    FMet.shrink_to_fit();
+    FRunOnce = false;
+    FOnceForms.clear();
     FCommands.clear();
     FForms.clear();
     FFetched.clear();

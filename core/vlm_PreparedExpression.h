@@ -91,10 +91,14 @@ struct TPreparedExpression {
     // whenever every hole holds a number, and what its result then is.
     bool Plain = false;
     TOperandKind PlainResult = okNumber;
+    bool Direct = false; // Plain, every hole a variable or an element (RunDirect)
     // A variable alone or plus or minus a whole number (j, j + 1): the usual coordinate.
     bool VariableAndOffset = false;
     int32_t Offset = 0;
 };
+
+// The bytes a form keeps on the heap, for the memory bound.
+size_t FormBytes(const TPreparedExpression &form);
 
 // The deepest program that runs on plain operands, whose stack is a small local array.
 constexpr int MaxPlainDepth = 16;

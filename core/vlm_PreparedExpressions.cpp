@@ -16,7 +16,24 @@
 
 // --- Finding forms --------------------------------------------------------------------------
 
+// A command run once gets forms of its own, dropped when it is done; a kept command's forms
+// are kept and counted against the memory bound.
 TPreparedExpression *TAlgorithmImpl::FormOf(const std::string &text, int reference) {
+    if (FRunOnce) {
+        // A loop run once evaluates its condition's calls again and again: their forms are
+        // found among the few of the commands under way.
+        for (auto it = FOnceForms.rbegin(); it != FOnceForms.rend(); ++it)
+            if ((*it)->Reference == reference && (*it)->Text == text)
+                return it->get();
+        CheckNestingOf(text, reference);
+        auto form = std::make_unique<TPreparedExpression>();
+        form->Text = text;
+        form->Reference = reference;
+        Prepare(*form);
+        FOnceForms.push_back(std::move(form));
+        return FOnceForms.back().get();
+    }
+    const size_t buckets = GrowthOfBuckets(FForms);
     std::vector<std::unique_ptr<TPreparedExpression>> &forms = FForms[reference];
     for (const auto &form : forms)
         if (form->Text == text)
@@ -26,11 +43,36 @@ TPreparedExpression *TAlgorithmImpl::FormOf(const std::string &text, int referen
     form->Text = text;
     form->Reference = reference;
     Prepare(*form);
+    MeterPrepared(buckets + (forms.empty() ? HeapBlock(4 * sizeof(void *) + sizeof(forms)) : 0) +
+                      HeapBlock((forms.size() + 1) * sizeof(void *)) + FormBytes(*form),
+                  reference);
     forms.push_back(std::move(form));
     return forms.back().get();
 }
 
 // --- Reading the words ----------------------------------------------------------------------
+
+namespace {
+
+template <class T> size_t VectorHeap(const std::vector<T> &v) {
+    return HeapBlock(v.capacity() * sizeof(T));
+}
+
+} // namespace
+
+// What a form keeps on the heap: itself, its texts and its tables (coordinate lists are
+// counted as their forms are made).
+size_t FormBytes(const TPreparedExpression &form) {
+    size_t bytes = HeapBlock(sizeof(TPreparedExpression)) + TextHeap(form.Text) + VectorHeap(form.Pieces) +
+                   VectorHeap(form.Holes) + VectorHeap(form.Constants) + VectorHeap(form.Program);
+    for (const TPiece &piece : form.Pieces)
+        bytes += TextHeap(piece.Text);
+    for (const THole &hole : form.Holes)
+        bytes += TextHeap(hole.Name) + TextHeap(hole.Coordinates) + TextHeap(hole.Argument);
+    for (const Value &constant : form.Constants)
+        bytes += constant.IsText() ? TextHeap(constant.AsText()) : 0;
+    return bytes;
+}
 
 namespace {
 
@@ -323,6 +365,9 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
         MarkVariableAndOffset(form);
         form.VariablesOnly = std::all_of(form.Holes.begin(), form.Holes.end(),
                                          [](const THole &hole) { return hole.Kind == hlVariable; });
+        form.Direct = form.Plain && std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
+                          return hole.Kind == hlVariable || hole.Kind == hlElement;
+                      });
         form.NoCalls = std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
             return hole.Kind == hlVariable || hole.Kind == hlElement;
         });
@@ -424,6 +469,173 @@ template <class TOperand> bool RunPlain(const TPreparedExpression &form, TOperan
 
 } // namespace
 
+namespace {
+
+// Whether a real is whole and below 2^53 in magnitude: its integer is exactly it.
+inline bool IsExactWhole(double r) {
+    return r > -9007199254740992.0 && r < 9007199254740992.0 &&
+           r == static_cast<double>(static_cast<int64_t>(r));
+}
+
+// The commonest operations on two reals inline, as ApplyToPlain computes them (a sum that is
+// not finite fails there, so it is left to it); false for any other operation.
+inline bool ApplyToReals(char op, double b, double a, TNumber &result) {
+    double r;
+    switch (op) {
+    case '+':
+        r = b + a;
+        break;
+    case '-':
+        r = b - a;
+        break;
+    case '*':
+        r = b * a;
+        break;
+    case '<':
+        result = {true, b < a, 0.0};
+        return true;
+    case '>':
+        result = {true, b > a, 0.0};
+        return true;
+    case '=':
+        result = {true, b == a, 0.0};
+        return true;
+    case '\x87': // <>
+        result = {true, b != a, 0.0};
+        return true;
+    case '\xAB': // <=
+        result = {true, b <= a, 0.0};
+        return true;
+    case '\xBB': // >=
+        result = {true, b >= a, 0.0};
+        return true;
+    case '\\': // div
+    case '#':  // mod
+        // Whole numbers below 2^53, the common case, divide exactly in integers as
+        // IntDivide does; the remainder is b - q * a in reals, as Remainder computes it.
+        if (a == 0 || !IsExactWhole(b) || !IsExactWhole(a))
+            return false;
+        {
+            const int64_t q = static_cast<int64_t>(b) / static_cast<int64_t>(a);
+            if (op == '\\')
+                result = {true, q, 0.0};
+            else
+                result = {false, 0, b - static_cast<double>(q) * a};
+        }
+        return true;
+    default:
+        return false;
+    }
+    if (!std::isfinite(r))
+        return false;
+    result = {false, 0, r};
+    return true;
+}
+
+} // namespace
+
+// The number a variable or an element of one coordinate holds, as the evaluator would read
+// its text (with the sign written before it), straight from its store; false, with nothing
+// changed, where it is no plain number yet (a variable not found before, an element missing,
+// an outlier, a text, a scalar of the array's name): the general steps then fetch it.
+bool TAlgorithmImpl::DirectOperand(THole &hole, double &real) {
+    if (hole.Kind == hlVariable) {
+        if (!hole.Slot)
+            return false;
+        const Value &value = hole.Slot->Val;
+        if (value.IsInteger()) {
+            if (hole.Sign && value.AsInteger() < 0)
+                return false;
+            real = static_cast<double>(value.AsInteger());
+        } else if (value.IsReal()) {
+            if (hole.Sign && value.AsReal() < 0)
+                return false;
+            real = RealOfText(value);
+        } else {
+            return false;
+        }
+    } else {
+        TPreparedCoordinates &prepared = hole.PreparedCoordinates;
+        int32_t coordinate;
+        if (!hole.CoordinatesSplit || prepared.Parts.size() != 1 ||
+            !PlainCoordinate(prepared.Forms[0], coordinate) || ShadowingVariable(hole.Element, hole.Name))
+            return false;
+        const TArrayStore *array = ArrayOf(hole.Element, false);
+        const TCompactValue *slot = array ? array->One.Peek(coordinate) : nullptr;
+        if (!slot)
+            return false;
+        if (slot->RawKind() == vkInteger) {
+            if (hole.Sign && slot->Integer() < 0)
+                return false;
+            real = static_cast<double>(slot->Integer());
+        } else if (slot->RawKind() == vkReal) {
+            const double r = slot->Real();
+            if (hole.Sign && r < 0)
+                return false;
+            real = r != 0 && IsSmallWhole(r) ? r : RealOfRealText(Value(r));
+        } else {
+            return false;
+        }
+    }
+    if (hole.Sign == '-')
+        real = -real;
+    return true;
+}
+
+// A Plain form whose holes are variables and elements, each operand read from its store
+// where the program meets it. Reading a present number changes nothing and cannot fail, so
+// the order of the reads does not show; where a read or an operation would not go the plain
+// way, it gives up with nothing changed, and the general steps fetch every hole in order and
+// give the result or the error.
+bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
+    TNumber stack[MaxPlainDepth]; // not cleared: this lies on the path of most evaluations
+    int depth = 0;
+    for (const TStep &step : form.Program) {
+        switch (step.Kind) {
+        case skConstant: {
+            const Value &constant = form.Constants[step.Index];
+            if (constant.IsReal())
+                stack[depth++] = {false, 0, constant.AsReal()};
+            else
+                stack[depth++] = {true, constant.AsBoolean(), 0.0};
+            break;
+        }
+        case skHole: {
+            double real;
+            if (!DirectOperand(form.Holes[step.Index], real))
+                return false;
+            stack[depth++] = {false, 0, real};
+            break;
+        }
+        case skOperator: {
+            const TNumber a = stack[--depth];
+            const TNumber b = step.Operator == '!' ? TNumber{true, 0, 0.0} : stack[--depth];
+            if (!b.isInt && !a.isInt && ApplyToReals(step.Operator, b.r, a.r, stack[depth])) {
+                ++depth;
+                break;
+            }
+            if (!ApplyToPlain(step.Operator, b, a, stack[depth++]))
+                return false;
+            break;
+        }
+        }
+    }
+    result = stack[0];
+    return true;
+}
+
+// A condition's truth: straight from the stores where its form allows, else by Evaluate.
+bool TAlgorithmImpl::DirectTruth(TPreparedExpression *form, bool &truth) {
+    if (!form || !form->Direct || form->PlainResult != okTruth || FLiteralOnly)
+        return false;
+    const TNesting nesting(*this, form->Reference);
+    TNumber result;
+    if (!RunDirect(*form, result))
+        return false;
+    truth = result.i != 0;
+    return true;
+}
+
 // Fetches what the literal path would substitute for `hole`: a variable's or element's
 // value, or the text of a function call or of random (kept as a text value here).
 Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
@@ -480,9 +692,8 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
 // A coordinate like `j` or `j + 1` straight from its variables, as Evaluate and Coordinate
 // would give it; false, with nothing changed, wherever they might give anything else (an
 // error included), which they then do.
-bool TAlgorithmImpl::PlainCoordinate(const TPreparedExpression *form, int32_t &coordinate) {
-    if (!form || !form->Plain || FDepth >= MaxDepth)
-        return false;
+// PlainCoordinate beyond its inline case of an integer variable.
+bool TAlgorithmImpl::OtherCoordinate(const TPreparedExpression *form, int32_t &coordinate) {
     const TVariable *slot = form->VariableAndOffset ? form->Holes[0].Slot : nullptr;
     if (slot && (slot->Val.IsInteger() || (slot->Val.IsReal() && IsSmallWhole(slot->Val.AsReal())))) {
         // Within 32 bits the evaluator's real sum is exact: the integer sum is the same number.
@@ -555,6 +766,11 @@ Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
         return EvaluateText(form.Text, form.Reference);
     if (form.Holes.empty() && form.Program.size() == 1)
         return form.Constants[0]; // a number or text alone, as in "t := 0"
+    if (form.Direct) {
+        TNumber result;
+        if (RunDirect(form, result))
+            return ValueOfPlain(result, form.PlainResult);
+    }
     if (form.Program.size() == 1 && form.Program[0].Kind == skHole && !form.Holes[0].Sign) {
         // One value alone, the common coordinate and condition: no stacks.
         THole &hole = form.Holes[0];
@@ -567,16 +783,6 @@ Value TAlgorithmImpl::EvaluateForm(TPreparedExpression &form) {
             return value;
         FFetched.push_back(std::move(value));
         return Rebuilt(form, FFetched.size() - 1);
-    }
-
-    if (form.VariablesOnly && form.Plain) {
-        Value result;
-        const auto slotValue = [&form](int k) -> const Value * {
-            const TVariable *slot = form.Holes[k].Slot;
-            return slot ? &slot->Val : nullptr;
-        };
-        if (RunPlain(form, slotValue, result))
-            return result;
     }
 
     if (form.VariablesOnly && InSlots(form)) {

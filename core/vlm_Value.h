@@ -76,6 +76,19 @@ struct Value {
     bool AsBoolean() const { return FBoolean; }
     // The text, to change in place (a text value only).
     std::string &Text() { return FText; }
+    // A number or a truth value in place of a value that holds no text.
+    void SetInteger(int64_t v) {
+        FKind = vkInteger;
+        FInteger = v;
+    }
+    void SetReal(double v) {
+        FKind = vkReal;
+        FReal = v;
+    }
+    void SetBoolean(bool v) {
+        FKind = vkBoolean;
+        FBoolean = v;
+    }
 
     bool operator==(const Value &other) const {
         if (FKind != other.FKind)

@@ -149,7 +149,10 @@ void TAlgorithmImpl::SetElement(TElementName &element, const std::string &name,
                                 TPreparedCoordinates &prepared, bool &split,
                                 const std::string &coordinateText, const Value &value, int coordinatePosition,
                                 int expressionPosition) {
-    const Value stored = Recognise(*this, value, expressionPosition);
+    Value recognised;
+    if (value.IsText())
+        recognised = Recognise(*this, value, expressionPosition);
+    const Value &stored = value.IsText() ? recognised : value; // a number is stored as it is
     if (split && prepared.Parts.size() == 1 && !FLiteralOnly) {
         // One coordinate, the common case: no list is built unless an event or error needs it.
         const TArgumentPart &part = prepared.Parts[0];

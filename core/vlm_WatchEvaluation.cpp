@@ -55,6 +55,7 @@ void TAlgorithmImpl::EvaluateWatch(const std::string &text, bool mayDraw, TWatch
         }
     } restore{*this, FDepth, FPeakDepth, mayDraw ? std::make_unique<std::mt19937_64>(FRandom) : nullptr};
     ++FWatching;
+    const TFlagScope kept(FRunOnce, false); // a watch's form is kept, whatever runs meanwhile
     result.Evaluated = true;
     result.Failed = false;
     result.Truth = false;

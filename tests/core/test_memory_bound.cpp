@@ -2,7 +2,8 @@
 // store (elements of one, two and three coordinates, texts in elements, a text doubled in a
 // variable, elements made downwards) end with the bound's reason on the line that went over
 // it, by both engines; a program within the bound is not touched by it, also when it runs
-// again; and an expression nested far beyond the limit ends the run before it has taken much.
+// again; the prepared program counts against the bound; and an expression nested far beyond
+// the limit ends the run before it has taken much.
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,31 @@ TEST(MemoryBound, AProgramWithinTheBoundRunsAsWithoutItAlsoAgain) {
         EXPECT_EQ(std::vector<std::string>{"160000 abcdefghijklmnopqrstuvwxyz012345678910000 10000"},
                   o.Output);
     }
+}
+
+// The prepared program counts too. A loop whose body is long keeps a prepared entry for each
+// of its commands from the second round on: beyond the bound the run ends with the bound's
+// reason at the command that did not fit, though its values take nothing. The same commands
+// run once keep nothing, so a long algorithm of plain commands runs within a small bound.
+TEST(MemoryBound, ThePreparedProgramCountsAgainstTheBound) {
+    std::string commands;
+    for (int i = 0; i < 20000; ++i)
+        commands += "    x := " + std::to_string(i) + " + 1;\n";
+    const std::string loop =
+        "začátek\n  pro k od 1 do 2 opakuj\n  začátek\n" + commands + "  konec;\n" + "  napiš(x)\nkonec";
+    const TOutcome kept = RunAlgorithm(loop, 4 * MB);
+    ASSERT_TRUE(kept.Errors.empty());
+    EXPECT_TRUE(kept.Output.empty());
+    const std::string reason = ": Algoritmus potřebuje víc paměti, než dovoluje mez 4 MB";
+    ASSERT_GT(kept.Failure.size(), reason.size()) << kept.Failure;
+    EXPECT_EQ(kept.Failure.substr(kept.Failure.size() - reason.size()), reason);
+    const int line = std::stoi(kept.Failure.substr(kept.Failure.find(' ') + 1));
+    EXPECT_GT(line, 4) << "a command of the body's second round, not the loop";
+    EXPECT_EQ(RunAlgorithm(loop, 64 * MB).Output, std::vector<std::string>{"20000"});
+    // The same commands once: nothing of them is kept.
+    const TOutcome once = RunAlgorithm("začátek\n" + commands + "  napiš(x)\nkonec", 1 * MB);
+    EXPECT_EQ("", once.Failure);
+    EXPECT_EQ(once.Output, std::vector<std::string>{"20000"});
 }
 
 // Nested calls and elements: the text is looked through before it is evaluated, so a text

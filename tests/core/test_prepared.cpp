@@ -15,12 +15,21 @@ struct TRun {
     std::string Failure;
 };
 
+// Who listens to the changes: with nobody, the prepared run takes its direct ways (a plain
+// result straight into its variable), which a listener turns off.
+enum TListeners : unsigned char { lsChanges, lsNoChanges };
+
 // `emptyReads` leaves every read value as it is: a variable read so holds the empty value.
-TRun RunWith(TEngine engine, const std::string &body, bool emptyReads) {
+TRun RunWith(TEngine engine, const std::string &body, bool emptyReads, TListeners listeners = lsChanges) {
     TAlgorithm a;
     TRecorder r;
     r.TraceBefore = false;
     r.Attach(a);
+    if (listeners == lsNoChanges) {
+        a.OnVarValueChange = nullptr;
+        a.OnVarArrayChange = nullptr;
+        a.OnBeforeDoCommand = nullptr;
+    }
     if (emptyReads)
         a.OnReadValue = [&r](TAlgorithm &, const std::string &name, Value &) {
             r.Add("read " + Escaped(name));
@@ -98,6 +107,45 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
          "m[1, 2] := 5; i := 1; j := 2; napiš(m[i, j], m[j - 1, i + 1], m[i, j] * 2); napiš(m[j, i])"},
         {"plain operands: elements and a real that is not whole",
          "a[1] := 0.1; a[2] := 3; j := 1; napiš(a[j] * a[j + 1], a[j] < a[j + 1], a[j + 1] / a[j])"},
+        // Read straight from the stores: each of these must leave the direct way.
+        {"direct reads: an element missing, then set, in a loop's condition",
+         "j := 1; pro k od 1 do 3 opakuj začátek jestliže a[j] > 0 pak napiš(k); a[j] := k; konec"},
+        {"direct reads: a text element and a number-looking text element",
+         "a[1] := 7; a[2] := 1; pro j od 1 do 2 opakuj začátek napiš(a[j] + 1, a[j + 1] + 1, a[j + 1] > 5); "
+         "a[1] := 'x'; a[2] := '7'; a[3] := 1.5; konec"},
+        // A command is kept from its second run on, and its forms are read in place from their
+        // second evaluation: these run in loops of four rounds or more.
+        {"direct reads: an element missing after three present ones",
+         "a[1] := 1; a[2] := 2; a[3] := 3; pro k od 1 do 5 opakuj začátek napiš(a[k] * 2); konec"},
+        {"direct reads: a sign before a variable and an element, positive and negative",
+         "a[1] := 4; x := 5; pro k od 1 do 4 opakuj začátek napiš(2 - - a[1], - x ^ 2, 2 - - x, 1 + - a[1]); "
+         "napiš(- a[1]); jestliže k = 3 pak začátek a[1] := -4; x := -5; konec; konec"},
+        {"direct reads: a text element and a number-looking text element",
+         "a[1] := 7; a[2] := 1; i := 1; pro j od 1 do 4 opakuj začátek napiš(a[i] + 1, a[i + 1] + 1, a[i + "
+         "1] > 5); "
+         "jestliže j = 3 pak začátek a[1] := 'x'; a[2] := '7'; konec; konec"},
+        {"direct reads: a scalar of the array's name made inside the loop",
+         "a[1] := 5; pro i od 1 do 4 opakuj začátek x := a[1] + 1; napiš(x); jestliže i = 3 pak a := '12'; "
+         "konec"},
+        {"direct reads: an element far outside the filled range",
+         "a[1] := 1; a[100000000] := 2; pro k od 1 do 4 opakuj začátek j := 1 + (k mod 2) * 99999999; "
+         "napiš(a[j] + a[1]); konec"},
+        {"direct assignment: an integer overflowing into a real",
+         "x := 9223372036854775806 div 1; pro i od 1 do 4 opakuj x := x + 1; napiš(x)"},
+        {"direct assignment: a variable that holds a text, then a number",
+         "s := 'ab'; pro i od 1 do 4 opakuj začátek s := s + i * 2; napiš(s); jestliže i = 2 pak s := 1; "
+         "konec"},
+        {"direct assignment: a real that re-enters by its 15 digits",
+         "x := 1 / 3; pro i od 1 do 4 opakuj začátek x := x * 3; napiš(x, x = 1); x := x / 3 + 1 / 3; konec"},
+        {"direct conditions: a truth variable, a number as a condition, and a failing one",
+         "b := 1 < 2; x := 1; dokud b opakuj začátek x := x + 1; b := x < 5; napiš(x); konec; "
+         "pro k od 1 do 4 opakuj začátek jestliže x - k pak napiš(k); jestliže 1 / (x - 4 - k) > 0 pak "
+         "napiš(k); konec"},
+        {"direct whole division and remainder: signs, reals that are not whole, beyond 2^53",
+         "x := 7; pro k od 1 do 3 opakuj začátek napiš(x mod 3, x div 3, x mod -3, x div -3, 0 - x mod 3, "
+         "x mod 2.5, x div 2.5, x * 9007199254740993 mod 10, 1 / x mod 1); x := 0.5 - x; konec"},
+        {"a for bound changed inside the loop",
+         "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n); konec"},
     };
     for (const TCase &c : cases) {
         const TRun literal = RunWith(enLiteral, c.Body, c.EmptyReads);
@@ -105,6 +153,14 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         EXPECT_EQ(prepared.Trace, literal.Trace) << c.Why << "\n" << c.Body;
         EXPECT_EQ(prepared.Failure, literal.Failure) << c.Why << "\n" << c.Body;
         EXPECT_GT(literal.Trace.size(), 2u) << c.Why; // more than the two status events
+        // Without listeners the writes, errors and the end must still be the literal ones.
+        const TRun quiet = RunWith(enPrepared, c.Body, c.EmptyReads, lsNoChanges);
+        std::vector<std::string> unheard;
+        for (const std::string &line : literal.Trace)
+            if (line.rfind("var ", 0) != 0 && line.rfind("elem ", 0) != 0)
+                unheard.push_back(line);
+        EXPECT_EQ(quiet.Trace, unheard) << c.Why << " (nobody listening)\n" << c.Body;
+        EXPECT_EQ(quiet.Failure, literal.Failure) << c.Why << " (nobody listening)\n" << c.Body;
     }
 }
 

@@ -14,6 +14,7 @@ enum TCliCommand {
     ccmIni,
     ccmTest,
     ccmGrade,
+    ccmExport,
     ccmHelp,
     ccmVersion
 };
@@ -32,6 +33,8 @@ struct TCliOptions {
     unsigned Jobs = 0;                        // grade: runs at once; 0: one per core
     unsigned MemoryLimit = 512;               // test and grade: megabytes of address space per run
     uint64_t RunMemoryLimit = 1ull << 30;     // run: bytes of variables, elements and texts
+    std::string ExportTo;                     // export: python, pascal or c
+    std::string OutputFile;                   // export: empty for stdout
     std::vector<std::string> Operands;        // FILE, FILE SECTION [KEY] for ini, CASES SUBMISSIONS for grade
 };
 

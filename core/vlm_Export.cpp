@@ -415,6 +415,18 @@ TExprType TExportWriter::Compute(const TExprNode &e) {
     }
 }
 
+bool TExportWriter::MayFail(const TExprNode &e) {
+    if (e.Kind == nkElement || e.Kind == nkCall || e.Kind == nkUnfit ||
+        (e.Kind == nkConstant && e.Text == "random"))
+        return true;
+    if (e.Kind == nkBinary && (e.Op == '/' || e.Op == '\\' || e.Op == '#' || e.Op == '^'))
+        return true;
+    for (const TExpr &a : e.Args)
+        if (MayFail(*a))
+            return true;
+    return false;
+}
+
 int TExportWriter::RandomDraws(const TExprNode &e) {
     int n = e.Kind == nkConstant && e.Text == "random" ? 1 : 0;
     for (const TExpr &a : e.Args)
@@ -487,6 +499,14 @@ bool TExportWriter::CounterReadAfter(const TExportCommand &loop) const {
 }
 
 // --- Warnings, helpers, names, output -------------------------------------------------------
+
+std::string TExportWriter::KindProblem(TExportKind k) {
+    if (k == xkUnknown)
+        return "a name that never gets a value";
+    if (k == xkConflict)
+        return "a variable that holds truth values and other values";
+    return "a text or truth value used as a number";
+}
 
 std::string TExportWriter::Unfit(int line, const std::string &why) {
     for (const TExportWarning &w : FWarnings)

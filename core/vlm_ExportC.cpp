@@ -241,16 +241,18 @@ private:
     }
 
     std::string Num(const TExprNode &e, int level) {
+        if (e.Kind == nkUnfit)
+            return Wrap(BadNumber(e.Text), level);
         const TExprType t = TypeOf(e);
         if (t.Kind != xkNumber)
-            return Wrap(BadNumber(t.Kind == xkUnknown ? "a name that never gets a value"
-                                                      : "a text or truth value used as a number"),
-                        level);
+            return Wrap(BadNumber(KindProblem(t.Kind)), level);
         return Wrap(Expr(e), level);
     }
 
     // A text (char *) of any value.
     std::string Txt(const TExprNode &e) {
+        if (e.Kind == nkUnfit)
+            return "(" + Bad(e.Text) + ", \"\")";
         const TExprType t = TypeOf(e);
         if (t.Kind == xkNumber) {
             Use("text");
@@ -260,7 +262,7 @@ private:
             return "(" + Wrap(Expr(e), clUnary) + " ? \"True\" : \"False\")";
         if (t.Kind == xkText || t.Kind == xkMixed)
             return Expr(e).Text;
-        return "(" + Bad("a name that never gets a value") + ", \"\")";
+        return "(" + Bad(KindProblem(t.Kind)) + ", \"\")";
     }
 
     TC Truth(const TExprNode &e) {
@@ -400,6 +402,8 @@ private:
     void Command(const TExportCommand &c) {
         FLine = c.Line;
         Comments(c.CommentsBefore);
+        if (DrawsOf(c) > 1)
+            Bad("more than one random in one command: C does not fix the order they are drawn in");
         switch (c.Kind) {
         case ecAssign: {
             if (!c.Coords.empty() && IsCharacterAccess(c.Target)) {
@@ -546,6 +550,18 @@ private:
         return t;
     }
 
+    static int DrawsOf(const TExportCommand &c) {
+        int n = 0;
+        for (const TExpr *e : {&c.Expr, &c.Last})
+            if (*e)
+                n += RandomDraws(**e);
+        for (const TExpr &e : c.Coords)
+            n += RandomDraws(*e);
+        for (const TExpr &e : c.Parts)
+            n += RandomDraws(*e);
+        return n;
+    }
+
     void Dependencies() {
         if (Uses("random")) {
             Use("text");
@@ -647,9 +663,9 @@ TC TCWriter::Expr(const TExprNode &e) {
             if (TypeOf(e).Kind == xkText) {
                 const bool lText = lt.Kind == xkText, rText = rt.Kind == xkText;
                 if (!lText && !rText)
-                    return {"(" + Bad("a + whose operands may both be numbers") + ", \"\")", clAtom};
+                    return {"(" + Bad("a + whose sides may be numbers") + ", \"\")", clAtom};
                 if ((lt.Kind == xkMixed && !rText) || (rt.Kind == xkMixed && !lText))
-                    return {"(" + Bad("a + of a value that may be a number") + ", \"\")", clAtom};
+                    return {"(" + Bad("a + whose sides may be numbers") + ", \"\")", clAtom};
                 Use("cat");
                 return {"cat(" + Txt(l) + ", " + Txt(r) + ")", clAtom};
             }
@@ -678,8 +694,12 @@ TC TCWriter::Expr(const TExprNode &e) {
             Use("power");
             return {"power(" + Num(l, 0) + ", " + Num(r, 0) + ")", clAtom};
         case '&':
+            if (MayFail(r)) // the language evaluates both sides: & does not skip the right one
+                return {"(" + Truth(l).Text + ") & (" + Truth(r).Text + ")", clAnd};
             return {Wrap(Truth(l), clAnd) + " && " + Wrap(Truth(r), clAnd + 1), clAnd};
         case '|':
+            if (MayFail(r))
+                return {"(" + Truth(l).Text + ") | (" + Truth(r).Text + ")", clAnd};
             // gcc -Wall wants the && inside an || in brackets.
             return {Wrap(Truth(l), clAnd + 1) + " || " + Wrap(Truth(r), clAnd + 1), clOr};
         default:

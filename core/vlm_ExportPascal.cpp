@@ -228,6 +228,7 @@ protected:
         Line("program " + FProgramName + ";");
         Line("");
         Line("{$mode objfpc}{$H+}");
+        Line("{$B+} // and, or: both sides are evaluated, as the language does");
         Line("");
         Dependencies();
         Line(std::string("uses SysUtils, Math") + (Uses("array") ? ", Generics.Collections" : "") + ";");
@@ -291,14 +292,17 @@ private:
     TPas Expr(const TExprNode &e);
 
     std::string Num(const TExprNode &e, int level) {
+        if (e.Kind == nkUnfit)
+            return Bad(e.Text);
         const TExprType t = TypeOf(e);
         if (t.Kind != xkNumber)
-            return Bad(t.Kind == xkUnknown ? "a name that never gets a value"
-                                           : "a text or truth value used as a number");
+            return Bad(KindProblem(t.Kind));
         return Wrap(Expr(e), level);
     }
 
     std::string Txt(const TExprNode &e) {
+        if (e.Kind == nkUnfit)
+            return Bad(e.Text, "Text");
         const TExprType t = TypeOf(e);
         if (t.Kind == xkNumber) {
             Use("numbertext");
@@ -308,7 +312,7 @@ private:
             return "BoolToStr(" + Expr(e).Text + ", 'True', 'False')";
         if (t.Kind == xkText || t.Kind == xkMixed)
             return Expr(e).Text;
-        return Bad("a name that never gets a value", "Text");
+        return Bad(KindProblem(t.Kind), "Text");
     }
 
     TPas Truth(const TExprNode &e) {
@@ -438,6 +442,8 @@ private:
     void Command(const TExportCommand &c) {
         FLine = c.Line;
         Comments(c.CommentsBefore);
+        if (DrawsOf(c) > 1)
+            Bad("more than one random in one command: Pascal does not fix the order they are drawn in");
         switch (c.Kind) {
         case ecAssign: {
             if (!c.Coords.empty() && IsCharacterAccess(c.Target)) {
@@ -589,7 +595,11 @@ private:
             Flush();
             Line("for " + i + " := " + first + " to " + last + " do");
             Body(c, c.Body, true);
-            if (after)
+            if (after && c.Expr->Kind == nkNumber && c.Last->Kind == nkNumber)
+                Line(i + " := " +
+                     std::to_string(static_cast<long long>(std::max(c.Expr->Number, c.Last->Number + 1))) +
+                     "; // the counter after the loop, as the language leaves it");
+            else if (after)
                 Line(i + " := Max(" + first + ", " + last +
                      " + 1); // the counter after the loop, as the language leaves it");
             return;
@@ -602,6 +612,18 @@ private:
         Line("while " + step + " <= " + stop + " do");
         Body(c, c.Body, true, i + " := " + step + ";", step + " := " + step + " + 1;");
         Line(i + " := " + step + "; // the counter after the loop, as the language leaves it");
+    }
+
+    static int DrawsOf(const TExportCommand &c) {
+        int n = 0;
+        for (const TExpr *e : {&c.Expr, &c.Last})
+            if (*e)
+                n += RandomDraws(**e);
+        for (const TExpr &e : c.Coords)
+            n += RandomDraws(*e);
+        for (const TExpr &e : c.Parts)
+            n += RandomDraws(*e);
+        return n;
     }
 
     void Dependencies() {
@@ -688,9 +710,9 @@ TPas TPascalWriter::Expr(const TExprNode &e) {
             if (TypeOf(e).Kind == xkText) {
                 const bool lText = lt.Kind == xkText, rText = rt.Kind == xkText;
                 if (!lText && !rText)
-                    return {Bad("a + whose operands may both be numbers", "Text"), alAtom};
+                    return {Bad("a + whose sides may be numbers", "Text"), alAtom};
                 if ((lt.Kind == xkMixed && !rText) || (rt.Kind == xkMixed && !lText))
-                    return {Bad("a + of a value that may be a number", "Text"), alAtom};
+                    return {Bad("a + whose sides may be numbers", "Text"), alAtom};
                 auto side = [&](const TExprNode &n, int level) {
                     const TExprType t = TypeOf(n);
                     return t.Kind == xkText || t.Kind == xkMixed ? Wrap(Expr(n), level) : Txt(n);

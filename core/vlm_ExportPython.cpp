@@ -3,6 +3,8 @@
 // are written from the tree with Python's priorities, so brackets appear where Python needs
 // them (its `not` binds looser than a comparison, its comparisons chain).
 
+#include <algorithm>
+
 #include "vlm_Encoding.h"
 #include "vlm_ExportWriter.h"
 #include "vlm_Expressions.h"
@@ -100,14 +102,17 @@ private:
     TPy Expr(const TExprNode &e);
 
     std::string Num(const TExprNode &e, int level) {
+        if (e.Kind == nkUnfit)
+            return Bad(e.Text);
         const TExprType t = TypeOf(e);
         if (t.Kind != xkNumber)
-            return Bad(t.Kind == xkUnknown ? "a name that never gets a value"
-                                           : "a text or truth value used as a number");
+            return Bad(KindProblem(t.Kind));
         return Wrap(Expr(e), level);
     }
 
     std::string Txt(const TExprNode &e) {
+        if (e.Kind == nkUnfit)
+            return Bad(e.Text);
         const TExprType t = TypeOf(e);
         if (t.Kind == xkNumber) {
             Use("text");
@@ -117,7 +122,7 @@ private:
             return "str(" + Expr(e).Text + ")";
         if (t.Kind == xkText || t.Kind == xkMixed)
             return Expr(e).Text;
-        return Bad("a name that never gets a value");
+        return Bad(KindProblem(t.Kind));
     }
 
     TPy TxtPy(const TExprNode &e, int level) {
@@ -389,7 +394,11 @@ private:
             end = Expr(*c.Last->Args[0]).Text; // range(1, n) for 1 to n - 1
         Line("for " + counter + " in range(" + first + ", " + end + "):");
         Body(c, c.Body, true);
-        if (after)
+        if (after && c.Expr->Kind == nkNumber && c.Last->Kind == nkNumber)
+            Line(counter + " = " +
+                 std::to_string(static_cast<long long>(std::max(c.Expr->Number, c.Last->Number + 1))) +
+                 "  # the counter after the loop, as the language leaves it");
+        else if (after)
             Line(counter + " = max(" + first + ", " + end +
                  ")  # the counter after the loop, as the language leaves it");
     }
@@ -478,9 +487,9 @@ TPy TPythonWriter::Expr(const TExprNode &e) {
             if (TypeOf(e).Kind == xkText) {
                 const bool lText = lt.Kind == xkText, rText = rt.Kind == xkText;
                 if (!lText && !rText)
-                    return {Bad("a + whose operands may both be numbers"), plAtom};
+                    return {Bad("a + whose sides may be numbers"), plAtom};
                 if ((lt.Kind == xkMixed && !rText) || (rt.Kind == xkMixed && !lText))
-                    return {Bad("a + of a value that may be a number"), plAtom};
+                    return {Bad("a + whose sides may be numbers"), plAtom};
                 return {TxtPy(l, plAdd).Text + " + " + TxtPy(r, plAdd + 1).Text, plAdd};
             }
             return arith("+", plAdd);
@@ -503,8 +512,14 @@ TPy TPythonWriter::Expr(const TExprNode &e) {
             Use("math");
             return {"math.pow(" + Num(l, 0) + ", " + Num(r, 0) + ")", plAtom};
         case '&':
-            return {Wrap(Truth(l), plAnd) + " and " + Wrap(Truth(r), plAnd + 1), plAnd};
         case '|':
+            if (MayFail(r)) {
+                // Both sides are evaluated, as the language does: & and | do not skip the right one.
+                const char *sym = op == '&' ? " & " : " | ";
+                return {"(" + Truth(l).Text + ")" + sym + "(" + Truth(r).Text + ")", plCompare};
+            }
+            if (op == '&')
+                return {Wrap(Truth(l), plAnd) + " and " + Wrap(Truth(r), plAnd + 1), plAnd};
             return {Wrap(Truth(l), plOr) + " or " + Wrap(Truth(r), plOr + 1), plOr};
         default:
             break;

@@ -61,6 +61,10 @@ protected:
     std::vector<TSymbol *> Scalars();
     std::vector<TSymbol *> Arrays();
     bool UsesRandom() const { return FUsesRandom; }
+    // Whether evaluating an expression may end the run (an element, a call, a division) or
+    // draw a random number: the language evaluates both sides of and/or, so such a right side
+    // must not be skipped.
+    static bool MayFail(const TExprNode &e);
     // How many times `random` is drawn in an expression.
     static int RandomDraws(const TExprNode &e);
     // Whether a command in `body` gives `name` a value.
@@ -71,6 +75,8 @@ protected:
     bool CounterReadAfter(const TExportCommand &loop) const;
 
     // --- warnings: the reason goes to the list and, as the returned text, into the program
+    // Why a value of kind `k` cannot stand where a number (or any value) is wanted.
+    static std::string KindProblem(TExportKind k);
     std::string Unfit(int line, const std::string &why);
     int FLine = 0; // the line of the command being written
 

@@ -10,6 +10,8 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation2 xdg-utils poppler-utils desktop-file-utils shared-mime-info
   xvfb xauth xdotool imagemagick openbox
+  # The export test compiles the exported programs: fpc and its run-time units (no IDE).
+  fp-compiler fp-units-rtl
 )
 
 missing=()

@@ -5,6 +5,7 @@
 // settings, help and the about box are in the table already (so menus, toolbars and language
 // files are complete) and stay disabled until their handlers are connected.
 #include "frm_Algorithms.h"
+#include "unt_ExportMenu.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -267,6 +268,7 @@ void TfrmAlgorithms::CreateMenus() {
     mnuFile->addSeparator();
     mnuFile->addAction(actPreview);
     mnuFile->addAction(actPrint);
+    AddExportMenu(*this, mnuFile);
     mnuFile->addSeparator();
     mnuFile->addAction(actExit);
 

@@ -490,7 +490,8 @@ private:
                         a = "ToUtf8(" + a + ")";
                     }
                 }
-                args += (args.empty() ? "" : ", ") + a;
+                // One text joined first: the line appears only once every part is evaluated.
+                args += (args.empty() ? "" : " + ") + a;
             }
             Flush();
             Line(args.empty() ? "WriteLn;" : "WriteLn(" + args + ");");

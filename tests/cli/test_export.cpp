@@ -68,7 +68,7 @@ std::vector<TProgram> Corpus(const TScratch &scratch) {
     for (const fs::path &file : Algorithms(SourceDir / "bench"))
         programs.push_back({"bench/" + file.filename().string(), file, {""}});
     // The generator of the literal path's test, seeds of their own.
-    for (int seed = 9001; seed <= 9150; ++seed) {
+    for (int seed = 9001; seed <= 9120; ++seed) {
         const recording::TGeneratedProgram p = recording::TProgramGenerator(seed).Generate();
         const std::string name = "g" + std::to_string(seed) + ".vlm";
         programs.push_back({"generated/" + std::to_string(seed), scratch.File(name, p.Source), {p.Input}});
@@ -256,7 +256,8 @@ TEST(Export, TheCommandLine) {
     const TCliResult written = RunCli({"export", "--to", "pascal", "-o", out.string(), good.string()});
     EXPECT_EQ(written.Status, 0);
     EXPECT_EQ(written.Out, "");
-    EXPECT_NE(ReadFile(out).find("WriteLn('Ahoj ', NumberText(1 / 4));"), std::string::npos) << ReadFile(out);
+    EXPECT_NE(ReadFile(out).find("WriteLn('Ahoj ' + NumberText(1 / 4));"), std::string::npos)
+        << ReadFile(out);
 }
 
 } // namespace

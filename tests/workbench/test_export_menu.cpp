@@ -52,7 +52,7 @@ TEST_F(ExportMenuTest, EachTargetWritesTheProgram) {
     EXPECT_TRUE(
         Exported("actExportPython", algorithm, "a.py").contains("print('Ahoj ', text(div(7, 2)), sep='')"));
     EXPECT_TRUE(Exported("actExportPascal", algorithm, "a.pas")
-                    .contains("WriteLn('Ahoj ', NumberText(IntDiv(7, 2)));"));
+                    .contains("WriteLn('Ahoj ' + NumberText(IntDiv(7, 2)));"));
     EXPECT_TRUE(
         Exported("actExportC", algorithm, "a.c").contains("printf(\"Ahoj %s\\n\", text(int_div(7, 2)));"));
     EXPECT_TRUE(Export.Informations.isEmpty());

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli_Cases.h"
+#include "cli_Export.h"
 #include "cli_Grade.h"
 #include "cli_Language.h"
 #include "cli_Options.h"
@@ -178,6 +179,19 @@ int RunCommand(const TCliOptions &options) {
             return GradeSubmissions(options);
         case ccmCases:
             return WriteStudentCopy(options);
+        case ccmExport: {
+            // Only a correct algorithm is exported: the check reports its first error as run does.
+            TCoreDocument document;
+            if (!ReadDocument(options.Operands[0], document))
+                return ceUsage;
+            TCliOptions own = options;
+            own.PseudoMode = PseudoModeFor(options, document.Text);
+            own.Command = ccmCheck;
+            const int status = CheckOrRunAlgorithm(own, options.Operands[0], SplitCoreLines(document.Text));
+            if (status != ceOk)
+                return status;
+            return ExportProgram(own, options.Operands[0], document.Text, document.Placeholders);
+        }
         }
     } catch (const std::exception &e) {
         PrintLine(stderr, std::string("velmora-cli: ") + e.what());

@@ -16,6 +16,8 @@ const char *const CliUsage =
     "                        [--junit FILE] [--spreadsheet] [--jobs N] [--memory SIZE]\n"
     "                        CASES.tests SUBMISSIONS\n"
     "  velmora-cli cases     --student CASES.tests -o OUT.tests\n"
+    "  velmora-cli export    --to python|pascal|c [--code|--pseudo] [--language FILE.lng]\n"
+    "                        [--seed N] [-o OUT] FILE\n"
     "  velmora-cli --help | --version\n"
     "\n"
     "  check      checks the syntax of an algorithm\n"
@@ -24,6 +26,7 @@ const char *const CliUsage =
     "  translate  prints the algorithm in the other vocabulary\n"
     "  ini        prints a value (or the key names of a section) of a language file\n"
     "  test       runs every case of NAME.tests (or --tests FILE) and tells which pass\n"
+    "  export     writes the algorithm as a Python, Pascal or C program (stdout without -o)\n"
     "  grade      runs every .vlm of the folder SUBMISSIONS against the cases and writes reports\n"
     "  cases      writes the student copy of a case file: the hidden cases left out\n"
     "\n"
@@ -32,7 +35,9 @@ const char *const CliUsage =
     "                    (without either: code when the first word after comments is \"begin\")\n"
     "  --language FILE   pseudocode words and error texts of a language file\n"
     "  --trace[=OUT]     one line per event of the run to OUT (default stderr)\n"
-    "  --seed N          repeatable numbers from random\n"
+    "  --seed N          repeatable numbers from random (export: those of run --seed N)\n"
+    "  --to LANGUAGE     export: python, pascal or c\n"
+    "  -o, --output OUT  export: the file to write\n"
     "  --literal         read every command and expression from the text each time it runs\n"
     "                    (slow; the reference the normal run is compared with)\n"
     "  --memory SIZE     what a run's variables, elements and texts may take: megabytes, or a\n"
@@ -51,7 +56,10 @@ const char *const CliUsage =
     "test: 0 every case passed, 1 a case failed, 2 usage error or unreadable files.\n"
     "grade: 0 the reports were written, 2 usage error or unreadable files.\n"
     "On SIGINT or SIGTERM everything written so far is flushed, and the runs of test and grade\n"
-    "end with velmora-cli.\n";
+    "end with velmora-cli.\n"
+    "export: 0 written, 1 the check reported an error, 2 usage error or unreadable file,\n"
+    "4 written with warnings: the algorithm uses something the language cannot express\n"
+    "faithfully (named at the top of the program and at the place, and on stderr).\n";
 
 namespace {
 
@@ -62,6 +70,7 @@ bool CommandFromName(const std::string &name, TCliCommand &command) {
     } commands[] = {
         {"check", ccmCheck}, {"run", ccmRun},   {"format", ccmFormat}, {"translate", ccmTranslate},
         {"ini", ccmIni},     {"test", ccmTest}, {"grade", ccmGrade},   {"cases", ccmCases},
+        {"export", ccmExport},
         {"--help", ccmHelp}, {"-h", ccmHelp},   {"help", ccmHelp},     {"--version", ccmVersion}};
     for (const auto &c : commands)
         if (name == c.Name) {
@@ -129,6 +138,14 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
     bool operandsOnly = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string &arg = args[i];
+        if (!operandsOnly && command == ccmExport && arg == "-o") {
+            if (i + 1 >= args.size()) {
+                error = "option -o needs a value";
+                return false;
+            }
+            options.OutputFile = args[++i];
+            continue;
+        }
         if (operandsOnly || arg.size() < 2 || arg[0] != '-') {
             options.Operands.push_back(arg);
             continue;
@@ -192,7 +209,17 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
             options.MemoryLimit = bytes;
         } else if (command == ccmRun && arg == "--literal") {
             options.Literal = true;
-        } else if (command == ccmRun && name == "--seed") {
+        } else if (command == ccmExport && name == "--to") {
+            if (!takeValue(options.ExportTo))
+                return false;
+            if (options.ExportTo != "python" && options.ExportTo != "pascal" && options.ExportTo != "c") {
+                error = "--to takes python, pascal or c, not '" + options.ExportTo + "'";
+                return false;
+            }
+        } else if (command == ccmExport && name == "--output") {
+            if (!takeValue(options.OutputFile))
+                return false;
+        } else if ((command == ccmRun || command == ccmExport) && name == "--seed") {
             std::string text;
             if (!takeValue(text))
                 return false;
@@ -238,6 +265,10 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
         }
     }
 
+    if (command == ccmExport && options.ExportTo.empty()) {
+        error = "export needs --to python, pascal or c";
+        return false;
+    }
     const size_t n = options.Operands.size();
     if (command == ccmCases && (!options.StudentCopy || options.OutputFile.empty() || n != 1)) {
         error = "cases takes --student CASES.tests -o OUT.tests";

@@ -15,6 +15,7 @@ enum TCliCommand {
     ccmTest,
     ccmGrade,
     ccmCases,
+    ccmExport,
     ccmHelp,
     ccmVersion
 };

@@ -7,7 +7,8 @@
 #include "cli_Options.h"
 #include "vlm_Value.h"
 
-enum TCliExit { ceOk = 0, ceError = 1, ceUsage = 2, ceEndedEarly = 3 };
+// ceUnfaithful: export wrote a program that does not do exactly what the algorithm does.
+enum TCliExit { ceOk = 0, ceError = 1, ceUsage = 2, ceEndedEarly = 3, ceUnfaithful = 4 };
 
 // `lines` are the algorithm's lines in core text; `fileName` is how the file is named in
 // messages. Returns the exit status.

@@ -11,6 +11,8 @@ packages=(
   fonts-liberation2 xdg-utils poppler-utils desktop-file-utils shared-mime-info
   xvfb xauth xdotool imagemagick openbox
   chromium
+  # The export test compiles the exported programs: fpc and its run-time units (no IDE).
+  fp-compiler fp-units-rtl
 )
 
 missing=()

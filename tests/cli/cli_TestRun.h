@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -60,17 +61,16 @@ private:
 // Where the child's stderr goes: a file of its own, or into stdout as under 2>&1.
 enum TStderrTarget { stOwnFile, stStdout };
 
-// stdin, stdout and stderr go through files, so no pipe can fill up and block either side.
-inline TCliResult RunCli(const std::vector<std::string> &args, const std::string &input = "",
-                         TStderrTarget stderrTarget = stOwnFile) {
-    static int counter = 0;
+// Runs any program (found on PATH when `argv[0]` has no "/"). stdin, stdout and stderr go
+// through files, so no pipe can fill up and block either side.
+inline TCliResult RunProgram(std::vector<std::string> argv, const std::string &input = "",
+                             TStderrTarget stderrTarget = stOwnFile) {
+    static std::atomic<int> counter{0};
     const fs::path base = fs::temp_directory_path() /
                           ("velmora-cli-io-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     const fs::path in = base.string() + ".in", out = base.string() + ".out", err = base.string() + ".err";
     WriteFile(in, input);
 
-    std::vector<std::string> argv{VELMORA_CLI};
-    argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char *> cargv;
     for (std::string &a : argv)
         cargv.push_back(a.data());
@@ -87,7 +87,7 @@ inline TCliResult RunCli(const std::vector<std::string> &args, const std::string
         dup2(fin, 0);
         dup2(fout, 1);
         dup2(stderrTarget == stStdout ? fout : ferr, 2);
-        execv(cargv[0], cargv.data());
+        execvp(cargv[0], cargv.data());
         _exit(127);
     }
     int status = 0;
@@ -100,6 +100,13 @@ inline TCliResult RunCli(const std::vector<std::string> &args, const std::string
     fs::remove(out, ec);
     fs::remove(err, ec);
     return result;
+}
+
+inline TCliResult RunCli(const std::vector<std::string> &args, const std::string &input = "",
+                         TStderrTarget stderrTarget = stOwnFile) {
+    std::vector<std::string> argv{VELMORA_CLI};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, input, stderrTarget);
 }
 
 // Starts velmora-cli with pipes on stdin and stdout, writes nothing to its stdin, and collects

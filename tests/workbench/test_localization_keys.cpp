@@ -119,7 +119,10 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
             Keys({"actViewTrace", "actViewTimeline", "actStepBack"}, "Hint") +
             QStringList{"cbxTraceLayout.Items"} +
             // The run report.
-            QStringList{"actRunReport.Caption", "actRunReport.Hint"};
+            QStringList{"actRunReport.Caption", "actRunReport.Hint"} +
+            // File > Export as.
+            Keys({"mnuExportAs", "actExportPython", "actExportPascal", "actExportC"}, "Caption") +
+            Keys({"actExportPython", "actExportPascal", "actExportC"}, "Hint");
 
         // No "frmEditor.Caption": a translation of open windows would rename every document.
         k["frmEditor"] = {"svdFile.Title", "svdFile.Filter", "sedEditor.Lines.New"};

@@ -6,6 +6,7 @@
 // files are complete) and stay disabled until their handlers are connected.
 #include "frm_Algorithms.h"
 #include "unt_Enabling.h"
+#include "unt_ExportMenu.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -264,6 +265,7 @@ void TfrmAlgorithms::CreateMenus() {
     mnuFile->addSeparator();
     mnuFile->addAction(actPreview);
     mnuFile->addAction(actPrint);
+    AddExportMenu(*this, mnuFile);
     mnuFile->addSeparator();
     mnuFile->addAction(actExit);
 

@@ -1,0 +1,140 @@
+#include "unt_ExportMenu.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include "frm_Algorithms.h"
+#include "frm_Editor.h"
+#include "unt_Localization.h"
+#include "unt_Prompts.h"
+#include "vlm_Encoding.h"
+#include "vlm_Export.h"
+
+namespace {
+
+QString Message(const char *key, const QVariantList &args) {
+    try {
+        return FormatMessage(QString::fromLatin1(key), args);
+    } catch (const std::exception &) {
+        QStringList parts;
+        for (const QVariant &arg : args)
+            parts << arg.toString();
+        return parts.join(QLatin1Char(' '));
+    }
+}
+
+// The first error of a check of `lines`, as the error list words it; empty when there is none.
+QString CheckError(const TArrayOfString &lines, const TKeyWords &keyWords) {
+    TAlgorithm check("algExport");
+    check.KeyWords().Assign(keyWords);
+    check.Algoritmus = lines;
+    check.SetMode(mdControl);
+    QString error;
+    check.OnCompileError = [&](TAlgorithm &, const std::string &message, int code, int line, int) {
+        error = Message("Error", {code, line, QString::fromStdString(Cp1250ToUtf8(message))});
+    };
+    try {
+        check.Execute();
+    } catch (const std::exception &e) {
+        if (error.isEmpty())
+            error = QString::fromStdString(Cp1250ToUtf8(e.what()));
+    }
+    if (error.isEmpty() && !check.LastFailure().empty())
+        error = QString::fromStdString(Cp1250ToUtf8(check.LastFailure()));
+    return error;
+}
+
+void ExportActive(TfrmAlgorithms &window, TExportTarget target) {
+    TfrmEditor *editor = window.ActiveEditor();
+    if (!editor)
+        return;
+    const QString caption = GetMessageText(QStringLiteral("ExportCaption"));
+    std::vector<char32_t> placeholders;
+    const TArrayOfString lines = editor->CoreLines(&placeholders);
+    const QString error = CheckError(lines, window.algAlgorithm.KeyWords());
+    if (!error.isEmpty()) {
+        Prompter().Error(&window, caption, Message("ExportNeedsCorrect", {error}));
+        return;
+    }
+
+    static const char *const filters[] = {"Python (*.py)", "Pascal (*.pas)", "C (*.c)"};
+    QFileDialog dialog(&window, caption);
+    dialog.setObjectName(QStringLiteral("svdExport"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QString::fromLatin1(filters[target])});
+    const std::string extension = ExportExtension(target);
+    dialog.setDefaultSuffix(QString::fromStdString(extension.substr(1)));
+    const QFileInfo source(editor->FileName);
+    if (!editor->FileName.isEmpty())
+        dialog.selectFile(
+            source.dir().filePath(source.completeBaseName() + QString::fromStdString(extension)));
+    const QStringList chosen = Prompter().ChooseFiles(&dialog);
+    if (chosen.isEmpty())
+        return;
+
+    TExportOptions options;
+    options.Target = target;
+    options.Title = Utf8ToCp1250(QFileInfo(chosen.front()).completeBaseName().toStdString());
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += (i ? "\r\n" : "") + lines[i];
+    const TExportResult result = ExportAlgorithm(text, window.algAlgorithm.KeyWords(), options);
+    const QByteArray bytes = QByteArray::fromStdString(Cp1250ToUtf8(result.Text, placeholders));
+    QFile file(chosen.front());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.flush()) {
+        Prompter().Error(&window, caption,
+                         Message("ExportFailed", {QDir::toNativeSeparators(chosen.front())}));
+        return;
+    }
+    if (!result.Faithful()) {
+        QStringList warnings;
+        for (const TExportWarning &w : result.Warnings)
+            warnings << Message("ExportWarningLine", {w.Line, QString::fromStdString(Cp1250ToUtf8(w.Text))});
+        Prompter().Information(&window, caption,
+                               GetMessageText(QStringLiteral("ExportWarnings")) + QStringLiteral("\n\n") +
+                                   warnings.join('\n'));
+    }
+}
+
+} // namespace
+
+void AddExportMenu(TfrmAlgorithms &window, QMenu *file) {
+    QMenu *menu = new QMenu(QStringLiteral("E&xportovat jako"), &window);
+    menu->setObjectName(QStringLiteral("mnuExportAs"));
+    const struct {
+        const char *Name, *Caption, *Hint;
+        TExportTarget Target;
+    } targets[] = {
+        {"actExportPython", "&Python...", "Zapsat algoritmus jako program v jazyce Python", etPython},
+        {"actExportPascal", "P&ascal...", "Zapsat algoritmus jako program v jazyce Pascal", etPascal},
+        {"actExportC", "&C...", "Zapsat algoritmus jako program v jazyce C", etC},
+    };
+    for (const auto &t : targets) {
+        QAction *action = new QAction(QString::fromUtf8(t.Caption), &window);
+        action->setObjectName(QString::fromLatin1(t.Name));
+        action->setToolTip(QString::fromUtf8(t.Hint));
+        action->setStatusTip(QString::fromUtf8(t.Hint));
+        const TExportTarget target = t.Target;
+        QObject::connect(action, &QAction::triggered, &window, [&window, target] {
+            try {
+                ExportActive(window, target);
+            } catch (const std::exception &e) {
+                Prompter().Error(&window, QGuiApplication::applicationDisplayName(),
+                                 QString::fromStdString(e.what()));
+            }
+        });
+        menu->addAction(action);
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [&window, menu] {
+        const bool enabled = window.ActiveEditor() && window.algAlgorithm.Status() == rsIdle;
+        for (QAction *action : menu->actions())
+            action->setEnabled(enabled);
+    });
+    file->addMenu(menu);
+}

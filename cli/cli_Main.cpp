@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli_Grade.h"
+#include "cli_Growth.h"
 #include "cli_Language.h"
 #include "cli_Options.h"
 #include "cli_Runner.h"
@@ -169,6 +170,14 @@ int RunCommand(const TCliOptions &options) {
             TCliOptions own = options;
             own.PseudoMode = PseudoModeFor(options, document.Text);
             return CheckOrRunAlgorithm(own, options.Operands[0], SplitCoreLines(document.Text));
+        }
+        case ccmGrowth: {
+            TCoreDocument document;
+            if (!ReadDocument(options.Operands[0], document))
+                return ceUsage;
+            TCliOptions own = options;
+            own.PseudoMode = PseudoModeFor(options, document.Text);
+            return GrowthOfAlgorithm(own, options.Operands[0], SplitCoreLines(document.Text));
         }
         case ccmTest:
             return TestAlgorithm(options);

@@ -14,6 +14,8 @@ const char *const CliUsage =
     "                        NAME.vlm\n"
     "  velmora-cli grade     [--code|--pseudo] [--language FILE.lng] [--csv FILE] [--html FILE]\n"
     "                        [--junit FILE] [--jobs N] [--memory MB] CASES.tests SUBMISSIONS\n"
+    "  velmora-cli growth    [--code|--pseudo] [--language FILE.lng] [--tests FILE] [--experiment NAME]\n"
+    "                        [--csv OUT] [--svg OUT] [--log] FILE\n"
     "  velmora-cli --help | --version\n"
     "\n"
     "  check      checks the syntax of an algorithm\n"
@@ -23,6 +25,8 @@ const char *const CliUsage =
     "  ini        prints a value (or the key names of a section) of a language file\n"
     "  test       runs every case of NAME.tests (or --tests FILE) and tells which pass\n"
     "  grade      runs every .vlm of the folder SUBMISSIONS against the cases and writes reports\n"
+    "  growth     runs the growth experiment of NAME.tests for every size n and prints the counts\n"
+    "             (commands, comparisons, element assignments, reads, writes) and their best fit\n"
     "\n"
     "  --pseudo          the Czech pseudocode vocabulary\n"
     "  --code            the English code vocabulary\n"
@@ -38,6 +42,8 @@ const char *const CliUsage =
     "  --csv, --html, --junit FILE   grade's reports: a table, a page, JUnit XML\n"
     "  --jobs N          runs at once (default: one per core)\n"
     "  --memory MB       address space of one run (default 512)\n"
+    "  --experiment NAME growth: the experiment \"+++ growth NAME\" (default: the first)\n"
+    "  --csv, --svg OUT  growth: the table as CSV, the plot as SVG (--log: logarithmic axes)\n"
     "\n"
     "Exit status: 0 completed, 1 an error was reported, 2 usage error or unreadable file,\n"
     "3 the check or run ended early without an error (input ended, or another failure).\n"
@@ -50,10 +56,10 @@ bool CommandFromName(const std::string &name, TCliCommand &command) {
     static const struct {
         const char *Name;
         TCliCommand Command;
-    } commands[] = {{"check", ccmCheck},         {"run", ccmRun},          {"format", ccmFormat},
-                    {"translate", ccmTranslate}, {"ini", ccmIni},          {"test", ccmTest},
-                    {"grade", ccmGrade},         {"--help", ccmHelp},      {"-h", ccmHelp},
-                    {"help", ccmHelp},           {"--version", ccmVersion}};
+    } commands[] = {
+        {"check", ccmCheck}, {"run", ccmRun},   {"format", ccmFormat}, {"translate", ccmTranslate},
+        {"ini", ccmIni},     {"test", ccmTest}, {"grade", ccmGrade},   {"growth", ccmGrowth},
+        {"--help", ccmHelp}, {"-h", ccmHelp},   {"help", ccmHelp},     {"--version", ccmVersion}};
     for (const auto &c : commands)
         if (name == c.Name) {
             command = c.Command;
@@ -190,7 +196,19 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
                 return false;
             }
             options.Seed = seed;
-        } else if (command == ccmTest && name == "--tests") {
+        } else if (command == ccmGrowth && (name == "--csv" || name == "--svg" || name == "--experiment")) {
+            std::string &into = name == "--csv"   ? options.CsvFile
+                                : name == "--svg" ? options.SvgFile
+                                                  : options.Experiment;
+            if (!takeValue(into))
+                return false;
+            if (into.empty()) {
+                error = "option " + name + (name == "--experiment" ? " needs a name" : " needs a file name");
+                return false;
+            }
+        } else if (command == ccmGrowth && arg == "--log") {
+            options.LogScale = true;
+        } else if ((command == ccmTest || command == ccmGrowth) && name == "--tests") {
             if (!takeValue(options.TestsFile))
                 return false;
         } else if (command == ccmGrade && (name == "--csv" || name == "--html" || name == "--junit")) {

@@ -14,6 +14,7 @@ enum TCliCommand {
     ccmIni,
     ccmTest,
     ccmGrade,
+    ccmGrowth,
     ccmHelp,
     ccmVersion
 };
@@ -28,7 +29,10 @@ struct TCliOptions {
     std::optional<unsigned> Seed;             // for `random`
     bool Literal = false;                     // the run's literal path (TEngine)
     std::string TestsFile;                    // test: the case file, else NAME.tests beside NAME.vlm
-    std::string CsvFile, HtmlFile, JunitFile; // grade's reports
+    std::string CsvFile, HtmlFile, JunitFile; // grade's reports; growth's table (CsvFile)
+    std::string SvgFile;                      // growth: the plot
+    std::string Experiment;                   // growth: its name; empty: the first one
+    bool LogScale = false;                    // growth: the plot's axes logarithmic
     unsigned Jobs = 0;                        // grade: runs at once; 0: one per core
     unsigned MemoryLimit = 512;               // test and grade: megabytes of address space per run
     uint64_t RunMemoryLimit = 1ull << 30;     // run: bytes of variables, elements and texts

@@ -27,6 +27,7 @@
 #include "vlm_HashedArray.h"
 #include "vlm_PreparedExpression.h"
 #include "vlm_RunHistory.h"
+#include "vlm_StepCounts.h"
 #include "vlm_Watches.h"
 
 enum TCommandKind : unsigned char {
@@ -324,6 +325,8 @@ public:
     // Whether changes still go into it: once it stops at its bound, the run goes on as fast
     // as without one (its steps are still counted).
     bool FRecording = false;
+    // The counts of the run pass under way (TAlgorithm::Counts); null in a check.
+    TStepCounts *FCounts = nullptr;
     // After a change went into the history: whether it has just stopped.
     void CheckRecording() { FRecording = !FHistory->Truncated(); }
     // The lines of the commands the history met lately, by position (a loop's commands come

@@ -407,6 +407,8 @@ TArrayOfInteger TAlgorithmImpl::EvaluateCoordinates(TPreparedCoordinates &prepar
 void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std::string &coordinates) {
     if (!Owner.OnReadValue)
         return;
+    if (FCounts) [[unlikely]]
+        ++FCounts->Reads;
     Value value;
     if (coordinates.empty()) {
         GetVariable(name, position, value, vfStored, prMayBeMissing);
@@ -437,6 +439,8 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
 // Announces a command (or a further iteration of a loop at its loop command) and pauses there
 // in debug mode; false when the pass must end.
 bool TAlgorithmImpl::AnnounceCommand(int position) {
+    if (FCounts) [[unlikely]]
+        ++FCounts->Commands;
     if (FBudgeted) [[unlikely]]
         SpendCommand();
     if (FHistory) [[unlikely]]

@@ -418,6 +418,9 @@ template <class TOperand> bool RunPlain(const TPreparedExpression &form, TOperan
         }
         }
     }
+    // Counted only here: a program given up above is run again by the general steps.
+    if (ComparisonCounter) [[unlikely]]
+        CountComparisons(RelationsOf(form));
     result = ValueOfPlain(stack[0], form.PlainResult);
     return true;
 }

@@ -142,6 +142,7 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
 
     TSettings fileSettings, caseSettings;
     bool inCase = false, hasInput = false, hasExpected = false;
+    bool inGrowth = false; // inside a growth experiment (vlm_GrowthExperiment.h), read elsewhere
     TPart part = tpNone;
     TTestCase current;
     std::vector<bool> inputEscaped, expectedEscaped;
@@ -172,7 +173,16 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
         const int lineNo = static_cast<int>(i) + 1;
         const std::string &text = lines[i];
 
+        if (StartsWith(text, "+++")) {
+            if (inCase && !finishCase())
+                return missingExpected();
+            inCase = false;
+            inGrowth = true;
+            part = tpNone;
+            continue;
+        }
         if (StartsWith(text, "===")) {
+            inGrowth = false;
             if (inCase && !finishCase())
                 return missingExpected();
             size_t end = text.size();
@@ -194,6 +204,8 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
             caseSettings = fileSettings;
             continue;
         }
+        if (inGrowth)
+            continue;
         if (StartsWith(text, "---")) {
             if (!inCase)
                 return fail(lineNo, "\"" + Trimmed(text) + "\" before the first case (\"=== NAME\")");
@@ -228,10 +240,10 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
         if (!ApplySetting(text, inCase ? caseSettings : fileSettings, message))
             return fail(lineNo, message);
     }
-    if (!inCase)
+    if (suite.Cases.empty() && !inCase)
         return fail(lines.empty() ? 1 : static_cast<int>(lines.size()),
                     "no case in the file (a case starts with \"=== NAME\")");
-    if (!finishCase())
+    if (inCase && !finishCase())
         return missingExpected();
     return true;
 }

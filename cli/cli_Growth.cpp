@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "cli_GrowthSvg.h"
-#include "cli_Runner.h"
 #include "cli_Language.h"
+#include "cli_Runner.h"
 #include "vlm_BoundedRead.h"
 #include "vlm_Errors.h"
 #include "vlm_GrowthExperiment.h"
@@ -50,8 +50,9 @@ bool WriteReport(const std::string &fileName, const std::string &text) {
 
 int GrowthOfAlgorithm(const TCliOptions &options, const std::string &fileName, const TArrayOfString &lines) {
     namespace fs = std::filesystem;
-    const std::string casesFile =
-        options.TestsFile.empty() ? fs::path(fileName).replace_extension(".tests").string() : options.TestsFile;
+    const std::string casesFile = options.TestsFile.empty()
+                                      ? fs::path(fileName).replace_extension(".tests").string()
+                                      : options.TestsFile;
     std::string bytes;
     const TReadOutcome outcome = ReadBoundedFile(casesFile, bytes);
     if (outcome != roRead) {
@@ -88,8 +89,9 @@ int GrowthOfAlgorithm(const TCliOptions &options, const std::string &fileName, c
     const std::string title = fs::path(fileName).filename().string() +
                               (experiment->Name.empty() ? std::string() : " (" + experiment->Name + ")");
     Print(stdout, "growth of " + title + ", " + casesFile + ":" + std::to_string(experiment->Line));
-    Print(stdout, Padded("n", 8) + Padded("commands", 12) + Padded("comparisons", 13) + Padded("elements", 10) +
-                      Padded("reads", 8) + Padded("writes", 8) + Padded("CPU ms", 10));
+    Print(stdout, Padded("n", 8) + Padded("commands", 12) + Padded("comparisons", 13) +
+                      Padded("elements", 10) + Padded("reads", 8) + Padded("writes", 8) +
+                      Padded("CPU ms", 10));
     std::vector<TGrowthPoint> points;
     int status = ceOk;
     for (int n : experiment->Sizes) {
@@ -121,8 +123,7 @@ int GrowthOfAlgorithm(const TCliOptions &options, const std::string &fileName, c
     if (!options.CsvFile.empty() && !WriteReport(options.CsvFile, GrowthCsv(points)))
         return ceUsage;
     if (!options.SvgFile.empty() &&
-        !WriteReport(options.SvgFile,
-                     GrowthSvg(points, title, options.LogScale ? gsLogarithmic : gsLinear)))
+        !WriteReport(options.SvgFile, GrowthSvg(points, title, options.LogScale ? gsLogarithmic : gsLinear)))
         return ceUsage;
     return status;
 }

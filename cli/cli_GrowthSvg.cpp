@@ -53,8 +53,8 @@ struct TAxis {
     double Low = 0, High = 1;
     bool Log = false;
     double Map(double v, double from, double to) const {
-        const double t =
-            Log ? (std::log10(v) - std::log10(Low)) / (std::log10(High) - std::log10(Low)) : (v - Low) / (High - Low);
+        const double t = Log ? (std::log10(v) - std::log10(Low)) / (std::log10(High) - std::log10(Low))
+                             : (v - Low) / (High - Low);
         return from + t * (to - from);
     }
     std::vector<double> Ticks() const {
@@ -127,8 +127,8 @@ std::string GrowthSvg(const std::vector<TGrowthPoint> &points, const std::string
                       Num(Width) + "\" height=\"" + Num(Height) + "\" viewBox=\"0 0 " + Num(Width) + " " +
                       Num(Height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    svg += "<text x=\"" + Num(Width / 2) + "\" y=\"28\" text-anchor=\"middle\" font-size=\"15\">" + Escaped(title) +
-           "</text>\n";
+    svg += "<text x=\"" + Num(Width / 2) + "\" y=\"28\" text-anchor=\"middle\" font-size=\"15\">" +
+           Escaped(title) + "</text>\n";
     // Grid and ticks.
     for (double t : xAxis.Ticks()) {
         const double x = xAxis.Map(t, x0, x1);
@@ -161,9 +161,10 @@ std::string GrowthSvg(const std::vector<TGrowthPoint> &points, const std::string
             const int samples = 120;
             for (int i = 0; i <= samples; ++i) {
                 const double t = static_cast<double>(i) / samples;
-                const double nv = log ? std::pow(10, std::log10(std::max(nLow, 1.0)) +
-                                                         t * (std::log10(nHigh) - std::log10(std::max(nLow, 1.0))))
-                                      : nLow + t * (nHigh - nLow);
+                const double nv =
+                    log ? std::pow(10, std::log10(std::max(nLow, 1.0)) +
+                                           t * (std::log10(nHigh) - std::log10(std::max(nLow, 1.0))))
+                        : nLow + t * (nHigh - nLow);
                 const double v = FitValue(fit, nv);
                 if (!(v > 0) && log)
                     continue;
@@ -182,7 +183,8 @@ std::string GrowthSvg(const std::vector<TGrowthPoint> &points, const std::string
         svg += Marker(m, lx + 12, legendY);
         svg += "<line x1=\"" + Num(lx) + "\" y1=\"" + Num(legendY) + "\" x2=\"" + Num(lx + 24) + "\" y2=\"" +
                Num(legendY) + "\" stroke=\"black\"" + Dash(m) + "/>\n";
-        svg += "<text x=\"" + Num(lx + 32) + "\" y=\"" + Num(legendY + 4) + "\">" + MeasureName(m) + "</text>\n";
+        svg +=
+            "<text x=\"" + Num(lx + 32) + "\" y=\"" + Num(legendY + 4) + "\">" + MeasureName(m) + "</text>\n";
         svg += "<text x=\"" + Num(lx + 32) + "\" y=\"" + Num(legendY + 20) + "\">" +
                Escaped(MeasureIsConstant(points, m) ? "constant" : FitText(fit)) + "</text>\n";
         legendY += 48;

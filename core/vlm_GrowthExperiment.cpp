@@ -128,14 +128,16 @@ bool ReadGrowthExperiments(const std::string &bytes, std::vector<TGrowthExperime
             sizes.insert(n);
         }
         if (sizes.empty())
-            return fail(e.Line, "the experiment has no sizes (add a line such as \"sizes: 10, 20, 50, 100\")");
+            return fail(e.Line,
+                        "the experiment has no sizes (add a line such as \"sizes: 10, 20, 50, 100\")");
         for (int n : sizes) {
-            const bool isWritten = std::any_of(e.Written.begin(), e.Written.end(),
-                                               [n](const auto &w) { return w.first == n; });
+            const bool isWritten =
+                std::any_of(e.Written.begin(), e.Written.end(), [n](const auto &w) { return w.first == n; });
             if (!isWritten && !e.HasItems)
                 return fail(sizesLine ? sizesLine : e.Line,
-                            "size " + std::to_string(n) + " has no input (add \"input: ...\" or \"--- input " +
-                                std::to_string(n) + "\")");
+                            "size " + std::to_string(n) +
+                                " has no input (add \"input: ...\" or \"--- input " + std::to_string(n) +
+                                "\")");
         }
         e.Sizes.assign(sizes.begin(), sizes.end());
         return true;
@@ -192,8 +194,9 @@ bool ReadGrowthExperiments(const std::string &bytes, std::vector<TGrowthExperime
             continue;
         const size_t colon = text.find(':');
         if (colon == std::string::npos)
-            return fail(lineNo, "expected a setting (sizes, input, seed, time limit) or \"--- input N\", not \"" +
-                                    Trimmed(text) + "\"");
+            return fail(lineNo,
+                        "expected a setting (sizes, input, seed, time limit) or \"--- input N\", not \"" +
+                            Trimmed(text) + "\"");
         const std::string key = LowerAscii(Trimmed(text.substr(0, colon)));
         const std::string value = Trimmed(text.substr(colon + 1));
         if (key == "sizes") {
@@ -208,8 +211,8 @@ bool ReadGrowthExperiments(const std::string &bytes, std::vector<TGrowthExperime
                 const std::string word = list.substr(p, q - p);
                 int n = 0;
                 if (!Size(word, n))
-                    return fail(lineNo, "a size must be a whole number from 1 to " + std::to_string(MaxGrowthSize) +
-                                            ", not \"" + word + "\"");
+                    return fail(lineNo, "a size must be a whole number from 1 to " +
+                                            std::to_string(MaxGrowthSize) + ", not \"" + word + "\"");
                 if (!sizes.insert(n).second)
                     return fail(lineNo, "size " + word + " is named twice");
                 p = q;
@@ -224,7 +227,8 @@ bool ReadGrowthExperiments(const std::string &bytes, std::vector<TGrowthExperime
                 const size_t q = value.find(',', p);
                 TGrowthItem item;
                 std::string message;
-                if (!ParseItem(value.substr(p, q == std::string::npos ? std::string::npos : q - p), item, message))
+                if (!ParseItem(value.substr(p, q == std::string::npos ? std::string::npos : q - p), item,
+                               message))
                     return fail(lineNo, message);
                 e.Items.push_back(item);
                 if (q == std::string::npos)
@@ -245,8 +249,9 @@ bool ReadGrowthExperiments(const std::string &bytes, std::vector<TGrowthExperime
             const char *end = v.data() + v.size();
             auto [ptr, ec] = std::from_chars(v.data(), end, seconds);
             if (v.empty() || ec != std::errc() || ptr != end || !(seconds > 0) || seconds > MaxTimeLimit)
-                return fail(lineNo, "time limit must be a number of seconds above 0 and at most 3600, not \"" +
-                                        value + "\"");
+                return fail(lineNo,
+                            "time limit must be a number of seconds above 0 and at most 3600, not \"" +
+                                value + "\"");
             e.TimeLimit = seconds;
         } else {
             return fail(lineNo, "unknown setting \"" + Trimmed(text.substr(0, colon)) +
@@ -286,7 +291,8 @@ std::vector<std::string> GrowthInput(const TGrowthExperiment &experiment, int n)
             const unsigned long long span = static_cast<unsigned long long>(item.High - item.Low) + 1;
             for (int i = 0; i < n; ++i) {
                 const unsigned long long r = span == 0 ? random() : random() % span;
-                lines.push_back(std::to_string(static_cast<long long>(static_cast<unsigned long long>(item.Low) + r)));
+                lines.push_back(
+                    std::to_string(static_cast<long long>(static_cast<unsigned long long>(item.Low) + r)));
             }
             break;
         }

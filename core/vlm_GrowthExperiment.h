@@ -29,13 +29,13 @@ enum TGrowthItemKind : unsigned char { giSize, giNumber, giSorted, giReversed, g
 
 struct TGrowthItem {
     TGrowthItemKind Kind = giSize;
-    long long Number = 0;       // giNumber: the line; giEqual: the value
+    long long Number = 0;           // giNumber: the line; giEqual: the value
     long long Low = 1, High = 1000; // giRandom
 };
 
 struct TGrowthExperiment {
-    std::string Name; // UTF-8; may be empty
-    int Line = 0;     // of its "+++" header
+    std::string Name;       // UTF-8; may be empty
+    int Line = 0;           // of its "+++" header
     std::vector<int> Sizes; // ascending, each once
     std::vector<TGrowthItem> Items;
     bool HasItems = false;

@@ -115,8 +115,8 @@ TGrowthPoint RunGrowthPoint(const TGrowthSetup &setup, const TGrowthExperiment &
         p.Reason = std::string("time limit (") + seconds + " s)";
     } else if (inputEnded) {
         p.End = geWaitsForInput;
-        p.Reason = "waits for input: the " + std::to_string(input.size()) + " lines for n = " + std::to_string(n) +
-                   " were not enough";
+        p.Reason = "waits for input: the " + std::to_string(input.size()) +
+                   " lines for n = " + std::to_string(n) + " were not enough";
     } else if (!algorithm.LastFailure().empty()) {
         p.End = geEndedEarly;
         p.Reason = Cp1250ToUtf8(algorithm.LastFailure());

@@ -2,7 +2,7 @@
 # can drive the windows in-process), main.cpp is the program's entry.
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
-find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Network PrintSupport)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Network PrintSupport Charts Svg)
 
 # QScintilla ships no CMake config and no .pc file.
 find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h PATH_SUFFIXES qt6 REQUIRED)
@@ -16,12 +16,15 @@ set_target_properties(QScintilla::QScintilla PROPERTIES
 
 file(GLOB VELMORA_GUI_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/workbench/*.cpp ${PROJECT_SOURCE_DIR}/workbench/*.h
+  ${PROJECT_SOURCE_DIR}/workbench/growth/*.cpp ${PROJECT_SOURCE_DIR}/workbench/growth/*.h
   ${PROJECT_SOURCE_DIR}/config/*.cpp ${PROJECT_SOURCE_DIR}/config/*.h
   ${PROJECT_SOURCE_DIR}/workbench/*.qrc ${PROJECT_SOURCE_DIR}/config/*.qrc)
 add_library(velmora_gui STATIC ${VELMORA_GUI_SOURCES})
-target_include_directories(velmora_gui PUBLIC ${PROJECT_SOURCE_DIR}/workbench ${PROJECT_SOURCE_DIR}/config)
+target_include_directories(velmora_gui PUBLIC ${PROJECT_SOURCE_DIR}/workbench ${PROJECT_SOURCE_DIR}/workbench/growth
+                           ${PROJECT_SOURCE_DIR}/config)
+# Qt Charts draws the growth window's plot; Qt Svg saves it.
 target_link_libraries(velmora_gui PUBLIC velmora_core Qt6::Widgets Qt6::Network Qt6::PrintSupport
-                      QScintilla::QScintilla)
+                      Qt6::Charts Qt6::Svg QScintilla::QScintilla)
 target_compile_definitions(velmora_gui PUBLIC VELMORA_SERVER="${VELMORA_SERVER}")
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/main.cpp)

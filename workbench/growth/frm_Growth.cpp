@@ -27,6 +27,7 @@
 #include <iterator>
 
 #include "frm_Editor.h"
+#include "unt_Accessibility.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
 #include "vlm_BoundedRead.h"
@@ -151,6 +152,11 @@ TfrmGrowth::TfrmGrowth(QWidget *parent) : QDialog(parent) {
     layout->addWidget(chvGrowth, 1);
     layout->addWidget(grdGrowth);
     layout->addLayout(bottom);
+
+    // Widgets without a caption of their own are found by their element names.
+    for (QWidget *widget : std::initializer_list<QWidget *>{prbProgress, chvGrowth, grdGrowth})
+        SetAccessibleElementName(widget);
+    btnStart->setDefault(true);
 
     connect(btnStart, &QPushButton::clicked, this, &TfrmGrowth::Start);
     connect(btnStop, &QPushButton::clicked, this, &TfrmGrowth::StopMeasuring);

@@ -32,6 +32,7 @@ const std::string TwoExperiments = "=== a case\n"
                                    "1\n"
                                    "--- expected\n"
                                    "x\n"
+                                   "\\+++ not a section\n"
                                    "\n"
                                    "+++ growth reversed\n"
                                    "# a comment\n"
@@ -53,7 +54,7 @@ TEST(GrowthExperiment, ASectionGivesItsSizesInputsAndSettingsAndTheCasesStayCase
     const std::vector<TGrowthExperiment> e = Read(TwoExperiments);
     ASSERT_EQ(2u, e.size());
     EXPECT_EQ("reversed", e[0].Name);
-    EXPECT_EQ(7, e[0].Line);
+    EXPECT_EQ(8, e[0].Line);
     EXPECT_EQ((std::vector<int>{3, 5, 10, 20}), e[0].Sizes);
     EXPECT_EQ(3u, e[0].Seed);
     EXPECT_EQ(2.5, e[0].TimeLimit);
@@ -70,7 +71,7 @@ TEST(GrowthExperiment, ASectionGivesItsSizesInputsAndSettingsAndTheCasesStayCase
     TTestFileError error;
     ASSERT_TRUE(ReadTestCases(TwoExperiments, suite, error)) << error.Line << ": " << error.Message;
     ASSERT_EQ(2u, suite.Cases.size());
-    EXPECT_EQ((std::vector<std::string>{"x"}), suite.Cases[0].Expected);
+    EXPECT_EQ((std::vector<std::string>{"x", "+++ not a section"}), suite.Cases[0].Expected);
     EXPECT_EQ("another case", suite.Cases[1].Name);
 }
 

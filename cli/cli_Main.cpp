@@ -7,6 +7,7 @@
 #include "cli_Cases.h"
 #include "cli_Export.h"
 #include "cli_Grade.h"
+#include "cli_Growth.h"
 #include "cli_Language.h"
 #include "cli_Options.h"
 #include "cli_Runner.h"
@@ -172,6 +173,14 @@ int RunCommand(const TCliOptions &options) {
             TCliOptions own = options;
             own.PseudoMode = PseudoModeFor(options, document.Text);
             return CheckOrRunAlgorithm(own, options.Operands[0], SplitCoreLines(document.Text));
+        }
+        case ccmGrowth: {
+            TCoreDocument document;
+            if (!ReadDocument(options.Operands[0], document))
+                return ceUsage;
+            TCliOptions own = options;
+            own.PseudoMode = PseudoModeFor(options, document.Text);
+            return GrowthOfAlgorithm(own, options.Operands[0], SplitCoreLines(document.Text));
         }
         case ccmTest:
             return TestAlgorithm(options);

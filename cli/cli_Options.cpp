@@ -18,6 +18,8 @@ const char *const CliUsage =
     "  velmora-cli cases     --student CASES.tests -o OUT.tests\n"
     "  velmora-cli export    --to python|pascal|c [--code|--pseudo] [--language FILE.lng]\n"
     "                        [--seed N] [-o OUT] FILE\n"
+    "  velmora-cli growth    [--code|--pseudo] [--language FILE.lng] [--tests FILE] [--experiment NAME]\n"
+    "                        [--csv OUT] [--svg OUT] [--log] FILE\n"
     "  velmora-cli --help | --version\n"
     "\n"
     "  check      checks the syntax of an algorithm\n"
@@ -29,6 +31,8 @@ const char *const CliUsage =
     "  export     writes the algorithm as a Python, Pascal or C program (stdout without -o)\n"
     "  grade      runs every .vlm of the folder SUBMISSIONS against the cases and writes reports\n"
     "  cases      writes the student copy of a case file: the hidden cases left out\n"
+    "  growth     runs the growth experiment of NAME.tests for every size n and prints the counts\n"
+    "             (commands, comparisons, element assignments, reads, writes) and their best fit\n"
     "\n"
     "  --pseudo          the Czech pseudocode vocabulary\n"
     "  --code            the English code vocabulary\n"
@@ -50,6 +54,8 @@ const char *const CliUsage =
     "  --spreadsheet     the CSV for spreadsheets: UTF-8 with a byte order mark, semicolons\n"
     "  --jobs N          runs at once (default: one per core)\n"
     "  --student IN -o OUT  cases: write IN without its hidden cases to OUT\n"
+    "  --experiment NAME growth: the experiment \"+++ growth NAME\" (default: the first)\n"
+    "  --csv, --svg OUT  growth: the table as CSV, the plot as SVG (--log: logarithmic axes)\n"
     "\n"
     "Exit status: 0 completed, 1 an error was reported, 2 usage error or unreadable file,\n"
     "3 the check or run ended early without an error (input ended, or another failure).\n"
@@ -71,6 +77,7 @@ bool CommandFromName(const std::string &name, TCliCommand &command) {
         {"check", ccmCheck}, {"run", ccmRun},   {"format", ccmFormat}, {"translate", ccmTranslate},
         {"ini", ccmIni},     {"test", ccmTest}, {"grade", ccmGrade},   {"cases", ccmCases},
         {"export", ccmExport},
+        {"growth", ccmGrowth},
         {"--help", ccmHelp}, {"-h", ccmHelp},   {"help", ccmHelp},     {"--version", ccmVersion}};
     for (const auto &c : commands)
         if (name == c.Name) {
@@ -229,7 +236,19 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
                 return false;
             }
             options.Seed = seed;
-        } else if (command == ccmTest && name == "--tests") {
+        } else if (command == ccmGrowth && (name == "--csv" || name == "--svg" || name == "--experiment")) {
+            std::string &into = name == "--csv"   ? options.CsvFile
+                                : name == "--svg" ? options.SvgFile
+                                                  : options.Experiment;
+            if (!takeValue(into))
+                return false;
+            if (into.empty()) {
+                error = "option " + name + (name == "--experiment" ? " needs a name" : " needs a file name");
+                return false;
+            }
+        } else if (command == ccmGrowth && arg == "--log") {
+            options.LogScale = true;
+        } else if ((command == ccmTest || command == ccmGrowth) && name == "--tests") {
             if (!takeValue(options.TestsFile))
                 return false;
         } else if (command == ccmGrade && (name == "--csv" || name == "--html" || name == "--junit")) {

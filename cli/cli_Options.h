@@ -16,6 +16,7 @@ enum TCliCommand {
     ccmGrade,
     ccmCases,
     ccmExport,
+    ccmGrowth,
     ccmHelp,
     ccmVersion
 };
@@ -30,7 +31,10 @@ struct TCliOptions {
     std::optional<unsigned> Seed;             // for `random`
     bool Literal = false;                     // the run's literal path (TEngine)
     std::string TestsFile;                    // test: the case file, else NAME.tests beside NAME.vlm
-    std::string CsvFile, HtmlFile, JunitFile; // grade's reports
+    std::string CsvFile, HtmlFile, JunitFile; // grade's reports; growth's table (CsvFile)
+    std::string SvgFile;                      // growth: the plot
+    std::string Experiment;                   // growth: its name; empty: the first one
+    bool LogScale = false;                    // growth: the plot's axes logarithmic
     unsigned Jobs = 0;                        // grade: runs at once; 0: one per core
     bool Spreadsheet = false;                 // grade: the CSV with a BOM and semicolons
     bool StudentCopy = false;                 // cases --student

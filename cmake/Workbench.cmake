@@ -3,7 +3,7 @@
 # program's entry. Includes go downward only: core <- config <- workbench.
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
-find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Network PrintSupport)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Network PrintSupport Charts Svg)
 
 # QScintilla ships no CMake config and no .pc file.
 find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h PATH_SUFFIXES qt6 REQUIRED)
@@ -26,7 +26,7 @@ target_link_libraries(velmora_config PUBLIC velmora_core Qt6::Widgets Qt6::Netwo
 target_compile_definitions(velmora_config PUBLIC VELMORA_SERVER="${VELMORA_SERVER}")
 
 # workbench/: the main window and its parts, one folder a role (README.md, "Layout").
-set(VELMORA_GUI_FOLDERS mainwindow editor run debug print tests)
+set(VELMORA_GUI_FOLDERS mainwindow editor run debug print tests growth)
 set(VELMORA_GUI_GLOBS ${PROJECT_SOURCE_DIR}/workbench/*.cpp ${PROJECT_SOURCE_DIR}/workbench/*.h)
 set(VELMORA_GUI_INCLUDES ${PROJECT_SOURCE_DIR}/workbench)
 foreach(folder ${VELMORA_GUI_FOLDERS})
@@ -37,7 +37,8 @@ endforeach()
 file(GLOB VELMORA_GUI_SOURCES CONFIGURE_DEPENDS ${VELMORA_GUI_GLOBS})
 add_library(velmora_gui STATIC ${VELMORA_GUI_SOURCES})
 target_include_directories(velmora_gui PUBLIC ${VELMORA_GUI_INCLUDES})
-target_link_libraries(velmora_gui PUBLIC velmora_config)
+# Qt Charts draws the growth window's plot; Qt Svg saves it.
+target_link_libraries(velmora_gui PUBLIC velmora_config Qt6::Charts Qt6::Svg)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/main.cpp)
   add_executable(velmora ${PROJECT_SOURCE_DIR}/main.cpp)

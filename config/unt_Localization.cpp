@@ -216,6 +216,19 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"ReportStep", "Krok"},
     {"ReportLine", "Řádek"},
     {"ReportPage", "Strana %d z %d"},
+    // The growth window.
+    {"GrowthMeasuring", "Měří se…"},
+    {"GrowthDone", "Změřeno velikostí: %d."},
+    {"GrowthStopped", "Měření bylo zastaveno."},
+    {"GrowthFailed", "%s, n = %d: %s"},
+    {"GrowthNoCasesFile", "Vedle algoritmu není soubor %s s růstovým experimentem (oddíl „+++ growth“); "
+                          "algoritmus musí být uložen."},
+    {"GrowthNoExperiment", "Soubor %s nemá růstový experiment (oddíl „+++ growth“)."},
+    {"GrowthFileError", "%s, řádek %d: %s"},
+    {"GrowthUnreadable", "Soubor %s nelze přečíst."},
+    {"GrowthAxisN", "n (velikost vstupu)"},
+    {"GrowthFit", "%s ≈ %s"},
+    {"GrowthExportFailed", "Soubor %s nelze zapsat."},
 };
 
 } // namespace

@@ -45,6 +45,7 @@ class TAlgorithmImpl;
 class TDisplayQueue;
 class TRunHistory;
 class TStopMarkSnapshot;
+struct TStepCounts;
 class TWatchList;
 
 class TAlgorithm {
@@ -120,6 +121,9 @@ public:
     // (never in a check). Read when a run's pass starts, which clears it. Must outlive the
     // component.
     TRunHistory *History = nullptr;
+    // Optional: what a run pass does, counted (vlm_StepCounts.h); cleared when a run's pass
+    // starts, never touched by a check. Must outlive the component; read it once the pass ended.
+    TStepCounts *Counts = nullptr;
 
     // Read when a pass starts.
     TEngine Engine = enPrepared;

@@ -27,6 +27,7 @@
 #include "vlm_HashedArray.h"
 #include "vlm_PreparedExpression.h"
 #include "vlm_RunHistory.h"
+#include "vlm_StepCounts.h"
 #include "vlm_Watches.h"
 
 enum TCommandKind : unsigned char {
@@ -231,10 +232,10 @@ public:
     void CheckRange(int start, int limit);
 
     // --- execution (vlm_Execution.cpp)
-    // With no budget, history, stop mark, handler or stepping, a command pays nothing for its
+    // With no budget, history, step count, stop mark, handler or stepping, a command pays nothing for its
     // announcement but these tests, inline on every command's path.
     bool AnnounceCommand(int position) {
-        if (!FBudgeted && !FHistory && !Owner.StopMarks && !Owner.OnBeforeDoCommand && FMode != mdDebug)
+        if (!FBudgeted && !FHistory && !FCounts && !Owner.StopMarks && !Owner.OnBeforeDoCommand && FMode != mdDebug)
             [[likely]]
             return !FStopRequested;
         return AnnounceAttended(position);
@@ -375,6 +376,8 @@ public:
     // Whether changes still go into it: once it stops at its bound, the run goes on as fast
     // as without one (its steps are still counted).
     bool FRecording = false;
+    // The counts of the run pass under way (TAlgorithm::Counts); null in a check.
+    TStepCounts *FCounts = nullptr;
     // After a change went into the history: whether it has just stopped.
     void CheckRecording() { FRecording = !FHistory->Truncated(); }
     // The lines of the commands the history met lately, by position (a loop's commands come

@@ -238,6 +238,8 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
         explicit TRunMemory(const TMemoryMeter *meter) { RunMemory = meter; }
         ~TRunMemory() { RunMemory = nullptr; }
     } runMemory(kind == pkRun ? &FMemory : nullptr);
+    FCounts = kind == pkRun ? Owner.Counts : nullptr;
+    TCountingScope counting(FCounts);
     bool succeeded = false;
     try {
         if (start == psStatusAlreadyRunning)
@@ -277,6 +279,8 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
     } catch (...) {
         SetLastFailure("unexpected failure");
     }
+    counting.Finish();
+    FCounts = nullptr;
     // The watches' values at the end, before the values go.
     if (kind == pkRun && Owner.Watches && !Owner.Watches->Empty() && !FTerminate) {
         try {
@@ -442,6 +446,8 @@ void TAlgorithmImpl::ReportError(const std::string &message, int code, int posit
 }
 
 void TAlgorithmImpl::NotifyWrite(const std::string &text) {
+    if (FCounts) [[unlikely]]
+        ++FCounts->Writes;
     if (FRecording) [[unlikely]] {
         FHistory->Write(text);
         CheckRecording();
@@ -466,11 +472,13 @@ void TAlgorithmImpl::NotifyVarValue(const std::string &name, const Value &value)
 }
 
 bool TAlgorithmImpl::ArrayEventsWanted() const {
-    return FRecording || (FMode != mdControl && (DisplayQueue() || Owner.OnVarArrayChange));
+    return FRecording || FCounts || (FMode != mdControl && (DisplayQueue() || Owner.OnVarArrayChange));
 }
 
 void TAlgorithmImpl::NotifyVarArray(const std::string &name, const TArrayOfInteger &coords,
                                     const Value &value) {
+    if (FCounts) [[unlikely]]
+        ++FCounts->ElementAssignments;
     if (FRecording) [[unlikely]] {
         FHistory->Element(name, coords, value);
         CheckRecording();

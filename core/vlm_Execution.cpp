@@ -407,6 +407,8 @@ TArrayOfInteger TAlgorithmImpl::EvaluateCoordinates(TPreparedCoordinates &prepar
 void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std::string &coordinates) {
     if (!Owner.OnReadValue)
         return;
+    if (FCounts) [[unlikely]]
+        ++FCounts->Reads;
     Value value;
     if (coordinates.empty()) {
         GetVariable(name, position, value, vfStored, prMayBeMissing);
@@ -438,6 +440,8 @@ void TAlgorithmImpl::ReadValue(const std::string &name, int position, const std:
 // in debug mode; false when the pass must end. AnnounceCommand comes here when anything
 // attends to the commands.
 bool TAlgorithmImpl::AnnounceAttended(int position) {
+    if (FCounts) [[unlikely]]
+        ++FCounts->Commands;
     if (FBudgeted)
         SpendCommand();
     if (FHistory)

@@ -13,6 +13,7 @@
 #include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
 #include "vlm_MemoryBound.h"
+#include "vlm_StepCounts.h"
 #include "vlm_Utils.h"
 
 namespace {
@@ -294,6 +295,7 @@ Value Apply(char op, Value &b, Value &a) {
     default:
         break;
     }
+    CountComparisons();
     const int c = Compare(b, a);
     switch (op) {
     case OpLessEq:

@@ -463,6 +463,9 @@ template <class TOperand> bool RunPlain(const TPreparedExpression &form, TOperan
         }
         }
     }
+    // Counted only here: a program given up above is run again by the general steps.
+    if (ComparisonCounter) [[unlikely]]
+        CountComparisons(RelationsOf(form));
     result = ValueOfPlain(stack[0], form.PlainResult);
     return true;
 }
@@ -620,6 +623,9 @@ bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
         }
         }
     }
+    // Counted only once the whole program ran here: one given up is run again by the general steps.
+    if (ComparisonCounter) [[unlikely]]
+        CountComparisons(RelationsOf(form));
     result = stack[0];
     return true;
 }

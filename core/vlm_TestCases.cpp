@@ -176,6 +176,7 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
 
     TSettings fileSettings, caseSettings;
     bool inCase = false, hasInput = false, hasExpected = false;
+    bool inGrowth = false; // inside a growth experiment (vlm_GrowthExperiment.h), read elsewhere
     TPart part = tpNone;
     TTestCase current;
     std::vector<bool> inputEscaped, expectedEscaped;
@@ -209,8 +210,18 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
         const int lineNo = static_cast<int>(i) + 1;
         const std::string &text = lines[i];
 
+        if (StartsWith(text, "+++")) {
+            current.EndLine = lineNo - 1;
+            if (inCase && !finishCase())
+                return missingExpected();
+            inCase = false;
+            inGrowth = true;
+            part = tpNone;
+            continue;
+        }
         if (StartsWith(text, "===")) {
             current.EndLine = lineNo - 1;
+            inGrowth = false;
             if (inCase && !finishCase())
                 return missingExpected();
             size_t end = text.size();
@@ -232,6 +243,8 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
             caseSettings = fileSettings;
             continue;
         }
+        if (inGrowth)
+            continue;
         if (StartsWith(text, "---")) {
             if (!inCase)
                 return fail(lineNo, "\"" + Trimmed(text) + "\" before the first case (\"=== NAME\")");
@@ -266,11 +279,11 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
         if (!ApplySetting(text, inCase ? caseSettings : fileSettings, message))
             return fail(lineNo, message);
     }
-    if (!inCase)
+    if (suite.Cases.empty() && !inCase)
         return fail(lines.empty() ? 1 : static_cast<int>(lines.size()),
                     "no case in the file (a case starts with \"=== NAME\")");
     current.EndLine = static_cast<int>(lines.size());
-    if (!finishCase())
+    if (inCase && !finishCase())
         return missingExpected();
     return true;
 }

@@ -21,7 +21,8 @@
 // expected output every line is taken as it stands, except that empty lines at the end of a
 // part are dropped (so cases can be set apart by blank lines) and a line that starts with "\"
 // loses that one backslash: "\--- input" is the line "--- input", a lone "\" an empty line
-// that is kept.
+// that is kept. A line that starts with "+++" opens a growth experiment
+// (vlm_GrowthExperiment.h), which this reader skips up to the next "===" line.
 
 #include <optional>
 #include <string>

@@ -42,6 +42,7 @@ bool Fires(TWatchStop stop, const TWatchResult &before, const Value &beforeValue
 
 void TAlgorithmImpl::EvaluateWatch(const std::string &text, bool mayDraw, TWatchResult &result, Value &value,
                                    bool withText) {
+    const TComparisonPause notCounted;
     struct TRestore {
         TAlgorithmImpl &A;
         int Depth, Peak;

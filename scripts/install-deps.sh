@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libqscintilla2-qt6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libqscintilla2-qt6-dev
   libgtest-dev clang-format
   clang libclang-rt-14-dev
   fonts-liberation2 xdg-utils poppler-utils desktop-file-utils shared-mime-info

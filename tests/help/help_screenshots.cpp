@@ -1,6 +1,7 @@
 // Takes the pictures of the help's window pages from the real program: the first-run dialog,
 // the main window after a run (output, variables and an array on show) and the print
-// preview, each in Czech and in English, into <help folder>/<cs|en>/images/. Not a test:
+// preview and the growth window, each in Czech and in English, into <help folder>/<cs|en>/images/. Not a
+// test:
 //   cmake --build build --target help_screenshots && build/tests/help_screenshots help
 // Runs offscreen unless a display is asked for; the user's own settings are never touched.
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "frm_Algorithms.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_FirstRun.h"
+#include "frm_Growth.h"
 #include "frm_PrintPreview.h"
 #include "frm_Setup.h"
 #include "unt_EditorPrint.h"
@@ -48,6 +50,37 @@ void Settle(int ms) {
     clock.start();
     while (clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The growth window: bubble sort against insertion sort on reversed inputs, commands
+// against n.
+void GrowthShot(TfrmAlgorithms &window) {
+    const QString examples = QStringLiteral(VELMORA_SOURCE_DIR "/examples/");
+    QAction *command = window.findChild<QAction *>(QStringLiteral("actMeasureGrowth"));
+    if (!command || !window.OpenAlgorithm(examples + "bubble_sort_code.vlm")) {
+        ++Failures;
+        return;
+    }
+    command->trigger();
+    auto *growth = window.findChild<TfrmGrowth *>();
+    if (!growth) {
+        ++Failures;
+        return;
+    }
+    growth->resize(900, 680);
+    growth->cbxExperiment->setCurrentText(QStringLiteral("reversed"));
+    if (!growth->Compare(examples + "razeni_vkladanim.vlm", window.algAlgorithm.KeyWords())) {
+        ++Failures;
+        return;
+    }
+    growth->Start();
+    QElapsedTimer clock;
+    clock.start();
+    while (growth->Measuring() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Settle(500);
+    Save(growth, "growth.png");
+    growth->close();
 }
 
 // The first start: the language of the pictures is chosen in the dialog, which is taken as
@@ -163,6 +196,7 @@ void TakeShots() {
     window.UpdateActions();
     window.actPreview->trigger();
     window.actSetupEditor->trigger();
+    GrowthShot(window);
     SetPrompter(nullptr);
 }
 

@@ -26,6 +26,7 @@
 #include "frm_Algorithms.h"
 #include "frm_Editor.h"
 #include "frm_FirstRun.h"
+#include "frm_Growth.h"
 #include "frm_PrintPreview.h"
 #include "frm_Setup.h"
 #include "unt_EditorPrint.h"
@@ -122,7 +123,17 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
             QStringList{"actRunReport.Caption", "actRunReport.Hint"} +
             // File > Export as.
             Keys({"mnuExportAs", "actExportPython", "actExportPascal", "actExportC"}, "Caption") +
-            Keys({"actExportPython", "actExportPascal", "actExportC"}, "Hint");
+            Keys({"actExportPython", "actExportPascal", "actExportC"}, "Hint") +
+            // The growth window's command.
+            QStringList{"actMeasureGrowth.Caption", "actMeasureGrowth.Hint"};
+
+        k["frmGrowth"] =
+            Keys({"frmGrowth", "lblExperiment", "lblMeasure", "chbLogScale", "btnCompare", "btnStart",
+                  "btnStop", "btnExportSvg", "btnExportPng", "btnExportCsv", "btnClose", "clmGrowthAlgorithm",
+                  "clmGrowthN", "clmGrowthCommands", "clmGrowthComparisons", "clmGrowthElements",
+                  "clmGrowthReads", "clmGrowthWrites", "clmGrowthCpu"},
+                 "Caption") +
+            QStringList{"cbxMeasure.Items", "opdCompare.Title", "opdCompare.Filter", "svdExport.Title"};
 
         // No "frmEditor.Caption": a translation of open windows would rename every document.
         k["frmEditor"] = {"svdFile.Title", "svdFile.Filter", "sedEditor.Lines.New"};
@@ -276,6 +287,8 @@ TEST_P(ShippedLanguage, ListsAndFiltersReadWhole) {
               QStringList({"{ }", QString::fromUtf8("začátek"), "", "konec"}));
 
     EXPECT_EQ(FilterToNameFilters(Value("frmAlgorithms", "opdFile.Filter")).size(), 3);
+    EXPECT_EQ(CommaTextToList(Value("frmGrowth", "cbxMeasure.Items")).size(), 5);
+    EXPECT_EQ(FilterToNameFilters(Value("frmGrowth", "opdCompare.Filter")).size(), 2);
     // One entry per speed of the run, "Full speed" with its blank included.
     EXPECT_EQ(CommaTextToList(Value("frmAlgorithms", "cbxRunSpeed.Items")).size(), 6);
     EXPECT_EQ(FilterToNameFilters(Value("frmEditor", "svdFile.Filter")).size(), 3);
@@ -375,6 +388,10 @@ std::vector<TWindowCase> WindowCases() {
          {"pnlPage", "pnlHint"},
          {}},
         {"frmFirstRun", [] { return std::make_unique<TfrmFirstRun>(); }, {}, {}},
+        {"frmGrowth",
+         [] { return std::make_unique<TfrmGrowth>(); },
+         {"lblAlgorithm", "lblCompare", "lblStatus"},
+         {}},
         {"frmSetup",
          [] { return std::make_unique<TfrmSetup>(); },
          {},

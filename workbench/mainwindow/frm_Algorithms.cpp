@@ -37,6 +37,7 @@
 #include "unt_Accessibility.h"
 #include "unt_CoreText.h"
 #include "unt_Enabling.h"
+#include "unt_GrowthCommand.h"
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
@@ -147,6 +148,7 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     CreatePrinting();
     AlgorithmsReport = new TAlgorithmsReport(*this, *AlgorithmsRun);
     AlgorithmsReport->RecordedHistory = [this] { return AlgorithmsHistory->RecordedHistory(); };
+    InstallGrowthCommand(*this);
     CreateHelp();
 
     // The settings file, read once; nothing in it or in a language file may stop the start.

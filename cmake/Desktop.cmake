@@ -22,6 +22,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/desktop/velmora.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_BINARY_DIR}/velmora-256.png RENAME velmora.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+# The package's copyright file in Debian's machine-readable format: the project's licence and
+# that of everything it ships.
+install(FILES ${PROJECT_SOURCE_DIR}/desktop/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmora)
 
 # ---- The Debian package ------------------------------------------------------------------
 # Debian's own triggers refresh the desktop, mime and icon databases when the package comes
@@ -44,4 +47,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-liberation2, xdg-utils")
+# The licence: the GPL, version 3 or later (the editor component it links is GPL-3.0).
+# SPDX-License-Identifier: GPL-3.0-or-later
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 include(CPack)

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation2 xdg-utils poppler-utils desktop-file-utils shared-mime-info
   xvfb xauth xdotool imagemagick openbox
+  lintian
 )
 
 missing=()

@@ -391,7 +391,7 @@ void TfrmAlgorithms::actOpenExecute() {
 
 void TfrmAlgorithms::actModeExecute(bool pseudoMode) {
     algAlgorithm.KeyWords().PseudoMode = pseudoMode;
-    RefreshKeyWordLists();
+    VocabularyChanged();
 }
 
 // ---- Enabling rules ------------------------------------------------------------------------

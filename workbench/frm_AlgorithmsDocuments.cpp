@@ -173,6 +173,7 @@ bool TfrmAlgorithms::OpenAlgorithm(const QString &fileName) {
         if (SameFile(editor->FileName, fileName)) {
             ShowEditor(editor);
             AddToReopenList(editor->FileName);
+            FollowVocabulary(editor);
             return true;
         }
     }
@@ -187,6 +188,7 @@ bool TfrmAlgorithms::OpenAlgorithm(const QString &fileName) {
     }
     AddToReopenList(editor->FileName);
     ShowEditor(editor);
+    FollowVocabulary(editor);
     return true;
 }
 

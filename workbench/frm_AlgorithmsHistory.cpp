@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -34,6 +36,17 @@
 namespace {
 
 const QString TimelineShownKey = QStringLiteral("TimelineShown");
+
+// A slider that jumps to where the groove is clicked (the platform's slider pages toward it).
+class TJumpingSliderStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override {
+        if (hint == QStyle::SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 const QString TraceLayoutKey = QStringLiteral("TraceLayout");
 
 QSettings Preferences() {
@@ -66,7 +79,7 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
     W.addDockWidget(Qt::BottomDockWidgetArea, dcpTrace);
     W.tabifyDockWidget(W.dcpErrors, dcpTrace);
     W.dcpErrors->raise();
-    dcpTrace->hide(); // until the user opens it: an open panel makes every run record
+    dcpTrace->hide(); // until the user opens it; every run records all the same
     Trace->Model->SetHistory(FHistory.get());
     {
         const QSignalBlocker blocker(Trace->cbxTraceLayout); // read, not a choice to store
@@ -95,6 +108,10 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
     sldTimeline->setObjectName(QStringLiteral("sldTimeline"));
     sldTimeline->setAccessibleName(sldTimeline->objectName());
     sldTimeline->setFocusPolicy(Qt::ClickFocus); // the keyboard stays with the document
+    // A click on the groove jumps to that step rather than a page toward it.
+    auto *jump = new TJumpingSliderStyle;
+    jump->setParent(sldTimeline);
+    sldTimeline->setStyle(jump);
     sldTimeline->setEnabled(false);
     tlbTimeline->addWidget(sldTimeline);
     tlbTimeline->addWidget(lblTimelineStep);
@@ -144,7 +161,7 @@ void TAlgorithmsHistory::CreateActions() {
     connect(dcpTrace->toggleViewAction(), &QAction::toggled, actViewTrace, &QAction::setChecked);
 
     actViewTimeline = NewWindowAction(W, "actViewTimeline", "Č&asová osa",
-                                      "Zaznamenává běh, aby se v něm dalo vracet o kroky zpět");
+                                      "Posuvník posledním během: ukáže ho, jak byl po kterémkoli kroku");
     actViewTimeline->setCheckable(true);
     actViewTimeline->setChecked(!tlbTimeline->isHidden());
     connect(actViewTimeline, &QAction::triggered, this, &TAlgorithmsHistory::SetTimelineShown);
@@ -155,10 +172,14 @@ void TAlgorithmsHistory::CreateActions() {
     actStepBack = NewWindowAction(W, "actStepBack", "&Vrátit se o krok", "Ukáže běh, jak byl o krok dříve");
     actStepBack->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
     connect(actStepBack, &QAction::triggered, this, [this] { StepBack(); });
+    actStepForward = NewWindowAction(W, "actStepForward", "Krok v&před", "Ukáže běh, jak byl o krok později");
+    actStepForward->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
+    connect(actStepForward, &QAction::triggered, this, [this] { StepForward(); });
 
     // A block of their own after the window's own commands.
     W.mnuRun->addSeparator();
     W.mnuRun->addAction(actStepBack);
+    W.mnuRun->addAction(actStepForward);
     W.mnuView->addSeparator();
     W.mnuView->addAction(actViewTrace);
     W.mnuView->addAction(actViewTimeline);
@@ -201,9 +222,11 @@ void TAlgorithmsHistory::SetTimelineShown(bool shown) {
 }
 
 // The component reads the pointer when a pass starts; it is changed only between passes.
+// Every run records, so a trace table or timeline opened after a run still shows it (the
+// recorder's cost is bounded, bench/README.md).
 void TAlgorithmsHistory::UpdateRecording() {
     if (W.algAlgorithm.Status() == rsIdle && Run.EffectiveStatus() == rsIdle)
-        W.algAlgorithm.History = InUse() ? FHistory.get() : nullptr;
+        W.algAlgorithm.History = FHistory.get();
 }
 
 void TAlgorithmsHistory::RunGoingOn() {
@@ -211,10 +234,16 @@ void TAlgorithmsHistory::RunGoingOn() {
         ReturnToPresent();
     if (Run.EffectiveStatus() != rsIdle)
         return;
-    // A new pass: it records when someone may look, and the trace starts over.
+    // A new pass: it records, and the trace starts over.
     UpdateRecording();
-    FRecorded = InUse();
+    FRecorded = true;
     FUsable = true;
+    Trace->SetTextChanged(false);
+    if (TfrmEditor *editor = W.ActiveEditor()) {
+        FRecordedSource = editor->Lines();
+        FRecordedName =
+            editor->FileName.isEmpty() ? editor->Caption() : QFileInfo(editor->FileName).fileName();
+    }
     if (FRunEditor != W.ActiveEditor()) {
         if (FRunEditor)
             disconnect(FRunEditor, &TfrmEditor::OnTextChange, this, nullptr);
@@ -222,9 +251,7 @@ void TAlgorithmsHistory::RunGoingOn() {
         if (FRunEditor)
             connect(FRunEditor, &TfrmEditor::OnTextChange, this, &TAlgorithmsHistory::DocumentChanged);
     }
-    // A pass that records nothing leaves the last one's history alone: the panel then shows
-    // no rows rather than another run's.
-    Trace->Model->SetHistory(FRecorded ? FHistory.get() : nullptr);
+    Trace->Model->SetHistory(FHistory.get());
     UpdateTimeline();
 }
 
@@ -232,6 +259,8 @@ void TAlgorithmsHistory::RunGoingOn() {
 void TAlgorithmsHistory::DocumentChanged() {
     if (Run.EffectiveStatus() == rsIdle && !FShowing) {
         FUsable = false;
+        // The table's line numbers are those of the recorded text, which the report prints.
+        Trace->SetTextChanged(FRecorded);
         UpdateTimeline();
     }
 }
@@ -272,6 +301,18 @@ void TAlgorithmsHistory::ExportTrace() {
 
 // ---- The timeline ------------------------------------------------------------------------
 
+QString TAlgorithmsHistory::NothingToShowReason() const {
+    if (!FRecorded)
+        return GetMessageText(QStringLiteral("TimelineNoRun"));
+    if (!FRunEditor)
+        return GetMessageText(QStringLiteral("TimelineDocumentClosed"));
+    if (FRunEditor != W.ActiveEditor())
+        return Message("TimelineOtherDocument", {FRunEditor->Caption()});
+    if (!FUsable)
+        return GetMessageText(QStringLiteral("TimelineEdited"));
+    return GetMessageText(QStringLiteral("TimelineNoSteps"));
+}
+
 bool TAlgorithmsHistory::Browsable() const {
     return FRecorded && FUsable && FRunEditor && FRunEditor == W.ActiveEditor() &&
            Run.EffectiveStatus() != rsRunning && FHistory->Steps() > 0;
@@ -304,6 +345,8 @@ void TAlgorithmsHistory::UpdateActions() {
     const bool enabled = W.ActiveEditor() && Run.EffectiveStatus() != rsRunning;
     if (actStepBack->isEnabled() != enabled)
         actStepBack->setEnabled(enabled);
+    if (actStepForward->isEnabled() != (enabled && FShowing))
+        actStepForward->setEnabled(enabled && FShowing);
     // A pause is shown before its status arrives: the bar follows when the status does.
     const bool browsable = Browsable();
     if (browsable != sldTimeline->isEnabled() ||
@@ -316,10 +359,7 @@ void TAlgorithmsHistory::StepBack() {
     if (Run.EffectiveStatus() == rsRunning)
         return;
     if (!Browsable()) {
-        // Nothing to go back through: from now on the runs record, and the user hears why.
-        if (!InUse())
-            SetTimelineShown(true);
-        W.pnlHint->setText(GetMessageText(QStringLiteral("TimelineNothing")));
+        W.pnlHint->setText(NothingToShowReason());
         return;
     }
     const uint64_t from = FShowing ? FStep : PresentPosition();
@@ -328,6 +368,13 @@ void TAlgorithmsHistory::StepBack() {
         return;
     }
     GoToStep(from - 1);
+}
+
+void TAlgorithmsHistory::StepForward() {
+    // Forward only through the past: from the present there is nowhere to go.
+    if (!FShowing || Run.EffectiveStatus() == rsRunning)
+        return;
+    GoToStep(FStep + 1);
 }
 
 void TAlgorithmsHistory::GoToStep(uint64_t step) {
@@ -380,6 +427,9 @@ void TAlgorithmsHistory::ReturnToPresent() {
     panels.ClearChangeMarks();
     panels.UpdateIndexPointers(); // they follow the values the grid now shows
     panels.memOutput->ClearSelection();
+    panels.memOutput->SetCurrentLineCount(-1);
+    for (int row = 0; row < grid->rowCount(); ++row)
+        grid->setRowHidden(row, false);
     if (FRunEditor) {
         FRunEditor->SetActiveLine(FPresent.Line);
         if (FPresent.Line > 0)
@@ -431,9 +481,12 @@ void TAlgorithmsHistory::ShowState(const THistoryState &state) {
                       TraceValueText(value).left(TRunPanels::MaxValueLength));
     QTableWidget *grid = panels.grdVariables;
     for (int row = 0; row < grid->rowCount(); ++row) {
-        const QString text = values.value(grid->item(row, 0)->data(Qt::UserRole).toString());
+        const QString key = grid->item(row, 0)->data(Qt::UserRole).toString();
+        const QString text = values.value(key);
         if (grid->item(row, 1)->text() != text)
             panels.SetVariable(grid->item(row, 0)->text(), text);
+        // A variable that did not exist yet at that step is not there.
+        grid->setRowHidden(row, !values.contains(key));
     }
 
     std::map<QString, const std::map<TArrayOfInteger, Value> *> arrays;
@@ -468,6 +521,7 @@ void TAlgorithmsHistory::ShowState(const THistoryState &state) {
 
     TOutputView *output = panels.memOutput;
     const int written = int(std::min<size_t>(state.WrittenLines, size_t(output->LineCount())));
+    output->SetCurrentLineCount(written); // what was not written yet is greyed
     if (written > 0) {
         output->SetSelection({0, 0}, {written - 1, int(output->Line(written - 1).size())});
         output->EnsureVisible({written - 1, 0});

@@ -31,6 +31,7 @@
 #include "vlm_CaseRunner.h"
 #include "vlm_Encoding.h"
 #include "vlm_Exceptions.h"
+#include "vlm_Format.h"
 #include "vlm_IndexVariables.h"
 #include "vlm_Utils.h"
 
@@ -205,6 +206,7 @@ void TAlgorithmsRun::StartRun(TMode mode) {
     Alg.SetMode(mode);
     if (Alg.Status() == rsIdle) {
         FPass = TPassState{};
+        FPass.ErrorTemplate = GetMessageText(QStringLiteral("Error"));
     }
     // Until the worker reports, the run counts as running, so a second key press cannot
     // start or release it twice.
@@ -311,10 +313,18 @@ void TAlgorithmsRun::actClearBreakPointsExecute() {
 void TAlgorithmsRun::algAlgorithmCompileError(const std::string &msg, int errorCode, int line, int row) {
     FPass.HadError = true;
     const QString message = FromCore(msg);
-    FPanels->AddErrorLine(
-        FormatOrPlain(QStringLiteral("Error"), {errorCode, line, message},
-                      QStringLiteral("[%1] (%2): %3").arg(errorCode).arg(line).arg(message)),
-        line, row);
+    QString text;
+    try {
+        if (!FPass.ErrorTemplate.isEmpty())
+            text = QString::fromUtf8(
+                FormatMessageText(FPass.ErrorTemplate.toStdString(),
+                                  {int64_t(errorCode), int64_t(line), message.toStdString()}));
+    } catch (const std::exception &) {
+    }
+    if (text.isEmpty())
+        text = FormatOrPlain(QStringLiteral("Error"), {errorCode, line, message},
+                             QStringLiteral("[%1] (%2): %3").arg(errorCode).arg(line).arg(message));
+    FPanels->AddErrorLine(text, line, row);
     // F1 on the message explains this error (frm_AlgorithmsHelp.cpp).
     if (QListWidgetItem *item = FPanels->lboErrors->item(FPanels->lboErrors->count() - 1))
         item->setData(ErrorCodeRole, errorCode);
@@ -493,8 +503,10 @@ void TAlgorithmsRun::PassStarted() {
     // A run's flags were reset when it was started (a stop may come before this event); a
     // check starts here.
     const bool check = Alg.Mode() == mdControl;
-    if (check)
+    if (check) {
         FPass = TPassState{};
+        FPass.ErrorTemplate = GetMessageText(QStringLiteral("Error"));
+    }
     FPass.IsCheck = check;
     // Closing the document a pass works on ends the pass.
     if (TfrmEditor *editor = ActiveEditor())

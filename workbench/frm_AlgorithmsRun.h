@@ -144,6 +144,9 @@ private:
         bool IsCheck = false;
         bool HadError = false;
         bool UserStopped = false; // Ctrl+F2, a cancelled prompt, its document closed
+        // The error line's wording in the language the pass started in, as its error texts
+        // are: a language switched during a pause does not mix two languages in one line.
+        QString ErrorTemplate;
     };
     TPassState FPass;
     TRunStatus FLastStatus = rsIdle;

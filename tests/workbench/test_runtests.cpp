@@ -12,6 +12,7 @@
 #include "fm_TestCases.h"
 #include "frm_AlgorithmsTests.h"
 #include "unt_AlgorithmFile.h"
+#include "unt_Localization.h"
 #include "vlm_Encoding.h"
 #include "vlm_Vocabulary.h"
 #include "workbench_fixture.h"
@@ -164,6 +165,12 @@ TEST_F(RunTestsTest, DoubleClickPausesAtTheWriteWhoseLineFirstDiffers) {
     EXPECT_EQ(Variable("i"), "3");
     EXPECT_TRUE(Panel().Summary().contains("(řádek 4)")) << Panel().Summary().toStdString();
     EXPECT_TRUE(Panel().Summary().contains("vypsáno \"9\"")) << Panel().Summary().toStdString();
+
+    // A double click on another case meanwhile starts nothing, and says why.
+    DoubleClick(0);
+    EXPECT_EQ(W->pnlHint->text(), GetMessageText("TestCaseRunGoesOn"));
+    EXPECT_EQ(Run->ShownStatus(), rsPaused);
+    EXPECT_EQ(doc->ActiveLine(), 4);
 
     // The student steps on: the wrong line is written, then the run goes to its end.
     ASSERT_TRUE(Trigger(W->actStepOver));

@@ -34,8 +34,10 @@ set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "Velmora")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "workbench for learning algorithms")
+# The extended description only: CPack puts the summary above it as the synopsis and
+# indents every line by one blank, as dpkg wants it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "workbench for learning algorithms\n Students write small structured programs in a teaching language with\n a Czech pseudocode and an English code vocabulary, check and run them,\n step through them and watch every variable and array. The package also\n holds velmora-cli, which checks, runs, formats and translates algorithms.")
+    "Students write small structured programs in a teaching language with\na Czech pseudocode and an English code vocabulary, check and run them,\nstep through them and watch every variable and array. The package also\nholds velmora-cli, which checks, runs, formats and translates algorithms.")
 set(CPACK_PACKAGE_CONTACT "Velmora team")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Velmora team")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)

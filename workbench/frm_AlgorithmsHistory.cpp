@@ -172,7 +172,7 @@ void TAlgorithmsHistory::CreateActions() {
     actStepBack = NewWindowAction(W, "actStepBack", "&Vrátit se o krok", "Ukáže běh, jak byl o krok dříve");
     actStepBack->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
     connect(actStepBack, &QAction::triggered, this, [this] { StepBack(); });
-    actStepForward = NewWindowAction(W, "actStepForward", "Krok v&před", "Ukáže běh, jak byl o krok později");
+    actStepForward = NewWindowAction(W, "actStepForward", "Krok vpř&ed", "Ukáže běh, jak byl o krok později");
     actStepForward->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
     connect(actStepForward, &QAction::triggered, this, [this] { StepForward(); });
 

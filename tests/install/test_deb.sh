@@ -64,7 +64,7 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
   fail "the copyright file is not in the machine-readable format"
 grep -q '^License: GPL-3.0-or-later' <<<"$copyright" || fail "the copyright file names no GPL-3.0-or-later"
 if command -v lintian >/dev/null 2>&1; then
-  tags=$(lintian --no-tag-display-limit "$deb" 2>&1 || true)
+  tags=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
   echo "$tags"
   bad=$(grep -E '^[EW]: ' <<<"$tags" | grep -Ei 'copyright|description|synopsis' || true)
   [ -z "$bad" ] || fail "lintian: $bad"

@@ -285,11 +285,9 @@ TEST_F(DebuggerTest, CommandsAndPanelAreInPlace) {
     EXPECT_EQ(Debug->Watches->WatchCount(), 2);
     EXPECT_TRUE(Debug->Watches->WatchText(2).isEmpty());
     // A screen reader hears each Stop box by its column and its watch.
-    const QList<QComboBox *> stops = Debug->Watches->findChildren<QComboBox *>("cbxWatchStop");
     QStringList names;
-    for (const QComboBox *stop : stops)
-        if (stop->isVisibleTo(Debug->Watches))
+    for (int row = 0; row < Debug->Watches->WatchCount(); ++row)
+        if (const QWidget *stop = Debug->Watches->grdWatches->cellWidget(row, 2))
             names << stop->accessibleName();
-    names.sort();
     EXPECT_EQ(names, QStringList({QString::fromUtf8("Zastavit: y"), QString::fromUtf8("Zastavit: z + 1")}));
 }

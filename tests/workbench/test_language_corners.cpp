@@ -55,10 +55,9 @@ TEST_F(LanguageCorners, ThePrintDialogSpeaksTheLanguageChosen) {
     const QStringList czech = PrintDialogButtons();
     EXPECT_NE(czech, english) << czech.join('|').toStdString();
     // The texts are Qt's own Czech ones, as every other Qt dialog shows them now.
-    const QString print = QCoreApplication::translate("QPrintDialog", "&Print");
-    ASSERT_NE(print, "&Print");
-    EXPECT_TRUE(czech.contains(print))
-        << czech.join('|').toStdString() << " / " << english.join('|').toStdString();
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    ASSERT_NE(cancel, "Cancel");
+    EXPECT_TRUE(czech.contains(cancel)) << czech.join('|').toStdString();
 }
 
 // A run paused in Czech and ended after a switch to English reports its error in Czech only:

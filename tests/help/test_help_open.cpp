@@ -45,8 +45,13 @@ QString HelpFolderOfSources() {
     return HelpPages::HelpRoot() + '/';
 }
 
+// The page may name a section ("main-window.html#panels").
 QUrl Offline(const QString &language, const QString &page) {
-    return QUrl::fromLocalFile(QDir(HelpPages::HelpRoot()).absoluteFilePath(language + '/' + page));
+    QUrl url = QUrl::fromLocalFile(
+        QDir(HelpPages::HelpRoot()).absoluteFilePath(language + '/' + page.section('#', 0, 0)));
+    if (page.contains('#'))
+        url.setFragment(page.section('#', 1));
+    return url;
 }
 
 TEST(HelpAddress, ServerPageForEveryTopic) {
@@ -296,11 +301,7 @@ TEST_F(ErrorHelp, F1InAPanelOpensItsPage) {
         Urls.Opened.clear();
         W->actHelp->trigger();
         ASSERT_EQ(Urls.Opened.size(), 1);
-        const QString page = QString::fromLatin1(c.Page);
-        QUrl expected = Offline("cs", page.section('#', 0, 0));
-        if (page.contains('#'))
-            expected.setFragment(page.section('#', 1));
-        EXPECT_EQ(Urls.Opened[0], expected);
+        EXPECT_EQ(Urls.Opened[0], Offline("cs", QString::fromLatin1(c.Page)));
     }
 }
 

@@ -99,7 +99,7 @@ TEST_F(RunTestsTest, RowsShowEachCasePassedOrFailedWithTheFirstDifference) {
     EXPECT_EQ(Panel().ResultColor(2), TfmTestCases::FailedColor());
     EXPECT_EQ(Panel().DetailText(2), "čtení na řádku 2 chce víc vstupu, než případ dává (řádků vstupu: 0)");
 
-    EXPECT_EQ(Panel().Summary(), "Prošlo 1 z 3 případů");
+    EXPECT_EQ(Panel().Summary(), "Úspěšné případy: 1 z 3");
     // Nothing of this touched the window's own run or asked for input.
     EXPECT_TRUE(Prompts.ReadLabels.isEmpty());
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reNone);
@@ -290,7 +290,7 @@ TEST_F(RunTestsTest, ALanguageChangeTranslatesThePanelAndItsRows) {
     EXPECT_EQ(Panel().grdTests->horizontalHeaderItem(2)->text(), "First difference");
     EXPECT_EQ(Panel().ResultText(0), "passed");
     EXPECT_EQ(Panel().DetailText(1), "output line 3: expected \"8\", got \"9\"");
-    EXPECT_EQ(Panel().Summary(), "1 of 3 cases passed");
+    EXPECT_EQ(Panel().Summary(), "Cases passed: 1 of 3");
 }
 
 // The shipped examples, opened from the menu as unsaved copies, find the cases beside their

@@ -1,10 +1,10 @@
 // The cost of a run's history in the window, measured in-process on the offscreen platform
 // (bench/history.sh runs it):
 //
-//   F9 on each of the six bench/*.vlm with the trace table panel closed (and no timeline: the
-//   run records nothing) and with it open (the run records and the panel fills live), the two
+//   F9 on each of the six bench/*.vlm with the trace table panel closed (every run records, so
+//   the panel opened afterwards shows it) and with it open (the panel fills live), the two
 //   alternating: the median wall time of each and their ratio (OK at most 2); that the closed
-//   runs recorded nothing; the changes the open run recorded and whether it reached the bound.
+//   runs recorded too; the changes the open run recorded and whether it reached the bound.
 //   Then the memory: the process's resident size before and after an open run that reaches
 //   the bound of 1,000,000 changes (OK when it grows by less than 200 MB), with the panel in
 //   each layout.
@@ -94,18 +94,14 @@ int Speed(const QString &benchDir, int runs) {
         if (!Load(window, benchDir + "/" + name + ".vlm"))
             return 2;
         std::vector<double> closed, timeline, open;
-        bool nothingRecorded = true;
+        bool closedRecorded = true;
         size_t recorded = 0;
         bool bound = false;
         for (int i = 0; i < runs; ++i) {
-            // A pass without a history leaves the last recorded one as it was.
+            // Closed, the run records all the same.
             SetPanel(history, false);
-            const size_t countBefore = history.History().Count();
-            const uint64_t stepsBefore = history.History().Steps();
             closed.push_back(TimedRun(window));
-            nothingRecorded = nothingRecorded && window.algAlgorithm.History == nullptr &&
-                              history.History().Count() == countBefore &&
-                              history.History().Steps() == stepsBefore;
+            closedRecorded = closedRecorded && history.RecordedHistory() && history.History().Count() > 0;
             // Recording without the panel: the recorder's own share of the cost.
             history.actViewTimeline->trigger();
             timeline.push_back(TimedRun(window));
@@ -117,9 +113,9 @@ int Speed(const QString &benchDir, int runs) {
         }
         const double a = Median(closed), t = Median(timeline), b = Median(open);
         std::printf("%-12s %9.3f %10.3f %9.3f %6.2f %10zu %9s  %s open <= 2 x closed; %s closed run records "
-                    "nothing\n",
+                    "too\n",
                     name, a, t, b, b / a, recorded, bound ? "reached" : "-", b <= 2 * a ? "OK" : "FAIL",
-                    nothingRecorded ? "OK" : "FAIL");
+                    closedRecorded ? "OK" : "FAIL");
         std::fflush(stdout);
     }
     return 0;

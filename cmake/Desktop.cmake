@@ -22,6 +22,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/desktop/velmora.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_BINARY_DIR}/velmora-256.png RENAME velmora.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+# The package's copyright file in Debian's machine-readable format: the project's licence and
+# that of everything it ships.
+install(FILES ${PROJECT_SOURCE_DIR}/desktop/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmora)
 
 # ---- The Debian package ------------------------------------------------------------------
 # Debian's own triggers refresh the desktop, mime and icon databases when the package comes
@@ -31,8 +34,10 @@ set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "Velmora")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "workbench for learning algorithms")
+# The extended description only: CPack puts the summary above it as the synopsis and
+# indents every line by one blank, as dpkg wants it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "workbench for learning algorithms\n Students write small structured programs in a teaching language with\n a Czech pseudocode and an English code vocabulary, check and run them,\n step through them and watch every variable and array. The package also\n holds velmora-cli, which checks, runs, formats and translates algorithms.")
+    "Students write small structured programs in a teaching language with\na Czech pseudocode and an English code vocabulary, check and run them,\nstep through them and watch every variable and array. The package also\nholds velmora-cli, which checks, runs, formats and translates algorithms.")
 set(CPACK_PACKAGE_CONTACT "Velmora team")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Velmora team")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
@@ -44,4 +49,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-liberation2, xdg-utils")
+# The licence: the GPL, version 3 or later (the editor component it links is GPL-3.0).
+# SPDX-License-Identifier: GPL-3.0-or-later
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 include(CPack)

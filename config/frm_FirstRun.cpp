@@ -108,8 +108,11 @@ void TfrmFirstRun::cbxLanguageChange() {
     // From the built-in texts each time, so a file that lacks a key does not keep the
     // previous language's text for it.
     SetBuiltInTexts();
-    if (!Language().isEmpty())
+    if (!Language().isEmpty()) {
         TranslateForm(this, ChosenLanguageFile(), false);
+        // Qt's own texts too (the Yes and No of the association question that follows).
+        LoadQtTranslations(ChosenLanguageFile());
+    }
 }
 
 void TfrmFirstRun::showEvent(QShowEvent *event) {

@@ -252,11 +252,8 @@ bool TfrmSetup::actApplyExecute() {
                                     QMessageBox::Yes, QMessageBox::Question);
             if (answer == QMessageBox::Cancel)
                 return false;
-            if (answer == QMessageBox::Yes &&
-                SetupKeyWords.LoadFromLanguageFile(QFile::encodeName(ChosenLanguageFile()).toStdString())) {
-                Loading = true;
-                FillKeyWordGrid();
-                Loading = false;
+            if (answer == QMessageBox::Yes) {
+                LoadLanguageKeyWords();
                 LanguageChanged = false;
             }
         }

@@ -156,6 +156,10 @@ public:
     void actCancelExecute();
     void actBackgroundForAllExecute();
     void actDefaultKeyWordsExecute();
+    // The chosen language's key words into the working set: the built-in words, with those
+    // its file names over them (a language without a "KeyWords" section, or without a file,
+    // gets the built-in words), shown in the grid.
+    void LoadLanguageKeyWords();
     // The help topic of the visible page.
     QString HelpTopic() const;
 

@@ -16,12 +16,17 @@ bool TfrmSetup::CheckKeyWordsUnique() {
 }
 
 void TfrmSetup::actDefaultKeyWordsExecute() {
-    // Slots the file does not name keep their words; a missing file changes nothing.
-    if (!SetupKeyWords.LoadFromLanguageFile(QFile::encodeName(ChosenLanguageFile()).toStdString()))
-        return;
+    LoadLanguageKeyWords();
+    SetSettingsChanged(true);
+    LanguageChanged = false;
+}
+
+void TfrmSetup::LoadLanguageKeyWords() {
+    TKeyWords defaults;
+    defaults.PseudoMode = SetupKeyWords.PseudoMode;
+    defaults.LoadFromLanguageFile(QFile::encodeName(ChosenLanguageFile()).toStdString());
+    SetupKeyWords.Assign(defaults);
     Loading = true;
     FillKeyWordGrid();
     Loading = false;
-    SetSettingsChanged(true);
-    LanguageChanged = false;
 }

@@ -27,6 +27,14 @@ const TTopicPage TopicPages[] = {
     {HelpTopics::Language, "language.html"},
     {HelpTopics::Errors, "errors.html"},
     {HelpTopics::Surprises, "surprises.html"},
+    {HelpTopics::Panels, "main-window.html#panels"},
+    {HelpTopics::Arrays, "arrays.html"},
+    {HelpTopics::Watches, "debugger.html#watches"},
+    {HelpTopics::TestCases, "test-cases.html"},
+    {HelpTopics::TraceTable, "trace-table.html"},
+    {HelpTopics::Timeline, "timeline.html"},
+    {HelpTopics::RunReport, "run-report.html"},
+    {HelpTopics::AutoSave, "autosave.html"},
 };
 
 const QString ContentsPage = QStringLiteral("index.html");

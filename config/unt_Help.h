@@ -23,6 +23,15 @@ inline constexpr const char *Settings = "3-12";
 inline constexpr const char *SettingsEditor = "3-12-1";
 inline constexpr const char *SettingsColors = "3-12-2";
 inline constexpr const char *SettingsKeyWords = "3-12-3";
+// The panels' own pages (F1 in a panel).
+inline constexpr const char *Panels = "panels";
+inline constexpr const char *Arrays = "arrays";
+inline constexpr const char *Watches = "watches";
+inline constexpr const char *TestCases = "test-cases";
+inline constexpr const char *TraceTable = "trace-table";
+inline constexpr const char *Timeline = "timeline";
+inline constexpr const char *RunReport = "run-report";
+inline constexpr const char *AutoSave = "autosave";
 // The pages of the language, opened from the help menu.
 inline constexpr const char *Language = "language";
 inline constexpr const char *Errors = "errors";

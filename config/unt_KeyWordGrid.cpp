@@ -43,7 +43,7 @@ public:
         FMoveTo = -1;
         if (word == index.data().toString())
             return;
-        if (checked || FGrid->Accept(word)) {
+        if (checked || FGrid->Accept(word, TKeyWordGrid::tlOnce)) {
             FGrid->Post(index.row(), word);
             return;
         }
@@ -129,6 +129,7 @@ void TKeyWordGrid::Fill(const TKeyWords &keyWords) {
     sortItems(clOrd);
     setCurrentCell(0, clValue);
     setUpdatesEnabled(true);
+    FRefusedRow = -1;
 }
 
 QString TKeyWordGrid::Word(int row) const {
@@ -181,8 +182,18 @@ void TKeyWordGrid::EditRow(int row, const QString *text) {
         Editor()->setText(*text);
 }
 
-bool TKeyWordGrid::Accept(const QString &word) {
+bool TKeyWordGrid::Accept(const QString &word, TTell tell) {
     const TKeyWordVerdict verdict = CheckSetupKeyWord(*FKeyWords, word);
+    const int row = currentRow();
+    if (verdict.Accepted()) {
+        FRefusedRow = -1;
+        return true;
+    }
+    const bool told = tell == tlOnce && row == FRefusedRow && word == FRefusedWord;
+    FRefusedRow = row;
+    FRefusedWord = word;
+    if (told)
+        return false;
     if (!verdict.ReaderError.isEmpty())
         Prompter().Error(this, QString(), verdict.ReaderError);
     else if (!verdict.MessageKey.isEmpty())

@@ -45,8 +45,11 @@ public:
     // current and its number is returned; -1 when all words differ (the current row stays).
     int FindRepeatedWord();
 
-    // Checks a word and tells the user why it is refused; true when it is taken.
-    bool Accept(const QString &word);
+    // Checks a word and tells the user why it is refused; true when it is taken. With
+    // tlOnce the reason is not told again for the word last refused on the same row (the
+    // editor losing its focus after Enter was refused checks the same word once more).
+    enum TTell { tlAlways, tlOnce };
+    bool Accept(const QString &word, TTell tell = tlAlways);
 
 signals:
     void EditingStarted();
@@ -62,4 +65,7 @@ private:
     TKeyWordDelegate *FDelegate;
     QPointer<QLineEdit> FEditor;
     int FEditorRow = -1;
+    // The word last refused, and its row; -1: none since the last word taken.
+    QString FRefusedWord;
+    int FRefusedRow = -1;
 };

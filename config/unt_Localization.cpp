@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -151,22 +152,36 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"TestOutputEnd", "konec výstupu"},
     {"TestTimeLimitDetail", "běží déle než %s s"},
     {"TestWaitsForInputDetail", "čtení na řádku %d chce víc vstupu, než případ dává (řádků vstupu: %d)"},
-    {"TestsSummary", "Prošlo %d z %d případů"},
+    // Worded so that it is right for every count.
+    {"TestsSummary", "Úspěšné případy: %d z %d"},
     {"TestsScore", "%s z %s bodů (%s)"},
     {"TestHidden", "skrytý"},
     {"TestsFileError", "%s, řádek %d: %s"},
     {"TestsFileUnreadable", "Soubor %s nelze přečíst"},
     {"TestPausedHere", "Případ „%s“ se zde (řádek %d) poprvé odchyluje: %s"},
+    {"TestCaseRunGoesOn", "Běh ještě neskončil: ukončete ho (Ctrl+F2) nebo ho nechte doběhnout (F9), pak na "
+                          "případ klikněte znovu."},
     // The debugger: the watches' stop choices, a watchpoint's reason, the live check's error.
     {"WatchStopNever", "nikdy"},
     {"WatchStopChange", "při změně"},
     {"WatchStopTrue", "když platí"},
     {"WatchpointReason", "%s: %s → %s"},
     {"LiveCheckError", "Chyba na řádku %d: %s"},
+    // The vocabulary that follows an opened document (frm_AlgorithmsVocabulary.cpp).
+    {"VocabularyFollowed", "%s je psán ve slovníku %s: Nástroje > Mód se přepnul na něj."},
+    {"VocabularyLeftBehind", "Ve slovníku %s zůstávají: %s (hlásí chyby, dokud se mód nepřepne zpět)."},
+    {"VocabularyAdvice", "(Algoritmus je psán ve slovníku %s: přepněte Nástroje > Mód.)"},
+    // The settings file that cannot be written (told once per run).
+    {"SettingsNotWritten", "Nastavení nelze uložit (%s). Platí, dokud program neskončí, pak se ztratí."},
     // The arrays panel beyond its caps.
     {"ArrayCapped", "%s (zobrazeno jen prvních %d buněk)"},
     // The autosave's question at start.
     {"AutoSaveRestoreCaption", "Obnovit neuložené změny?"},
+    // The same for a document without a saved file: it names no Open button.
+    {"AutoSaveRestoreNewMessage",
+     "Velmora minule skončila, aniž by byly uloženy změny algoritmu \"%s\" (automaticky uloženo %s). Ano: "
+     "obnovit automaticky uložený text. Zahodit: automaticky uložený text smazat. Zrušit: zeptat se znovu "
+     "při příštím spuštění."},
     {"AutoSaveRestoreMessage",
      "Velmora minule skončila, aniž by byly uloženy změny algoritmu \"%s\" (automaticky uloženo %s). Ano: "
      "obnovit automaticky uložený text. Otevřít: otevřít uloženou verzi souboru. Zahodit: automaticky "
@@ -196,8 +211,16 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"TimelineStep", "Krok %d z %d (historie)"},
     {"TimelinePresent", "Nyní: krok %d"},
     {"TimelineHistory", "historie, krok %d"},
-    {"TimelineNothing",
-     "Běh nebyl zaznamenán, není kam se vracet. Časová osa je teď zobrazena: příští běh se zaznamená."},
+    // Why Shift+F8 has nothing to show.
+    {"TimelineNoRun", "Zatím žádný běh, není kam se vracet: nejdřív algoritmus spusťte (F9 nebo F8)."},
+    {"TimelineDocumentClosed", "Algoritmus posledního běhu je zavřený: není kam se vracet."},
+    {"TimelineOtherDocument",
+     "Poslední běh byl běh algoritmu %s: přepněte se na něj, abyste se v něm mohli vracet."},
+    {"TimelineEdited",
+     "Algoritmus se od posledního běhu změnil: spusťte ho znovu, abyste se v něm mohli vracet."},
+    {"TimelineNoSteps", "Poslední běh neprovedl žádný příkaz: není kam se vracet."},
+    {"TraceTextChanged",
+     "Algoritmus se od tohoto běhu změnil: čísla řádků patří textu, jak běžel (ten tiskne protokol běhu)."},
     // The run report.
     {"ReportTitle", "Protokol běhu: %s"},
     {"ReportAlgorithm", "Algoritmus"},
@@ -794,6 +817,9 @@ bool LoadQtTranslations(const QString &fileName) {
     const QString locale = ReadLngValue(fileName, QStringLiteral("Language"), QStringLiteral("Locale"));
     if (locale.isEmpty())
         return false;
+    // Dates and numbers that Qt formats (the restore question, the run report) speak the
+    // interface's language too, not the system's.
+    QLocale::setDefault(QLocale(locale));
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     const QString prefixes[2] = {QStringLiteral("qtbase_"), QStringLiteral("qscintilla_")};
     bool installed = false;

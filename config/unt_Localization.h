@@ -139,5 +139,6 @@ QStringList FilterToNameFilters(const QString &filter);
 // translations for it (qtbase_<locale>.qm, and QScintilla's when present), replacing the
 // ones installed before, so standard buttons and dialogs speak the same language. A file
 // without the key changes nothing; a locale without translations removes the previous
-// ones (Qt's English). True when a translation was installed.
+// ones (Qt's English). The locale also becomes the default one, for the dates and numbers Qt
+// formats. True when a translation was installed.
 bool LoadQtTranslations(const QString &fileName);

@@ -177,9 +177,24 @@ void TUpdateCheck::ReplyFinished() {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
         FAnswer += reply->read(MaxAnswerBytes + 1 - FAnswer.size());
-        if (FAnswer.size() <= MaxAnswerBytes)
-            ShowNewVersion(TrimVersionAnswer(QString::fromUtf8(FAnswer)), FServerRoot, OwnVersion);
+        if (FAnswer.size() <= MaxAnswerBytes) {
+            AskWhenFree(TrimVersionAnswer(QString::fromUtf8(FAnswer)));
+            return;
+        }
     }
+    End();
+}
+
+void TUpdateCheck::AskWhenFree(const QString &offered) {
+    if (!FRunning)
+        return; // stopped meanwhile
+    // Not over a modal dialog: at the first start that is the language choice (or the
+    // association question after it), and the question must wait for the language chosen.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(FreeRetryMs, this, [this, offered] { AskWhenFree(offered); });
+        return;
+    }
+    ShowNewVersion(offered, FServerRoot, OwnVersion);
     End();
 }
 

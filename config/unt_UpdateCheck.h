@@ -9,7 +9,8 @@
 // A short deadline ends a server that does not answer, at most MaxAnswerBytes of the answer
 // are taken, and every failure (no network, an error status, a hang, an answer that is not
 // a version number) ends the check without a word. Stop cancels the request at once, so a
-// check still waiting never delays the program's end.
+// check still waiting never delays the program's end. The question waits while a modal
+// dialog is open, so at the first start it comes after the language is chosen, in it.
 
 #include <QByteArray>
 #include <QObject>
@@ -46,6 +47,8 @@ class TUpdateCheck : public QObject {
 public:
     static constexpr int DefaultTimeoutMs = 10000;
     static constexpr qsizetype MaxAnswerBytes = 4096;
+    // How often an answer waiting for a modal dialog to close looks again, in milliseconds.
+    static constexpr int FreeRetryMs = 200;
 
     explicit TUpdateCheck(QObject *parent = nullptr);
     // Cancels a request that is still running.
@@ -75,6 +78,8 @@ private:
     void ReplyFinished();
     void Abandon();
     void End();
+    // Asks about `offered` once no modal dialog is open (the check runs on until then).
+    void AskWhenFree(const QString &offered);
 
     QString FServerRoot;
     QNetworkAccessManager *FNetwork = nullptr;

@@ -243,6 +243,8 @@ public:
     bool AnnounceAttended(int position);
     // The history's step for the command at `position` (only with a history).
     [[gnu::noinline]] void RecordStep(int position);
+    // The line of a command's position, through a small cache (only with a history).
+    int LineOfPosition(int position);
     // `first` (null for none) remembers the entry of the range's first command.
     void ExecuteRange(int start, int limit, TPreparedCommand **first = nullptr);
     bool ExecuteCommand(TPreparedCommand &e);

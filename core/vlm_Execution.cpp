@@ -461,13 +461,17 @@ void TAlgorithmImpl::RecordStep(int position) {
         FHistory->Step(0); // counted, no longer recorded
         return;
     }
+    FHistory->Step(LineOfPosition(position));
+}
+
+int TAlgorithmImpl::LineOfPosition(int position) {
     std::pair<int, int> &known = FStepLines[static_cast<unsigned>(position) & (FStepLines.size() - 1)];
     if (known.first != position) {
         int column;
         known.first = position;
         PosToLineCol(position, known.second, column);
     }
-    FHistory->Step(known.second);
+    return known.second;
 }
 
 void TAlgorithmImpl::SpendCommand() {
@@ -591,6 +595,10 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
             if (FStopRequested)
                 return false;
             ++counter;
+            // The counter moves before the loop's command is announced again (the events
+            // keep that order); its record belongs to the loop's line all the same.
+            if (FRecording) [[unlikely]]
+                FHistory->ChangesBelongTo(LineOfPosition(c.Position));
             AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
             if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
                 return false;

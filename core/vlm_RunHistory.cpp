@@ -63,6 +63,7 @@ struct TRecord {
     uint16_t CoordCount;
     THistoryKind Kind;
     uint8_t ValueKind; // a TValueKind
+    int32_t Line;      // the line the change belongs to; 0: its step's line
 };
 static_assert(sizeof(TRecord) == 32);
 
@@ -176,6 +177,8 @@ struct TRunHistory::TImpl {
         const uint64_t steps = StepCount.load(std::memory_order_acquire);
         return finished || steps == 0 ? steps : steps - 1;
     }
+    // The line the worker's next changes belong to until the next step; 0: the step's own.
+    int32_t ChangeLine = 0;
     int LineOf(uint64_t step) const {
         if (step == 0 || step > LineCount.load(std::memory_order_acquire))
             return 0;
@@ -226,6 +229,7 @@ void TRunHistory::TImpl::Store(THistoryKind kind, const std::string *name, const
 
     TRecord r{};
     r.Step = WorkerSteps;
+    r.Line = ChangeLine;
     r.Name = nameId;
     r.Kind = kind;
     r.ValueKind = static_cast<uint8_t>(value.Kind());
@@ -360,6 +364,7 @@ void TRunHistory::Clear() {
     F->Recent = {};
     F->WorkerSteps = 0;
     F->WorkerBytes = 0;
+    F->ChangeLine = 0;
     F->Stopped = false;
     F->Count.store(0, std::memory_order_release);
     F->StepCount.store(0, std::memory_order_release);
@@ -375,6 +380,7 @@ void TRunHistory::Clear() {
 
 void TRunHistory::Step(int line) {
     TImpl &h = *F;
+    h.ChangeLine = 0;
     const uint64_t step = ++h.WorkerSteps;
     if (!h.Stopped) {
         int32_t *slot = h.WorkerBytes + sizeof(int32_t) <= h.ByteBound ? h.Lines.Append() : nullptr;
@@ -387,6 +393,10 @@ void TRunHistory::Step(int line) {
         }
     }
     h.StepCount.store(step, std::memory_order_release);
+}
+
+void TRunHistory::ChangesBelongTo(int line) {
+    F->ChangeLine = line;
 }
 
 void TRunHistory::Variable(const std::string &name, const Value &value) {
@@ -446,7 +456,7 @@ std::vector<THistoryChange> TRunHistory::Changes(size_t from, size_t count) cons
         const TRecord &r = F->Records[i];
         THistoryChange c;
         c.Step = r.Step;
-        c.Line = F->LineOf(r.Step);
+        c.Line = r.Line != 0 ? r.Line : F->LineOf(r.Step);
         c.Kind = r.Kind;
         if (r.Name != NoName)
             c.Name = F->Names[r.Name];
@@ -566,7 +576,7 @@ TTraceTable DeskCheckRows(const std::vector<THistoryChange> &changes, const std:
     };
     std::vector<TRow> rows;
     const auto rowFor = [&](const THistoryChange &c) -> TRow & {
-        if (rows.empty() || rows.back().Step != c.Step)
+        if (rows.empty() || rows.back().Step != c.Step || rows.back().Line != c.Line)
             rows.push_back({c.Step, c.Line, {}, {}, false});
         return rows.back();
     };

@@ -33,7 +33,7 @@ enum THistoryKind : unsigned char {
 // One change, as the host reads it.
 struct THistoryChange {
     uint64_t Step = 0; // 1 for the first announced command of the pass
-    int Line = 0;      // the step's line, from 1
+    int Line = 0;      // the line it belongs to, from 1: its step's, or a loop's for its counter
     THistoryKind Kind = hkVariable;
     std::string Name;       // as the command spells it; empty for a write
     TArrayOfInteger Coords; // an element's coordinates (also for a read into an element)
@@ -67,6 +67,10 @@ public:
     // for a host's read that is under way.
     void Clear();
     void Step(int line);
+    // The changes recorded from now until the next step belong to `line`, not to the step's
+    // own line: a loop's counter moves after the body's last command, before the loop's
+    // command is announced again, and belongs to the loop's line.
+    void ChangesBelongTo(int line);
     void Variable(const std::string &name, const Value &value);
     void Element(const std::string &name, const TArrayOfInteger &coords, const Value &value);
     void Read(const std::string &name, const TArrayOfInteger &coords, const Value &value);

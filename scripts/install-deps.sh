@@ -13,6 +13,7 @@ packages=(
   chromium
   # The export test compiles the exported programs: fpc and its run-time units (no IDE).
   fp-compiler fp-units-rtl
+  lintian
 )
 
 missing=()

@@ -169,8 +169,9 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string &text) {
 
 // --- What a run records ---------------------------------------------------------------------
 
-// Every change with its step and line, in both layouts, whichever engine runs and whether or
-// not the host listens to value changes; a check in between leaves the run's history alone.
+// Every change with its step and line (a loop counter's move with the loop's line), in both layouts,
+// whichever engine runs and whether or not the host listens to value changes; a check in between leaves the
+// run's history alone.
 TEST(RunHistoryRecording, TheSmallAlgorithmInBothLayouts) {
     const std::vector<std::string> changeRows = {
         "Step|Line|Change|Value",
@@ -180,11 +181,11 @@ TEST(RunHistoryRecording, TheSmallAlgorithmInBothLayouts) {
         "3|5|read m[1, 1]|5",
         "3|5|m[1, 1]|5",
         "4|6|m[1, 2]|5",
-        "4|6|i|2",
+        "4|3|i|2", // the counter moves after the body's last command, for the loop's line
         "6|5|read m[2, 1]|7",
         "6|5|m[2, 1]|7",
         "7|6|m[2, 2]|14",
-        "7|6|i|3",
+        "7|3|i|3",
         "9|8|s|a, \"b\"",
         "10|9|write|součet: 19",
         "11|10|write|a, \"b\"",
@@ -194,9 +195,11 @@ TEST(RunHistoryRecording, TheSmallAlgorithmInBothLayouts) {
         "1|2|2|||||||",
         "2|3||1||||||",
         "3|5|||5|||||",
-        "4|6||2||5||||",
+        "4|6||||5||||",
+        "4|3||2||||||",
         "6|5|||||7|||",
-        "7|6||3||||14||",
+        "7|6||||||14||",
+        "7|3||3||||||",
         "9|8|||||||a, \"b\"|",
         "10|9||||||||součet: 19",
         "11|10||||||||a, \"b\"",
@@ -241,8 +244,8 @@ TEST(RunHistoryRecording, TheDeskCheckFilterKeepsTheNamedColumnsAndTheirSteps) {
     EXPECT_EQ(Utf8Rows(DeskCheckRows(h.All(), {"i", "S"})), (std::vector<std::string>{
                                                                 "Step|Line|i|s",
                                                                 "2|3|1|",
-                                                                "4|6|2|",
-                                                                "7|6|3|",
+                                                                "4|3|2|",
+                                                                "7|3|3|",
                                                                 "9|8||a, \"b\"",
                                                             }));
     EXPECT_EQ(Utf8Rows(DeskCheckRows(h.All(), {"M"}))[0], "Step|Line|m[1, 1]|m[1, 2]|m[2, 1]|m[2, 2]");
@@ -270,8 +273,10 @@ TEST(RunHistoryRecording, OneColumnPerVariableWhateverItsSpelling) {
     EXPECT_EQ(Utf8Rows(DeskCheckRows(h.All())), (std::vector<std::string>{
                                                     "Step|Line|k|Suma|a[3]",
                                                     "1|2|1||",
-                                                    "2|3|2|1|",
-                                                    "4|3|3|2|",
+                                                    "2|3||1|",
+                                                    "2|2|2||", // the counter, on the loop's line
+                                                    "4|3||2|",
+                                                    "4|2|3||",
                                                     "6|4||2x|",
                                                     "7|5||yx|",
                                                     "8|6|||1",
@@ -470,8 +475,8 @@ TEST(RunHistoryCsv, ParsesBackToTheSameCells) {
     const TTraceTable desk = DeskCheckRows(h.All());
     const auto parsed = ParseCsv(TraceCsvUtf8(desk));
     ASSERT_EQ(parsed.size(), desk.Rows.size() + 1);
-    EXPECT_EQ(parsed[7][8], "a, \"b\"");
-    EXPECT_EQ(parsed[8][9], "součet: 19");
+    EXPECT_EQ(parsed[9][8], "a, \"b\"");
+    EXPECT_EQ(parsed[10][9], "součet: 19");
 }
 
 // --- The host reading during the run --------------------------------------------------------

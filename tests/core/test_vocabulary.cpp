@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "vlm_Encoding.h"
+#include "vlm_KeyWords.h"
 #include "vlm_Vocabulary.h"
 
 namespace {
@@ -28,6 +29,31 @@ TEST(Vocabulary, TheFirstWordAfterCommentsDecides) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.Code, IsCodeVocabulary(DocumentToCore(c.Text))) << c.Text;
+}
+
+// A host with a vocabulary in use switches only on a text that begins with one of the two
+// begin words; the pseudocode one is the user's word, not the built-in one.
+TEST(Vocabulary, OnlyABeginWordTellsAHostWithAVocabularyInUse) {
+    TKeyWords words;
+    words.Setskw(wkBegin, "start");
+    const struct {
+        const char *Text;
+        TVocabulary Expected;
+    } cases[] = {
+        {"// bubble sort\nbegin\n  n := 3\nend", vcCode},
+        {"{ over\n lines } START napiš(1) konec", vcPseudo},
+        {"začátek napiš(1) konec", vcUnknown}, // the built-in word, replaced by the user's
+        {"a := 1", vcUnknown},
+        {"", vcUnknown},
+        {"// only a comment", vcUnknown},
+        {"'begin", vcUnknown},
+    };
+    for (const auto &c : cases) {
+        words.PseudoMode = true;
+        EXPECT_EQ(c.Expected, BeginVocabulary(words, DocumentToCore(c.Text))) << c.Text;
+        words.PseudoMode = false; // the answer does not depend on the vocabulary in use
+        EXPECT_EQ(c.Expected, BeginVocabulary(words, DocumentToCore(c.Text))) << c.Text;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDockWidget>
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -44,8 +45,13 @@ QString HelpFolderOfSources() {
     return HelpPages::HelpRoot() + '/';
 }
 
+// The page may name a section ("main-window.html#panels").
 QUrl Offline(const QString &language, const QString &page) {
-    return QUrl::fromLocalFile(QDir(HelpPages::HelpRoot()).absoluteFilePath(language + '/' + page));
+    QUrl url = QUrl::fromLocalFile(
+        QDir(HelpPages::HelpRoot()).absoluteFilePath(language + '/' + page.section('#', 0, 0)));
+    if (page.contains('#'))
+        url.setFragment(page.section('#', 1));
+    return url;
 }
 
 TEST(HelpAddress, ServerPageForEveryTopic) {
@@ -243,12 +249,60 @@ TEST_F(ErrorHelp, F1OnAnErrorMessageExplainsThatError) {
     ASSERT_TRUE(errors->hasFocus());
     W->actHelp->trigger();
     Doc->sedEditor->setFocus();
+    Doc->SetCaret(1, 1);
     W->actHelp->trigger();
-    ASSERT_EQ(Urls.Opened.size(), 2);
+    // A click on the message takes the caret to the error in the document: F1 still explains it.
+    emit errors->itemClicked(errors->item(0));
+    ASSERT_TRUE(Doc->sedEditor->hasFocus());
+    ASSERT_EQ(Doc->CaretLine(), 2);
+    W->actHelp->trigger();
+    ASSERT_EQ(Urls.Opened.size(), 3);
     QUrl expected = Offline("cs", "errors.html");
     expected.setFragment("e3");
     EXPECT_EQ(Urls.Opened[0], expected);
     EXPECT_EQ(Urls.Opened[1], Offline("cs", "main-window.html"));
+    EXPECT_EQ(Urls.Opened[2], expected);
+}
+
+// F1 in a panel opens that panel's page.
+TEST_F(ErrorHelp, F1InAPanelOpensItsPage) {
+    SetHelpFolder(HelpFolderOfSources());
+    SetHelpLocale(QString());
+    QApplication::setActiveWindow(W.get());
+    const struct {
+        const char *Dock;
+        const char *Page;
+    } cases[] = {
+        {"dcpOutput", "main-window.html#panels"},
+        {"dcpVariables", "main-window.html#panels"},
+        {"dcpArrays", "arrays.html"},
+        {"dcpWatches", "debugger.html#watches"},
+        {"dcpTests", "test-cases.html"},
+        {"dcpTrace", "trace-table.html"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Dock);
+        auto *dock = W->findChild<QDockWidget *>(QString::fromLatin1(c.Dock));
+        ASSERT_NE(dock, nullptr);
+        dock->show();
+        dock->raise();
+        QCoreApplication::processEvents();
+        // The panel's first element that takes the focus, as a click would give it.
+        QWidget *inner = nullptr;
+        for (QWidget *child : dock->findChildren<QWidget *>())
+            if (child->focusPolicy() != Qt::NoFocus && child->isVisibleTo(dock)) {
+                inner = child;
+                break;
+            }
+        ASSERT_NE(inner, nullptr);
+        inner->setFocus();
+        if (!dock->isAncestorOf(QApplication::focusWidget()))
+            GTEST_SKIP() << "this platform gives no keyboard focus";
+        Urls.Opened.clear();
+        W->actHelp->trigger();
+        ASSERT_EQ(Urls.Opened.size(), 1);
+        EXPECT_EQ(Urls.Opened[0], Offline("cs", QString::fromLatin1(c.Page)));
+    }
 }
 
 } // namespace

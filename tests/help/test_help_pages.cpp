@@ -31,9 +31,14 @@ TEST(HelpPages, EveryTopicHasItsPageInBothLanguages) {
     topics << QString(); // the contents
     for (const QString &language : Languages())
         for (const QString &topic : topics) {
-            const QString page = PagePath(language, HelpPageOfTopic(topic));
+            // A topic may name a section of a page ("main-window.html#panels").
+            const QString page = PagePath(language, HelpPageOfTopic(topic).section('#', 0, 0));
+            const QString section = HelpPageOfTopic(topic).section('#', 1);
             EXPECT_TRUE(QFileInfo(page).isFile())
                 << page.toStdString() << " for topic " << topic.toStdString();
+            if (!section.isEmpty() && !topic.startsWith("error-"))
+                EXPECT_TRUE(Anchors(ReadPage(page)).contains(section))
+                    << page.toStdString() << "#" << section.toStdString();
         }
     // The topics lead to pages of their own, not all to the contents.
     QSet<QString> pages;

@@ -31,7 +31,8 @@ for file in ./usr/bin/velmora ./usr/bin/velmora-cli \
   ./usr/share/velmora/Languages/English.lng "./usr/share/velmora/Languages/Čeština.lng" \
   ./usr/share/velmora/examples/soucet.vlm \
   ./usr/share/velmora/help/style.css ./usr/share/velmora/help/cs/index.html ./usr/share/velmora/help/en/index.html \
-  ./usr/share/velmora/help/cs/errors.html ./usr/share/velmora/help/en/images/main-window.png; do
+  ./usr/share/velmora/help/cs/errors.html ./usr/share/velmora/help/en/images/main-window.png \
+  ./usr/share/doc/velmora/copyright; do
   grep -qxF "$file" <<<"$files" || fail "the package lacks $file"
 done
 outside=$(grep -v '^\./usr/' <<<"$files" | grep -vx '\./' || true)
@@ -55,5 +56,20 @@ done
 for package in libgtest-dev libqt6svg6 qt6-base-dev; do
   grep -qxF "$package" <<<"$names" && fail "Depends names $package"
 done
+
+# The copyright file names the licence in Debian's machine-readable format; lintian (when
+# installed, as scripts/install-deps.sh does) finds no fault with it or with the description.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velmora/copyright 2>/dev/null || true)
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' <<<"$copyright" ||
+  fail "the copyright file is not in the machine-readable format"
+grep -q '^License: GPL-3.0-or-later' <<<"$copyright" || fail "the copyright file names no GPL-3.0-or-later"
+if command -v lintian >/dev/null 2>&1; then
+  tags=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
+  echo "$tags"
+  bad=$(grep -E '^[EW]: ' <<<"$tags" | grep -Ei 'copyright|description|synopsis' || true)
+  [ -z "$bad" ] || fail "lintian: $bad"
+else
+  echo "lintian is not installed: the package's copyright and description were not checked by it"
+fi
 
 exit $failed

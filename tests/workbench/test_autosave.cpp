@@ -223,6 +223,13 @@ TEST(AutoSaveKill, AKilledWorkbenchsDocumentsAreOfferedBackAtTheNextStart) {
     W->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(prompts.Questions, QStringList({"Obnovit neuložené změny?", "Obnovit neuložené změny?"}));
+    // Each question names only the buttons it offers: Open only for a document with a file.
+    ASSERT_EQ(prompts.QuestionTexts.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const bool open = prompts.QuestionButtons[i] & QMessageBox::Open;
+        EXPECT_EQ(open, prompts.QuestionTexts[i].contains(QString::fromUtf8("Otevřít:")))
+            << prompts.QuestionTexts[i].toStdString();
+    }
     // The first window of the start, and the two restored, modified, the named one with its name.
     ASSERT_EQ(W->Editors().size(), 3);
     TfrmEditor *named = nullptr, *unnamed = nullptr;
@@ -235,6 +242,9 @@ TEST(AutoSaveKill, AKilledWorkbenchsDocumentsAreOfferedBackAtTheNextStart) {
     EXPECT_EQ(named->Caption(), QStringLiteral("mine.vlm"));
     EXPECT_TRUE(unnamed->Modified());
     EXPECT_EQ(unnamed->Lines(), QStringList({"začátek", "konec"}));
+    // The unnamed one keeps its name; the untouched first window of this start makes way.
+    EXPECT_EQ(unnamed->Caption(), QStringLiteral("Algoritmus 1"));
+    EXPECT_EQ(W->Editors().first()->Caption(), QStringLiteral("Algoritmus 2"));
     // Kept under the new instance at once; the dead one's files are gone.
     EXPECT_EQ(AutosaveFiles(folder).size(), 2);
     TAutoSaveStore later(folder);

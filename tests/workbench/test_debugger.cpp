@@ -268,6 +268,13 @@ TEST_F(DebuggerTest, CommandsAndPanelAreInPlace) {
     EXPECT_EQ(Debug->dcpWatches->isVisible(), Debug->actViewWatches->isChecked());
     Debug->dcpWatches->close();
     EXPECT_FALSE(Debug->actViewWatches->isChecked());
+    // Shown again, the panel comes to the front of the variables it is tabbed with.
+    W->dcpVariables->raise();
+    QCoreApplication::processEvents();
+    Debug->actViewWatches->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Debug->dcpWatches->visibleRegion().isEmpty());
+    EXPECT_TRUE(W->dcpVariables->visibleRegion().isEmpty());
     // A row emptied by the user goes; the last row stays empty for the next watch.
     Debug->Watches->AddWatch("x");
     Debug->Watches->AddWatch("y");
@@ -277,4 +284,10 @@ TEST_F(DebuggerTest, CommandsAndPanelAreInPlace) {
     Debug->Watches->SetWatchText(1, "z + 1");
     EXPECT_EQ(Debug->Watches->WatchCount(), 2);
     EXPECT_TRUE(Debug->Watches->WatchText(2).isEmpty());
+    // A screen reader hears each Stop box by its column and its watch.
+    QStringList names;
+    for (int row = 0; row < Debug->Watches->WatchCount(); ++row)
+        if (const QWidget *stop = Debug->Watches->grdWatches->cellWidget(row, 2))
+            names << stop->accessibleName();
+    EXPECT_EQ(names, QStringList({QString::fromUtf8("Zastavit: y"), QString::fromUtf8("Zastavit: z + 1")}));
 }

@@ -15,6 +15,7 @@
 
 #include "dtm_Images.h"
 #include "frm_Editor.h"
+#include "unt_Contrast.h"
 #include "unt_GutterGlyphs.h"
 
 namespace {
@@ -270,6 +271,24 @@ TEST(PictureLists, EveryCommandAndGlyphHasItsOwnPicture) {
         EXPECT_TRUE(images.Icon(IconCount).isNull());
     }
     EXPECT_EQ(TdtmImages::Instance(), nullptr);
+}
+
+// The live check's underline stays readable (contrast at least 4.5:1) on the default navy and
+// on a light background the user may choose.
+TEST(LiveErrorMark, IsReadableOnTheBackgroundInUse) {
+    for (const QColor &background :
+         {QColor(0, 0, 128), QColor(255, 255, 255), QColor(0, 0, 0), QColor(255, 255, 192)})
+        EXPECT_GE(ContrastRatio(ErrorMarkColorOn(background), background), 4.5)
+            << background.name().toStdString();
+    // The ratio itself: black on white is 21, a colour on itself 1.
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(QColor(0, 0, 128), QColor(0, 0, 128)), 1.0, 1e-9);
+
+    TfrmEditor editor; // the designed navy background
+    const long bgr = editor.sedEditor->SendScintilla(QsciScintillaBase::SCI_INDICGETFORE,
+                                                     QsciScintillaBase::INDIC_CONTAINER + 3);
+    const QColor mark(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
+    EXPECT_GE(ContrastRatio(mark, QColor(0, 0, 128)), 4.5) << mark.name().toStdString();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -120,14 +121,15 @@ TEST_F(FirstRun, EveryChoiceTranslatesTheDialogAtOnce) {
     EXPECT_EQ(dialog->actHelp->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
-// The question's text, which TTestPrompter does not keep.
+// The question's text, which TTestPrompter does not keep, and its Yes button's text.
 class TTextPrompter : public TTestPrompter {
 public:
-    QStringList Texts;
+    QStringList Texts, YesButtons;
     QMessageBox::StandardButton Question(QWidget *parent, const QString &caption, const QString &text,
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton def, QMessageBox::Icon icon) override {
         Texts << text;
+        YesButtons << QCoreApplication::translate("QPlatformTheme", "&Yes");
         return TTestPrompter::Question(parent, caption, text, buttons, def, icon);
     }
 };
@@ -136,22 +138,28 @@ TEST_F(FirstRun, OkAsksAboutTheAssociationInTheChosenLanguage) {
     Ship("English");
     Ship(Czech);
     WriteLanguageFile("Mute", "[Messages]\nAssociateExtMessage=%s and %s\n");
+    // The buttons speak the chosen language where Qt has it.
+    const bool czechQt = QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_cs.qm");
     struct TCase {
         QString Language;
         const char *Caption;
         const char *Text;
+        const char *Yes;
     };
     const TCase cases[] = {
         {"English", "File association",
          "Do you want to associate files with the extension \".vlm\" with this "
-         "program \"%1\"? You can change this setting later."},
+         "program \"%1\"? You can change this setting later.",
+         "&Yes"},
         {Czech, "Asociace koncovky",
          "Přejete si asociovat soubory s koncovkou \".vlm\" s tímto programem \"%1\"? Toto nastavení můžete "
-         "později změnit."},
+         "později změnit.",
+         czechQt ? "&Ano" : "&Yes"},
         // No caption, and a text that does not fit the path: the built-in texts.
         {"Mute", "Asociace koncovky",
          "Přejete si asociovat soubory s koncovkou \".vlm\" s tímto programem \"%1\"? Toto nastavení můžete "
-         "později změnit."},
+         "později změnit.",
+         nullptr},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Language.toStdString());
@@ -164,8 +172,11 @@ TEST_F(FirstRun, OkAsksAboutTheAssociationInTheChosenLanguage) {
         EXPECT_EQ(prompts.Questions, QStringList{QString::fromUtf8(c.Caption)});
         EXPECT_EQ(prompts.Texts, QStringList{QString::fromUtf8(c.Text).arg(Program)});
         EXPECT_EQ(prompts.QuestionIcons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        if (c.Yes)
+            EXPECT_EQ(prompts.YesButtons, QStringList{QString::fromUtf8(c.Yes)});
         EXPECT_FALSE(IsAssociated(Program)); // answered No
     }
+    LoadQtTranslations(LanguageFile("English")); // the next tests begin in English
 }
 
 TEST_F(FirstRun, YesAssociatesAndThenNothingIsAskedAgain) {

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSlider>
+#include <QStyle>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -15,6 +18,7 @@
 
 #include "fm_Trace.h"
 #include "frm_AlgorithmsHistory.h"
+#include "frm_AlgorithmsReport.h"
 #include "unt_Localization.h"
 #include "workbench_fixture.h"
 
@@ -140,27 +144,30 @@ TEST_F(HistoryTest, TraceRowsInBothLayoutsAndTheirCsv) {
     EXPECT_EQ(Output(), "a, \"b\"");
 
     // A loop's next value belongs to the step that ended the pass before it (as the F8
-    // pauses show it: at the loop's command the variable has its next value already).
+    // pauses show it: at the loop's command the variable has its next value already), and to
+    // the loop's line.
     using R = QStringList;
     EXPECT_EQ(Rows(), QList<R>({R{"Krok", "Řádek", "Změna", "Hodnota"}, R{"1", "2", "čtení n", "5"},
                                 R{"1", "2", "n", "5"}, R{"2", "3", "i", "1"}, R{"3", "4", "m[1, 3]", "5"},
-                                R{"3", "4", "i", "2"}, R{"5", "4", "m[2, 3]", "10"}, R{"5", "4", "i", "3"},
+                                R{"3", "3", "i", "2"}, R{"5", "4", "m[2, 3]", "10"}, R{"5", "3", "i", "3"},
                                 R{"7", "5", "výpis", "a, \"b\""}}));
 
     Hist().Trace->cbxTraceLayout->setCurrentIndex(1);
     EXPECT_EQ(Rows(), QList<R>({R{"Krok", "Řádek", "n", "i", "m[1, 3]", "m[2, 3]", "Výstup"},
                                 R{"1", "2", "5", "", "", "", ""}, R{"2", "3", "", "1", "", "", ""},
-                                R{"3", "4", "", "2", "5", "", ""}, R{"5", "4", "", "3", "", "10", ""},
+                                R{"3", "4", "", "", "5", "", ""}, R{"3", "3", "", "2", "", "", ""},
+                                R{"5", "4", "", "", "", "10", ""}, R{"5", "3", "", "3", "", "", ""},
                                 R{"7", "5", "", "", "", "", "a, \"b\""}}));
 
     // Names match in any letter case; the step and line columns stay.
     Hist().Trace->edtTraceFilter->setText("I, m");
     EXPECT_EQ(Rows(), QList<R>({R{"Krok", "Řádek", "i", "m[1, 3]", "m[2, 3]"}, R{"2", "3", "1", "", ""},
-                                R{"3", "4", "2", "5", ""}, R{"5", "4", "3", "", "10"}}));
+                                R{"3", "4", "", "5", ""}, R{"3", "3", "2", "", ""}, R{"5", "4", "", "", "10"},
+                                R{"5", "3", "3", "", ""}}));
     Hist().Trace->cbxTraceLayout->setCurrentIndex(0);
     EXPECT_EQ(Rows(), QList<R>({R{"Krok", "Řádek", "Změna", "Hodnota"}, R{"2", "3", "i", "1"},
-                                R{"3", "4", "m[1, 3]", "5"}, R{"3", "4", "i", "2"},
-                                R{"5", "4", "m[2, 3]", "10"}, R{"5", "4", "i", "3"}}));
+                                R{"3", "4", "m[1, 3]", "5"}, R{"3", "3", "i", "2"},
+                                R{"5", "4", "m[2, 3]", "10"}, R{"5", "3", "i", "3"}}));
 
     // The CSV is the table as shown, in UTF-8, and reads back cell for cell.
     Hist().Trace->edtTraceFilter->clear();
@@ -293,28 +300,67 @@ TEST_F(HistoryTest, ShiftF8StepsBackAndF8GoesOnFromThePresent) {
     EXPECT_TRUE(Hist().ShowingHistory());
     EXPECT_EQ(Doc->ActiveLine(), 4);
     EXPECT_EQ(Panels().memOutput->SelectedText(), "");
+    // The whole window goes back: the line not written yet is greyed, at step 0 no variable
+    // exists yet; Shift+F7 goes forward again, to the present at the end.
+    EXPECT_EQ(Panels().memOutput->CurrentLineCount(), 0);
+    QTableWidget *grid = Panels().grdVariables;
+    Hist().GoToStep(0);
+    for (int r = 0; r < grid->rowCount(); ++r)
+        EXPECT_TRUE(grid->isRowHidden(r)) << r;
+    Hist().GoToStep(2); // n read and s set; the loop's i does not exist yet
+    for (int r = 0; r < grid->rowCount(); ++r)
+        EXPECT_EQ(grid->isRowHidden(r), grid->item(r, 0)->text() == "i")
+            << grid->item(r, 0)->text().toStdString();
+    Hist().GoToStep(Hist().History().Steps() - 1);
+    ASSERT_TRUE(Trigger(Hist().actStepForward));
+    EXPECT_FALSE(Hist().ShowingHistory());
+    EXPECT_EQ(Panels().memOutput->CurrentLineCount(), -1);
+    for (int r = 0; r < grid->rowCount(); ++r)
+        EXPECT_FALSE(grid->isRowHidden(r)) << r;
+    UpdateActions();
+    EXPECT_FALSE(Hist().actStepForward->isEnabled()); // nothing later than the present
+    // A click on the slider's groove jumps there.
+    EXPECT_EQ(Hist().sldTimeline->style()->styleHint(QStyle::SH_Slider_AbsoluteSetButtons, nullptr,
+                                                     Hist().sldTimeline),
+              int(Qt::LeftButton));
+    ASSERT_TRUE(Trigger(Hist().actStepBack));
     ASSERT_TRUE(Trigger(W->actRun));
     EXPECT_FALSE(Hist().ShowingHistory());
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "10");
 }
 
-// With the panel closed and no timeline a run records nothing; Shift+F8 then says why and
-// shows the timeline, so the next run records.
-TEST_F(HistoryTest, WithoutPanelOrTimelineNothingIsRecorded) {
+// Every run records, panel or not: the table opened after the run shows it. The history keeps
+// the text it was recorded on, and Shift+F8 names the true reason when there is nothing to show.
+TEST_F(HistoryTest, EveryRunIsRecordedAndKeepsItsTextAndShiftF8SaysWhyNothingIsShown) {
     ASSERT_FALSE(Hist().InUse());
-    RunToEnd({"začátek", "  x := 1;", "  napiš(x);", "konec"});
-    EXPECT_EQ(Hist().History().Steps(), 0u);
-    EXPECT_EQ(Hist().History().Count(), 0u);
+    ASSERT_TRUE(Trigger(Hist().actStepBack));
+    EXPECT_EQ(W->pnlHint->text(), GetMessageText("TimelineNoRun"));
 
+    const QStringList ran = {"začátek", "  x := 1;", "  napiš(x);", "konec"};
+    RunToEnd(ran);
+    EXPECT_GT(Hist().History().Count(), 0u);
+    Hist().actViewTrace->trigger();
+    EXPECT_GT(Hist().Trace->Model->rowCount(), 0);
+    EXPECT_FALSE(Hist().Trace->lblTraceNote->isVisibleTo(Hist().Trace));
+
+    // An edit: the table says its lines are those of the text that ran, and the report prints
+    // that text, not the new one.
+    Doc->SetLines({"{ new first line }", "začátek", "  x := 2;", "konec"});
+    EXPECT_EQ(Hist().Trace->lblTraceNote->text(), GetMessageText("TraceTextChanged"));
+    EXPECT_TRUE(Hist().Trace->lblTraceNote->isVisibleTo(Hist().Trace));
+    EXPECT_EQ(W->AlgorithmsReport->Gather().Source, ran);
     ASSERT_TRUE(Trigger(Hist().actStepBack));
     EXPECT_FALSE(Hist().ShowingHistory());
-    EXPECT_EQ(W->pnlHint->text(), GetMessageText("TimelineNothing"));
-    EXPECT_FALSE(Hist().tlbTimeline->isHidden());
-    EXPECT_TRUE(QSettings("Velmora", "Velmora").value("TimelineShown").toBool());
+    EXPECT_EQ(W->pnlHint->text(), GetMessageText("TimelineEdited"));
 
+    const QString ranCaption = Doc->Caption();
+    W->ShowEditor(W->NewEditor());
+    ASSERT_TRUE(Trigger(Hist().actStepBack));
+    EXPECT_EQ(W->pnlHint->text(), FormatMessage("TimelineOtherDocument", {ranCaption}));
+
+    W->ShowEditor(Doc);
     RunToEnd({"začátek", "  x := 1;", "  napiš(x);", "konec"});
-    EXPECT_GT(Hist().History().Count(), 0u);
     ASSERT_TRUE(Trigger(Hist().actStepBack));
     EXPECT_TRUE(Hist().ShowingHistory());
 }

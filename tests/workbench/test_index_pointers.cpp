@@ -1,6 +1,7 @@
 // The index pointers over the array tables: the variables used inside an array's brackets
 // stand at the row (first coordinate) or column (second) their values name, or are told on
 // beside the tabs when they name none; and a bubble sort's swap lights its two cells at pointer j.
+#include <QDockWidget>
 #include <QHeaderView>
 #include <QLabel>
 
@@ -139,4 +140,25 @@ TEST_F(IndexPointersRun, ABubbleSortsSwapLightsTwoCellsAtPointerJ) {
     WaitFor(rsIdle);
     for (int index = 1; index <= 8; ++index)
         EXPECT_EQ(a->CellText(index - 1, 0), QString::number(index));
+}
+
+// At a pause the row a pointer names comes into view, also far from the last change.
+TEST_F(IndexPointersRun, APauseScrollsThePointersRowIntoView) {
+    Doc->SetLines(
+        {"začátek", "  pro i od 1 do 200 opakuj a[i] := i;", "  j := 150;", "  x := a[j];", "konec"});
+    Doc->ToggleStopMark(4);
+    W->dcpArrays->show();
+    W->dcpArrays->raise();
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsPaused);
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+    TArrayTable *a = Panels().ArrayView("a", false);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->RowIndices()[149], 150);
+    const QRect cell = a->visualRect(a->model()->index(149, 0));
+    EXPECT_TRUE(a->viewport()->rect().intersects(cell)) << cell.y() << " in " << a->viewport()->height();
+    Doc->ToggleStopMark(4);
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsIdle);
 }

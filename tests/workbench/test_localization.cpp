@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -103,13 +105,19 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "TestsFileError",
                               "TestsFileUnreadable",
                               "TestPausedHere",
+                              "TestCaseRunGoesOn",
                               "WatchStopNever",
                               "WatchStopChange",
                               "WatchStopTrue",
                               "WatchpointReason",
                               "LiveCheckError",
+                              "VocabularyFollowed",
+                              "VocabularyLeftBehind",
+                              "VocabularyAdvice",
+                              "SettingsNotWritten",
                               "ArrayCapped",
                               "AutoSaveRestoreCaption",
+                              "AutoSaveRestoreNewMessage",
                               "AutoSaveRestoreMessage",
                               "PointerOutside",
                               "PointerNotIndex",
@@ -132,7 +140,12 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "TimelineStep",
                               "TimelinePresent",
                               "TimelineHistory",
-                              "TimelineNothing",
+                              "TimelineNoRun",
+                              "TimelineDocumentClosed",
+                              "TimelineOtherDocument",
+                              "TimelineEdited",
+                              "TimelineNoSteps",
+                              "TraceTextChanged",
                               "ReportTitle",
                               "ReportAlgorithm",
                               "ReportInputs",
@@ -529,11 +542,15 @@ TEST_F(LocalizationTest, QtTranslationsFollowTheLanguageFilesLocale) {
     EXPECT_EQ(cancel(), "Cancel");
     EXPECT_TRUE(LoadQtTranslations(Write("cs.lng", "[Language]\nLocale=cs\n")));
     EXPECT_EQ(cancel(), QString::fromUtf8("Zrušit"));
+    // Dates follow the interface's language, not the system's.
+    EXPECT_EQ(QLocale().language(), QLocale::Czech);
+    EXPECT_EQ(QLocale().toString(QDate(2026, 12, 13), "MMMM"), QString::fromUtf8("prosince"));
     // A file without a locale keeps what is installed; another locale replaces it.
     EXPECT_FALSE(LoadQtTranslations(Dir.filePath("None.lng")));
     EXPECT_EQ(cancel(), QString::fromUtf8("Zrušit"));
-    LoadQtTranslations(Write("xx.lng", "[Language]\nLocale=xx\n"));
+    LoadQtTranslations(Write("en.lng", "[Language]\nLocale=en\n"));
     EXPECT_EQ(cancel(), "Cancel");
+    EXPECT_EQ(QLocale().language(), QLocale::English);
 }
 
 } // namespace

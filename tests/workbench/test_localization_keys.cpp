@@ -114,10 +114,10 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
                  "Caption") +
             QStringList{"actRunToCursor.Hint", "actLiveCheck.Hint", "cbxRunSpeed.Hint", "cbxRunSpeed.Items"} +
             // A run's history: the trace table panel and the timeline.
-            Keys({"actViewTrace", "actViewTimeline", "actStepBack", "dcpTrace", "tlbTimeline",
-                  "lblTraceFilter", "btnTraceExport"},
+            Keys({"actViewTrace", "actViewTimeline", "actStepBack", "actStepForward", "dcpTrace",
+                  "tlbTimeline", "lblTraceFilter", "btnTraceExport"},
                  "Caption") +
-            Keys({"actViewTrace", "actViewTimeline", "actStepBack"}, "Hint") +
+            Keys({"actViewTrace", "actViewTimeline", "actStepBack", "actStepForward"}, "Hint") +
             QStringList{"cbxTraceLayout.Items"} +
             // The run report.
             QStringList{"actRunReport.Caption", "actRunReport.Hint"} +

@@ -211,6 +211,7 @@ TEST(MenuKeysShortcuts, NoTwoShortcutsOfTheMainWindowClash) {
     EXPECT_EQ(owners.value("F4"), "actRunToCursor");
     EXPECT_EQ(owners.value("F8"), "actStepOver");
     EXPECT_EQ(owners.value("Shift+F8"), "actStepBack");
+    EXPECT_EQ(owners.value("Shift+F7"), "actStepForward");
     EXPECT_EQ(owners.value("Alt+F4"), "actExit");
 }
 

@@ -172,7 +172,8 @@ TEST_F(RunReportTest, ARecordedRunGivesEverySectionInOrder) {
                         "^\\s*Step\\s+Line\\s+n\\s+i\\s+m\\[1, 1\\]\\s+m\\[1, 2\\]\\s+m\\[2, 1\\]\\s+m\\[2, "
                         "2\\]\\s+s\\s+Output\\s*$"))
         << text.toStdString();
-    EXPECT_TRUE(HasLine(text, "^\\s*7\\s+6\\s+3\\s+14\\s*$"));
+    EXPECT_TRUE(HasLine(text, "^\\s*7\\s+6\\s+14\\s*$"));
+    EXPECT_TRUE(HasLine(text, "^\\s*7\\s+3\\s+3\\s*$")); // the loop's counter, on the loop's line
     EXPECT_TRUE(HasLine(text, QString::fromUtf8("^\\s*10\\s+9\\s+součet: 19\\s*$")));
     ExpectPageFrames(pdf);
 }

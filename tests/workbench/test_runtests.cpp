@@ -12,6 +12,7 @@
 #include "fm_TestCases.h"
 #include "frm_AlgorithmsTests.h"
 #include "unt_AlgorithmFile.h"
+#include "unt_Localization.h"
 #include "vlm_Encoding.h"
 #include "vlm_Vocabulary.h"
 #include "workbench_fixture.h"
@@ -98,7 +99,7 @@ TEST_F(RunTestsTest, RowsShowEachCasePassedOrFailedWithTheFirstDifference) {
     EXPECT_EQ(Panel().ResultColor(2), TfmTestCases::FailedColor());
     EXPECT_EQ(Panel().DetailText(2), "čtení na řádku 2 chce víc vstupu, než případ dává (řádků vstupu: 0)");
 
-    EXPECT_EQ(Panel().Summary(), "Prošlo 1 z 3 případů; 1 z 3 bodů (33 %)");
+    EXPECT_EQ(Panel().Summary(), "Úspěšné případy: 1 z 3; 1 z 3 bodů (33 %)");
     // Nothing of this touched the window's own run or asked for input.
     EXPECT_TRUE(Prompts.ReadLabels.isEmpty());
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reNone);
@@ -119,7 +120,7 @@ TEST_F(RunTestsTest, PointsTheScoreAndHiddenCasesShowAsStudentsSeeThem) {
     EXPECT_EQ(Panel().ResultText(1), "chybný výstup");
     EXPECT_EQ(Panel().ResultColor(1), TfmTestCases::FailedColor());
     EXPECT_EQ(Panel().DetailText(1), "");
-    EXPECT_EQ(Panel().Summary(), "Prošlo 1 z 2 případů; 2.5 z 3.5 bodů (71 %)");
+    EXPECT_EQ(Panel().Summary(), "Úspěšné případy: 1 z 2; 2.5 z 3.5 bodů (71 %)");
     DoubleClick(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(Run->StatusEvents(), StatusEventsBefore);
@@ -184,6 +185,12 @@ TEST_F(RunTestsTest, DoubleClickPausesAtTheWriteWhoseLineFirstDiffers) {
     EXPECT_EQ(Variable("i"), "3");
     EXPECT_TRUE(Panel().Summary().contains("(řádek 4)")) << Panel().Summary().toStdString();
     EXPECT_TRUE(Panel().Summary().contains("vypsáno \"9\"")) << Panel().Summary().toStdString();
+
+    // A double click on another case meanwhile starts nothing, and says why.
+    DoubleClick(0);
+    EXPECT_EQ(W->pnlHint->text(), GetMessageText("TestCaseRunGoesOn"));
+    EXPECT_EQ(Run->ShownStatus(), rsPaused);
+    EXPECT_EQ(doc->ActiveLine(), 4);
 
     // The student steps on: the wrong line is written, then the run goes to its end.
     ASSERT_TRUE(Trigger(W->actStepOver));
@@ -304,7 +311,7 @@ TEST_F(RunTestsTest, ALanguageChangeTranslatesThePanelAndItsRows) {
     EXPECT_EQ(Panel().grdTests->horizontalHeaderItem(3)->text(), "First difference");
     EXPECT_EQ(Panel().ResultText(0), "passed");
     EXPECT_EQ(Panel().DetailText(1), "output line 3: expected \"8\", got \"9\"");
-    EXPECT_EQ(Panel().Summary(), "1 of 3 cases passed; 1 of 3 points (33 %)");
+    EXPECT_EQ(Panel().Summary(), "Cases passed: 1 of 3; 1 of 3 points (33 %)");
 }
 
 // The shipped examples, opened from the menu as unsaved copies, find the cases beside their

@@ -1,6 +1,7 @@
 // The settings through the main window: what one run leaves at exit comes back at the next
 // start, the stored language wins, the reset to defaults, where the file lives, and that a test
 // run leaves no file behind in the home or build folder.
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -20,11 +21,13 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 #include "frm_Algorithms.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_RunPanels.h"
+#include "frm_Setup.h"
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
@@ -58,6 +61,16 @@ public:
     QStringList ChooseFiles(QFileDialog *) override { return {}; }
     // A first start takes the language the dialog offers, unasked.
     int ExecFirstRun(QDialog *) override { return QDialog::Accepted; }
+    // The settings dialog, shown; unset, cancelled as it came.
+    std::function<int(TfrmSetup &)> OnSetup;
+    int ExecSetup(QDialog *dialog) override {
+        if (!OnSetup)
+            return QDialog::Rejected;
+        dialog->show();
+        const int result = OnSetup(*static_cast<TfrmSetup *>(dialog));
+        dialog->hide();
+        return result;
+    }
 };
 
 QByteArray FileBytes(const QString &fileName) {
@@ -394,7 +407,9 @@ TEST_F(SettingsWindow, SavingReplacesTheFileWholeThroughATemporaryOne) {
     QFile::remove(oldName);
 }
 
-TEST_F(SettingsWindow, AFailedWriteLetsTheProgramEndSilently) {
+// A settings file that cannot be written: the program still ends, and the user hears of it
+// once, at the first failed write of the run, not at every apply and exit.
+TEST_F(SettingsWindow, AFailedWriteIsToldOnceAndLetsTheProgramEnd) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // A file where the settings folder should be: the folder cannot be made.
@@ -403,11 +418,70 @@ TEST_F(SettingsWindow, AFailedWriteLetsTheProgramEndSilently) {
     blocker.close();
     const QString saved = SettingsFileName();
     SetSettingsFileName(dir.filePath("blocker/settings.dat"));
-    Start();
+    TfrmAlgorithms &window = Start();
+    Prompts.OnSetup = [](TfrmSetup &dialog) {
+        dialog.chbFontStyleBoldErrors->setChecked(!dialog.chbFontStyleBoldErrors->isChecked());
+        dialog.actOK->trigger();
+        return QDialog::Accepted;
+    };
+    window.actSetupEditor->trigger();
+    ASSERT_EQ(Prompts.Errors.size(), 1);
+    EXPECT_TRUE(Prompts.Errors[0].contains("blocker")) << Prompts.Errors[0].toStdString();
+    window.actSetupEditor->trigger();
     Exit(); // expects close() to succeed
     SetSettingsFileName(saved);
-    EXPECT_TRUE(Prompts.Errors.isEmpty());
+    EXPECT_EQ(Prompts.Errors.size(), 1);
     EXPECT_EQ(Entries(dir.path()), QStringList{"blocker"});
+}
+
+// OK in the settings dialog writes the file at once (a crash later loses nothing), except
+// while a reset to defaults is pending.
+TEST_F(SettingsWindow, OkWritesTheSettingsAtOnceUnlessAResetIsPending) {
+    TfrmAlgorithms &window = Start();
+    QFile::remove(SettingsFileName());
+    bool bold = false;
+    Prompts.OnSetup = [&bold](TfrmSetup &dialog) {
+        bold = !dialog.chbFontStyleBoldErrors->isChecked();
+        dialog.chbFontStyleBoldErrors->setChecked(bold);
+        dialog.actOK->trigger();
+        return QDialog::Accepted;
+    };
+    window.actSetupEditor->trigger();
+    TSettings written;
+    ASSERT_TRUE(LoadSettings(FileBytes(SettingsFileName()), written));
+    TSettings now = window.GatherSettings();
+    written.Layout = now.Layout = QByteArray(); // the toolkit's own bytes
+    EXPECT_TRUE(written == now);
+    EXPECT_EQ(bool(now.ErrorsFont.Style & fsBold), bold);
+
+    Prompts.Answer = QMessageBox::Yes;
+    window.actSetupDefault->trigger();
+    ASSERT_TRUE(window.ResetPending);
+    window.actSetupEditor->trigger();
+    EXPECT_FALSE(QFile::exists(SettingsFileName()));
+    EXPECT_TRUE(Prompts.Errors.isEmpty());
+}
+
+// A settings file beside a program whose settings are kept elsewhere is a preset: read while
+// the user has no file of their own, and never written.
+TEST_F(SettingsWindow, APresetBesideTheProgramIsReadAndChangesGoToTheUsersFile) {
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    TSettings preset;
+    preset.Language = QStringLiteral("English");
+    preset.ReopenList = {QStringLiteral("/lab/task1.vlm")};
+    const QString presetFile = QDir(program.path()).filePath("settings.dat");
+    WriteSettingsFile(presetFile, SaveSettings(preset));
+    const QByteArray presetBytes = FileBytes(presetFile);
+    QFile::remove(SettingsFileName());
+
+    TfrmAlgorithms &window = Start(program.path());
+    EXPECT_EQ(window.ReopenList(), QStringList{"/lab/task1.vlm"});
+    window.SetReopenList({QStringLiteral("/home/student/mine.vlm")});
+    Exit();
+    EXPECT_EQ(FileBytes(presetFile), presetBytes);
+    TfrmAlgorithms &again = Start(program.path());
+    EXPECT_EQ(again.ReopenList(), QStringList{"/home/student/mine.vlm"});
 }
 
 TEST_F(SettingsWindow, TheFileIsBesideAPortableProgramElseInTheUsersConfigFolder) {

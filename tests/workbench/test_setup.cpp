@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -151,6 +152,15 @@ TEST_F(SetupDialog, EnterKeepsARefusedWordInEditingAndPostsAGoodOneMovingOn) {
     EXPECT_EQ(Prompts.Informations.size(), 1);
     EXPECT_TRUE(Dialog->grdKeyWords->IsEditing());
     EXPECT_EQ(Dialog->SetupKeyWords.skw(wkElse), "jinak");
+    // The editor then loses its focus (a click elsewhere): the same word is not told again,
+    // and it stays in editing.
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(Dialog->grdKeyWords->Editor(), &out);
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(Prompts.Informations.size(), 1);
+    ASSERT_TRUE(Dialog->grdKeyWords->IsEditing());
+    EXPECT_EQ(Dialog->grdKeyWords->Editor()->text(), "1x");
 
     Dialog->grdKeyWords->Editor()->setText(QStringLiteral("Jinde"));
     PressEnter(Dialog->grdKeyWords->Editor());
@@ -280,12 +290,21 @@ TEST_F(SetupDialog, TheLanguageQuestionCancelsLoadsOrGoesOn) {
     EXPECT_TRUE(Dialog->LanguageChanged);
     EXPECT_TRUE(Dialog->SettingsChanged());
 
-    // Yes loads the English file's "KeyWords": it has none, so the words stay.
+    // Yes loads English's key words: its file names none, so they are the built-in words.
     Prompts.Answer = QMessageBox::Yes;
     EXPECT_TRUE(Dialog->actApplyExecute());
     EXPECT_EQ(Applies, 1);
     EXPECT_FALSE(Dialog->LanguageChanged);
-    EXPECT_EQ(Dialog->SetupKeyWords.skw(wkIf), Utf8ToCp1250("když"));
+    EXPECT_EQ(Dialog->SetupKeyWords.skw(wkIf), Utf8ToCp1250("jestliže"));
+    EXPECT_EQ(Dialog->grdKeyWords->Word(0), QString::fromUtf8("jestliže"));
+
+    // And so does "Default" while English is chosen.
+    Type(0, QStringLiteral("když"));
+    ASSERT_TRUE(Dialog->grdKeyWords->PostEditing());
+    Dialog->actDefaultKeyWords->trigger();
+    EXPECT_EQ(Dialog->SetupKeyWords.skw(wkIf), Utf8ToCp1250("jestliže"));
+    Type(0, QStringLiteral("když"));
+    ASSERT_TRUE(Dialog->grdKeyWords->PostEditing());
 
     // Czech again, and No: no load, the question stays pending for the next apply.
     Dialog->cbxLanguage->setCurrentIndex(Dialog->cbxLanguage->findText(QString::fromUtf8("Čeština")));

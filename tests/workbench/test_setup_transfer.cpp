@@ -288,11 +288,11 @@ TEST_F(SetupLanguages, ApplyTranslatesTheDialogAndExchangesOnlyUntouchedNewDocum
         return dialog.result();
     });
     EXPECT_EQ(W->Language, "Alpha");
-    EXPECT_EQ(W->algAlgorithm.KeyWords().skw(wkBegin), "start");
-    // The untouched new document took Beta's starting text and is still untouched; a
-    // document the user edited, or one with a file, kept its text. (Back in Alpha the words stayed Beta's: no
-    // exchange then.)
-    EXPECT_EQ(untouched->Lines(), QStringList({"{ beta }", "start", "", "stop"}));
+    // Back in Alpha, whose file names no key words, Yes gave the built-in words, and the
+    // untouched new document took Alpha's starting text again (it took Beta's at the apply);
+    // it is still untouched. A document the user edited, or one with a file, kept its text.
+    EXPECT_EQ(W->algAlgorithm.KeyWords().skw(wkBegin), Utf8ToCp1250("začátek"));
+    EXPECT_EQ(untouched->Lines(), alphaText);
     EXPECT_FALSE(untouched->Modified());
     EXPECT_EQ(edited->Lines(), alphaText);
     EXPECT_TRUE(edited->Modified());

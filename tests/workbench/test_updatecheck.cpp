@@ -2,8 +2,10 @@
 // check against a local HTTP server on 127.0.0.1 that answers newer, equal, older, garbage,
 // too much, an error status, nothing at all or never; shutdown while the server hangs; and
 // the data module starting it only when a server is configured.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
@@ -261,6 +263,25 @@ TEST_F(UpdateCheck, YesOpensTheVersionHistory) {
     EXPECT_EQ(Questions.Texts[0], FormatMessage("NewVersionMessage", {QStringLiteral("9.1 - build 2.3")}));
     ASSERT_EQ(Urls.Opened.size(), 1);
     EXPECT_EQ(Urls.Opened[0], QUrl(server.Root() + "/?sec=history"));
+}
+
+// An answer that comes while a modal dialog is open (the first start's language choice) is
+// asked about only once the dialog is gone.
+TEST_F(UpdateCheck, TheQuestionWaitsUntilNoModalDialogIsOpen) {
+    TVersionServer server;
+    server.Body = "9.1.2.3";
+    QDialog firstRun;
+    firstRun.setModal(true);
+    firstRun.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &firstRun);
+    TUpdateCheck check;
+    int finished = 0;
+    QObject::connect(&check, &TUpdateCheck::Finished, [&] { ++finished; });
+    ASSERT_TRUE(check.Start(server.Root()));
+    ASSERT_FALSE(WaitFor([&] { return finished > 0 || !Questions.Texts.isEmpty(); }, 1500));
+    firstRun.hide();
+    ASSERT_TRUE(WaitFor([&] { return finished > 0; }, 5000));
+    EXPECT_EQ(Questions.Texts.size(), 1);
 }
 
 TEST_F(UpdateCheck, NoServerNoRequest) {

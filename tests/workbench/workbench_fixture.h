@@ -34,13 +34,16 @@ public:
     int PrintDialogs = 0;
     int FirstRuns = 0;
     QMessageBox::StandardButton Answer = QMessageBox::No;
-    QStringList Questions, Errors, ErrorCaptions, ReadLabels;
+    QStringList Questions, QuestionTexts, Errors, ErrorCaptions, ReadLabels;
     QList<QMessageBox::Icon> QuestionIcons;
+    QList<QMessageBox::StandardButtons> QuestionButtons;
 
-    QMessageBox::StandardButton Question(QWidget *, const QString &caption, const QString &,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton,
+    QMessageBox::StandardButton Question(QWidget *, const QString &caption, const QString &text,
+                                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton,
                                          QMessageBox::Icon icon) override {
         Questions << caption;
+        QuestionTexts << text;
+        QuestionButtons << buttons;
         QuestionIcons << icon;
         return Answer;
     }

@@ -148,17 +148,23 @@ void TfmTrace::ShowStep(uint64_t step) {
 }
 
 void TfmTrace::ShowNote() {
-    const bool truncated = Model->History() && Model->Truncated();
-    if (truncated) {
-        QString note;
+    QStringList notes;
+    if (Model->History() && Model->Truncated()) {
         try {
-            note = FormatMessage(QStringLiteral("TraceBound"), {int(Model->History()->Count())});
+            notes << FormatMessage(QStringLiteral("TraceBound"), {int(Model->History()->Count())});
         } catch (const std::exception &) {
-            note = QString::number(Model->History()->Count());
+            notes << QString::number(Model->History()->Count());
         }
-        lblTraceNote->setText(note);
     }
-    lblTraceNote->setVisible(truncated);
+    if (FTextChanged && Model->History())
+        notes << GetMessageText(QStringLiteral("TraceTextChanged"));
+    lblTraceNote->setText(notes.join(u' '));
+    lblTraceNote->setVisible(!notes.isEmpty());
+}
+
+void TfmTrace::SetTextChanged(bool changed) {
+    FTextChanged = changed;
+    ShowNote();
 }
 
 void TfmTrace::Retranslate() {

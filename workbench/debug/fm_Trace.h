@@ -53,6 +53,9 @@ public:
     void ShowStep(uint64_t step);
     // The texts of the filter's hint and the note follow the message table.
     void Retranslate();
+    // The document was edited since the recorded run: the note says that the line numbers
+    // are those of the text as it was run.
+    void SetTextChanged(bool changed);
 
 signals:
     // The user asks for the file to export to (the window owns the dialog).
@@ -62,4 +65,5 @@ signals:
 
 private:
     void ShowNote();
+    bool FTextChanged = false;
 };

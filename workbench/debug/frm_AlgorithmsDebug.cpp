@@ -134,8 +134,12 @@ void TAlgorithmsDebug::CreateActions() {
     actViewWatches = NewWindowAction(W, "actViewWatches", "&Sledované výrazy", "");
     actViewWatches->setCheckable(true);
     actViewWatches->setChecked(dcpWatches->toggleViewAction()->isChecked());
-    connect(actViewWatches, &QAction::triggered, this,
-            [this](bool checked) { dcpWatches->setVisible(checked); });
+    connect(actViewWatches, &QAction::triggered, this, [this](bool checked) {
+        dcpWatches->setVisible(checked);
+        // Tabbed with other panels, it comes to the front.
+        if (checked)
+            dcpWatches->raise();
+    });
     connect(dcpWatches->toggleViewAction(), &QAction::toggled, actViewWatches, &QAction::setChecked);
 
     actLiveCheck = NewWindowAction(W, "actLiveCheck", "Průběžná &kontrola",
@@ -229,8 +233,13 @@ void TAlgorithmsDebug::ShowLiveCheckText() {
         } catch (const std::exception &) {
             text = editor->LiveErrorMessage();
         }
+        // An error that comes of the other vocabulary says how to switch to it.
+        if (const QString advice = W.VocabularyAdvice(editor); !advice.isEmpty())
+            text += u' ' + advice;
     }
     pnlLiveCheck->setText(text);
+    // Without an error it takes no room: the hints beside it get the whole width.
+    pnlLiveCheck->setVisible(!text.isEmpty());
     // A screen reader hears the error; without one the panel keeps its name.
     pnlLiveCheck->setAccessibleName(text.isEmpty() ? pnlLiveCheck->objectName() : text);
 }

@@ -9,8 +9,11 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTableWidget>
@@ -27,6 +30,7 @@
 #include "frm_AlgorithmsRun.h"
 #include "frm_Editor.h"
 #include "frm_RunPanels.h"
+#include "unt_Enabling.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
 #include "unt_Register.h"
@@ -35,6 +39,17 @@
 namespace {
 
 const QString TimelineShownKey = QStringLiteral("TimelineShown");
+
+// A slider that jumps to where the groove is clicked (the platform's slider pages toward it).
+class TJumpingSliderStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override {
+        if (hint == QStyle::SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 const QString TraceLayoutKey = QStringLiteral("TraceLayout");
 
 QString Message(const char *key, const QVariantList &args) {
@@ -63,7 +78,7 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
     W.addDockWidget(Qt::BottomDockWidgetArea, dcpTrace);
     W.tabifyDockWidget(W.dcpErrors, dcpTrace);
     W.dcpErrors->raise();
-    dcpTrace->hide(); // until the user opens it: an open panel makes every run record
+    dcpTrace->hide(); // until the user opens it; every run records all the same
     Trace->Model->SetHistory(FHistory.get());
     {
         const QSignalBlocker blocker(Trace->cbxTraceLayout); // read, not a choice to store
@@ -92,6 +107,10 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
     sldTimeline->setObjectName(QStringLiteral("sldTimeline"));
     sldTimeline->setAccessibleName(sldTimeline->objectName());
     sldTimeline->setFocusPolicy(Qt::ClickFocus); // the keyboard stays with the document
+    // A click on the groove jumps to that step rather than a page toward it.
+    auto *jump = new TJumpingSliderStyle;
+    jump->setParent(sldTimeline);
+    sldTimeline->setStyle(jump);
     sldTimeline->setEnabled(false);
     tlbTimeline->addWidget(sldTimeline);
     tlbTimeline->addWidget(lblTimelineStep);
@@ -141,7 +160,7 @@ void TAlgorithmsHistory::CreateActions() {
     connect(dcpTrace->toggleViewAction(), &QAction::toggled, actViewTrace, &QAction::setChecked);
 
     actViewTimeline = NewWindowAction(W, "actViewTimeline", "Č&asová osa",
-                                      "Zaznamenává běh, aby se v něm dalo vracet o kroky zpět");
+                                      "Posuvník posledním během: ukáže ho, jak byl po kterémkoli kroku");
     actViewTimeline->setCheckable(true);
     actViewTimeline->setChecked(!tlbTimeline->isHidden());
     connect(actViewTimeline, &QAction::triggered, this, &TAlgorithmsHistory::SetTimelineShown);
@@ -152,10 +171,15 @@ void TAlgorithmsHistory::CreateActions() {
     actStepBack = NewWindowAction(W, "actStepBack", "&Vrátit se o krok", "Ukáže běh, jak byl o krok dříve");
     actStepBack->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
     connect(actStepBack, &QAction::triggered, this, [this] { StepBack(); });
+    actStepForward = NewWindowAction(W, "actStepForward", "Krok vpř&ed", "Ukáže běh, jak byl o krok později");
+    actStepForward->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
+    connect(actStepForward, &QAction::triggered, this, [this] { StepForward(); });
+    W.Enabling().SetExtra(exShowingPast, [this] { return FShowing; });
 
     // A block of their own after the window's own commands.
     W.mnuRun->addSeparator();
     W.mnuRun->addAction(actStepBack);
+    W.mnuRun->addAction(actStepForward);
     W.mnuView->addSeparator();
     W.mnuView->addAction(actViewTrace);
     W.mnuView->addAction(actViewTimeline);
@@ -198,9 +222,11 @@ void TAlgorithmsHistory::SetTimelineShown(bool shown) {
 }
 
 // The component reads the pointer when a pass starts; it is changed only between passes.
+// Every run records, so a trace table or timeline opened after a run still shows it (the
+// recorder's cost is bounded, bench/README.md).
 void TAlgorithmsHistory::UpdateRecording() {
     if (W.algAlgorithm.Status() == rsIdle && Run.EffectiveStatus() == rsIdle)
-        W.algAlgorithm.History = InUse() ? FHistory.get() : nullptr;
+        W.algAlgorithm.History = FHistory.get();
 }
 
 void TAlgorithmsHistory::RunGoingOn() {
@@ -208,10 +234,16 @@ void TAlgorithmsHistory::RunGoingOn() {
         ReturnToPresent();
     if (Run.EffectiveStatus() != rsIdle)
         return;
-    // A new pass: it records when someone may look, and the trace starts over.
+    // A new pass: it records, and the trace starts over.
     UpdateRecording();
-    FRecorded = InUse();
+    FRecorded = true;
     FUsable = true;
+    Trace->SetTextChanged(false);
+    if (TfrmEditor *editor = W.ActiveEditor()) {
+        FRecordedSource = editor->Lines();
+        FRecordedName =
+            editor->FileName.isEmpty() ? editor->Caption() : QFileInfo(editor->FileName).fileName();
+    }
     if (FRunEditor != W.ActiveEditor()) {
         if (FRunEditor)
             disconnect(FRunEditor, &TfrmEditor::OnTextChange, this, nullptr);
@@ -219,9 +251,7 @@ void TAlgorithmsHistory::RunGoingOn() {
         if (FRunEditor)
             connect(FRunEditor, &TfrmEditor::OnTextChange, this, &TAlgorithmsHistory::DocumentChanged);
     }
-    // A pass that records nothing leaves the last one's history alone: the panel then shows
-    // no rows rather than another run's.
-    Trace->Model->SetHistory(FRecorded ? FHistory.get() : nullptr);
+    Trace->Model->SetHistory(FHistory.get());
     UpdateTimeline();
 }
 
@@ -229,6 +259,8 @@ void TAlgorithmsHistory::RunGoingOn() {
 void TAlgorithmsHistory::DocumentChanged() {
     if (Run.EffectiveStatus() == rsIdle && !FShowing) {
         FUsable = false;
+        // The table's line numbers are those of the recorded text, which the report prints.
+        Trace->SetTextChanged(FRecorded);
         UpdateTimeline();
     }
 }
@@ -268,6 +300,18 @@ void TAlgorithmsHistory::ExportTrace() {
 }
 
 // ---- The timeline ------------------------------------------------------------------------
+
+QString TAlgorithmsHistory::NothingToShowReason() const {
+    if (!FRecorded)
+        return GetMessageText(QStringLiteral("TimelineNoRun"));
+    if (!FRunEditor)
+        return GetMessageText(QStringLiteral("TimelineDocumentClosed"));
+    if (FRunEditor != W.ActiveEditor())
+        return Message("TimelineOtherDocument", {FRunEditor->Caption()});
+    if (!FUsable)
+        return GetMessageText(QStringLiteral("TimelineEdited"));
+    return GetMessageText(QStringLiteral("TimelineNoSteps"));
+}
 
 bool TAlgorithmsHistory::Browsable() const {
     return FRecorded && FUsable && FRunEditor && FRunEditor == W.ActiveEditor() &&
@@ -309,10 +353,7 @@ void TAlgorithmsHistory::StepBack() {
     if (Run.EffectiveStatus() == rsRunning)
         return;
     if (!Browsable()) {
-        // Nothing to go back through: from now on the runs record, and the user hears why.
-        if (!InUse())
-            SetTimelineShown(true);
-        W.pnlHint->setText(GetMessageText(QStringLiteral("TimelineNothing")));
+        W.pnlHint->setText(NothingToShowReason());
         return;
     }
     const uint64_t from = FShowing ? FStep : PresentPosition();
@@ -321,6 +362,13 @@ void TAlgorithmsHistory::StepBack() {
         return;
     }
     GoToStep(from - 1);
+}
+
+void TAlgorithmsHistory::StepForward() {
+    // Forward only through the past: from the present there is nowhere to go.
+    if (!FShowing || Run.EffectiveStatus() == rsRunning)
+        return;
+    GoToStep(FStep + 1);
 }
 
 void TAlgorithmsHistory::GoToStep(uint64_t step) {
@@ -373,6 +421,9 @@ void TAlgorithmsHistory::ReturnToPresent() {
     panels.ClearChangeMarks();
     panels.UpdateIndexPointers(); // they follow the values the grid now shows
     panels.memOutput->ClearSelection();
+    panels.memOutput->SetCurrentLineCount(-1);
+    for (int row = 0; row < grid->rowCount(); ++row)
+        grid->setRowHidden(row, false);
     if (FRunEditor) {
         FRunEditor->SetActiveLine(FPresent.Line);
         if (FPresent.Line > 0)
@@ -423,9 +474,12 @@ void TAlgorithmsHistory::ShowState(const THistoryState &state) {
         values.insert(FromCore(name).toUpper(), TraceValueText(value).left(TRunPanels::MaxValueLength));
     QTableWidget *grid = panels.grdVariables;
     for (int row = 0; row < grid->rowCount(); ++row) {
-        const QString text = values.value(grid->item(row, 0)->data(Qt::UserRole).toString());
+        const QString key = grid->item(row, 0)->data(Qt::UserRole).toString();
+        const QString text = values.value(key);
         if (grid->item(row, 1)->text() != text)
             panels.SetVariable(grid->item(row, 0)->text(), text);
+        // A variable that did not exist yet at that step is not there.
+        grid->setRowHidden(row, !values.contains(key));
     }
 
     std::map<QString, const std::map<TArrayOfInteger, Value> *> arrays;
@@ -460,6 +514,7 @@ void TAlgorithmsHistory::ShowState(const THistoryState &state) {
 
     TOutputView *output = panels.memOutput;
     const int written = int(std::min<size_t>(state.WrittenLines, size_t(output->LineCount())));
+    output->SetCurrentLineCount(written); // what was not written yet is greyed
     if (written > 0) {
         output->SetSelection({0, 0}, {written - 1, int(output->Line(written - 1).size())});
         output->EnsureVisible({written - 1, 0});
@@ -476,6 +531,7 @@ void TAlgorithmsHistory::ShowState(const THistoryState &state) {
 
 // The panels that show the past say so in their titles and on a tinted background.
 void TAlgorithmsHistory::MarkAsHistory(bool on) {
+    W.ScheduleEnabling(); // step forward is there only while a past step is shown
     TRunPanels &panels = *Run.Panels();
     const QString sheet = on ? QStringLiteral("QTableView { background-color: #fff3c4; }") : QString();
     panels.grdVariables->setStyleSheet(sheet);

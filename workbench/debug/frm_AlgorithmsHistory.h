@@ -4,14 +4,15 @@
 // the variables grid, the array tables and the output's lines), replayed from the history
 // without running anything again.
 //
-// The run records only while someone may look: while the trace panel is open or the
-// timeline bar is shown (View menu; the bar's choice is kept with the user's preferences).
-// Otherwise the component gets no history and a run costs what it cost before.
+// Every run records (its cost is bounded, bench/README.md), so the trace panel or the
+// timeline bar (View menu; the bar's choice is kept with the user's preferences) opened after
+// a run shows that run. The history keeps the text and name of the document it was recorded
+// on: after an edit the trace panel says that its line numbers are those of that text, and
+// the run report prints it.
 //
 // Element names (language-file keys, section "frmAlgorithms"): the actions actViewTrace,
-// actViewTimeline and actStepBack (Shift+F8), the dock dcpTrace with the panel's elements
-// (fm_Trace.h), the toolbar tlbTimeline with the slider sldTimeline and the label
-// lblTimelineStep.
+// actViewTimeline, actStepBack (Shift+F8) and actStepForward (Shift+F7), the dock dcpTrace with the panel's
+// elements (fm_Trace.h), the toolbar tlbTimeline with the slider sldTimeline and the label lblTimelineStep.
 
 #include <QObject>
 #include <QPointer>
@@ -45,6 +46,7 @@ public:
     QAction *actViewTrace = nullptr;
     QAction *actViewTimeline = nullptr;
     QAction *actStepBack = nullptr;
+    QAction *actStepForward = nullptr;
     QDockWidget *dcpTrace = nullptr;
     TfmTrace *Trace = nullptr;
     QToolBar *tlbTimeline = nullptr;
@@ -54,10 +56,15 @@ public:
     const TRunHistory &History() const { return *FHistory; }
     // The history of the last run, or null when that run recorded nothing.
     const TRunHistory *RecordedHistory() const { return FRecorded ? FHistory.get() : nullptr; }
+    // The document's lines and name as the recorded run had them (empty without a record).
+    const QStringList &RecordedSource() const { return FRecordedSource; }
+    const QString &RecordedName() const { return FRecordedName; }
     // A history of another bound (tests reach the bound with small runs); only between runs.
     void SetBound(size_t changes, size_t bytes = TRunHistory::DefaultByteBound);
-    // Whether the next run records: the trace panel is open or the timeline bar shown.
+    // Whether someone may look at the history: the trace panel is open or the timeline shown.
     bool InUse() const;
+    // Why Shift+F8 has nothing to show (no run recorded, another document, an edit since...).
+    QString NothingToShowReason() const;
 
     // The timeline. The present is the state the run really has; Shift+F8 goes one step back
     // from it (or from the step shown), GoToStep to any recorded step (0: before the first
@@ -65,6 +72,8 @@ public:
     bool ShowingHistory() const { return FShowing; }
     uint64_t ShownStep() const { return FStep; }
     void StepBack();
+    // Shift+F7: one step later while the timeline shows the past (to the present at its end).
+    void StepForward();
     void GoToStep(uint64_t step);
     void ReturnToPresent();
 
@@ -110,5 +119,7 @@ private:
     bool FMovingSlider = false;
     TPresent FPresent;
     QPointer<TfrmEditor> FRunEditor;
+    QStringList FRecordedSource;
+    QString FRecordedName;
     QTimer *FSliderTimer = nullptr;
 };

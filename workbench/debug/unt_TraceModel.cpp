@@ -147,7 +147,10 @@ void TTraceModel::Refresh() {
     std::vector<uint32_t> rows;
     std::vector<TDeskRow> deskRows;
     std::vector<std::pair<std::string, QString>> columns;
+    // A desk-check row holds the changes of one step on one line (a loop counter's move
+    // belongs to the loop's line, apart from its step's last command).
     uint64_t lastStep = lastRowOpen ? ChangeAt(FDeskRows.back().Begin).Step : 0;
+    int lastLine = lastRowOpen ? ChangeAt(FDeskRows.back().Begin).Line : 0;
     uint32_t extendedEnd = lastEnd;
     constexpr size_t Chunk = 4096;
     for (size_t from = FTaken; from < count; from += Chunk) {
@@ -167,7 +170,7 @@ void TTraceModel::Refresh() {
                 FColumnOf.insert(rawKey, int(FColumnKeys.size() + columns.size()));
                 columns.emplace_back(key, change.Kind == hkWrite ? Message("TraceOutput") : WhatText(change));
             }
-            if (change.Step == lastStep && (!deskRows.empty() || lastRowOpen)) {
+            if (change.Step == lastStep && change.Line == lastLine && (!deskRows.empty() || lastRowOpen)) {
                 if (deskRows.empty())
                     extendedEnd = index + 1;
                 else
@@ -175,6 +178,7 @@ void TTraceModel::Refresh() {
             } else {
                 deskRows.push_back({index, index + 1});
                 lastStep = change.Step;
+                lastLine = change.Line;
             }
         }
     }

@@ -172,7 +172,7 @@ void TAlgorithmsEdit::actKirdaToCodeExecute() {
             // An unclosed string: the error list shows it, the text stays as it was.
         }
     }
-    W.RefreshKeyWordLists();
+    W.VocabularyChanged();
 }
 
 void TAlgorithmsEdit::actCodeFormatExecute() {
@@ -257,6 +257,7 @@ TfrmEditor *TAlgorithmsEdit::OpenExample(const QString &fileName) {
     editor->sedEditor->setCursorPosition(0, 0);
     editor->SetModified(false);
     W.ShowEditor(editor);
+    W.FollowVocabulary(editor);
     return editor;
 }
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "unt_CoreText.h"
+#include "unt_Contrast.h"
 #include "unt_GutterGlyphs.h"
 #include "unt_Highlighter.h"
 #include "unt_LineMarks.h"
@@ -128,7 +129,6 @@ TfrmEditor::TfrmEditor(QWidget *parent) : QWidget(parent) {
     sedEditor->setMarginsFont(DesignedFont(8));
     DefineLineMarks(sedEditor);
     sedEditor->indicatorDefine(QsciScintilla::SquiggleIndicator, LiveErrorIndicator);
-    sedEditor->setIndicatorForegroundColor(QColor(220, 0, 0), LiveErrorIndicator);
     sedEditor->SendScintilla(QsciScintillaBase::SCI_SETMOUSEDWELLTIME, LiveErrorTipDelay);
     connect(sedEditor, &QsciScintillaBase::SCN_DWELLSTART, this, &TfrmEditor::ShowLiveErrorTip);
     connect(sedEditor, &QsciScintillaBase::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
@@ -237,9 +237,13 @@ void TfrmEditor::UpdateMarginWidths() {
 }
 
 void TfrmEditor::UpdateCaretColor() {
-    // The caret takes the plain text's colour, so it shows on any background.
-    if (TSyntaxRules *rules = FLexer->Rules())
+    // The caret takes the plain text's colour, so it shows on any background, and the live
+    // check's underline a red readable on that background (navy by default).
+    if (TSyntaxRules *rules = FLexer->Rules()) {
         sedEditor->setCaretForegroundColor(rules->Rule(hrMain).Foreground);
+        sedEditor->setIndicatorForegroundColor(ErrorMarkColorOn(rules->Rule(hrMain).Background),
+                                               LiveErrorIndicator);
+    }
 }
 
 // ---- The document --------------------------------------------------------------------

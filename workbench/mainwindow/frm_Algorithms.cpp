@@ -293,6 +293,8 @@ void TfrmAlgorithms::ApplyLanguage() {
     AlgorithmsRun->Debug()->LanguageChanging();
     Silently([&] { LoadToolkitTexts(fileName); });
     Silently([&] { LoadQtTranslations(fileName); });
+    if (sepPrint)
+        CreatePrintDialog();
     Silently([&] { LoadMessages(fileName); });
     Silently([&] { TranslateForm(this, fileName, false); });
     UpdateTranslateCaption();
@@ -332,10 +334,11 @@ void TfrmAlgorithms::closeEvent(QCloseEvent *event) {
             algAlgorithm.Stop();
         if (!CloseAllEditors())
             return;
-        // Written once, at exit; a failure must not keep the program open. After a reset to
-        // defaults nothing is written, so the next start begins afresh.
+        // Written at exit (and at each apply of the settings dialog); a failure is told once
+        // and must not keep the program open. After a reset to defaults nothing is written,
+        // so the next start begins afresh.
         if (!ResetPending)
-            Silently([this] { SaveSettings(); });
+            SaveSettingsOrTell();
         AlgorithmsRun->Shutdown();
         AlgorithmsTests->Shutdown();
         close = true;

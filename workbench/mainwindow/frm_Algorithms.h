@@ -170,6 +170,15 @@ public:
 
     // ---- Vocabulary and appearance ----
     void RefreshKeyWordLists();
+    // frm_AlgorithmsVocabulary.cpp: an opened document that begins with the other vocabulary's
+    // begin word switches the vocabulary (true), said in the status bar with the documents
+    // left in the old one; every change of the vocabulary goes through VocabularyChanged,
+    // which also checks the active document again at once. VocabularyAdvice: the hint for a
+    // document that begins with the begin word of the vocabulary not in use, else empty.
+    bool FollowVocabulary(TfrmEditor *editor);
+    void VocabularyChanged();
+    QString VocabularyAdvice(const TfrmEditor *editor) const;
+    QString VocabularyName(bool pseudoMode) const;
     void UpdateTranslateCaption();
     void ApplyEditorSettings(TfrmEditor *editor);
     void ApplyEditorSettingsToAll();
@@ -182,11 +191,15 @@ public:
     void ApplySettings(const TSettings &settings);
     // The settings file of this program (see unt_SettingsFile.h).
     QString SettingsFileName() const;
-    // Reads the settings file into the window, with the stored language winning over the
-    // file's; false when there is no file of version 8 (a first start).
+    // Reads the settings file (without one, a preset beside the program, unt_SettingsPreset.h)
+    // into the window, with the stored language winning over the file's; false when there is
+    // no file of version 8 (a first start).
     bool LoadSettings();
     // Writes the stored language and the settings file from the live state; throws on failure.
     void SaveSettings();
+    // SaveSettings, telling the user of the first failure of this run (and of no later one):
+    // the settings then last only as long as the program.
+    void SaveSettingsOrTell();
 
     // ---- Language ----
     QString LanguageFileName() const;
@@ -236,6 +249,8 @@ private:
     // Print component, print dialog and the print, preview and about commands
     // (frm_AlgorithmsPrint.cpp).
     void CreatePrinting();
+    // The print dialog, made anew after Qt's translation changed (frm_AlgorithmsPrint.cpp).
+    void CreatePrintDialog();
     void actPrintExecute();
     void actPreviewExecute();
     void actAboutExecute();
@@ -243,6 +258,8 @@ private:
     // the help follows the language in use.
     void CreateHelp();
     void ApplyHelpLanguage();
+    // The topic F1 opens where the focus is.
+    QString HelpTopicHere() const;
     // Start-up after the window is first shown: the command-line file or a new document.
     void FormShow();
     // Start-up: the settings file, or without one the first start's language and words.
@@ -295,6 +312,7 @@ private:
     bool FShown = false;
     bool FSyncingTab = false;
     QList<QAction *> FWindowListItems; // one per document window, in step with FEditors
+    bool FSettingsFailureTold = false;
     QToolButton *FOpenButton = nullptr;
     std::unique_ptr<TEnabling> FEnabling;
     bool FEnablingDue = false;

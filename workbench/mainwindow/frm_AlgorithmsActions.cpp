@@ -390,7 +390,7 @@ void TfrmAlgorithms::actOpenExecute() {
 
 void TfrmAlgorithms::actModeExecute(bool pseudoMode) {
     algAlgorithm.KeyWords().PseudoMode = pseudoMode;
-    RefreshKeyWordLists();
+    VocabularyChanged();
 }
 
 // ---- Enabling rules ------------------------------------------------------------------------

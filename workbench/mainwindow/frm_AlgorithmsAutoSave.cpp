@@ -94,7 +94,8 @@ void TAlgorithmsAutoSave::OfferRestore() {
             buttons |= QMessageBox::Open;
         const QMessageBox::StandardButton answer = Prompter().Question(
             &W, GetMessageText(QStringLiteral("AutoSaveRestoreCaption")),
-            FormatMessage(QStringLiteral("AutoSaveRestoreMessage"),
+            FormatMessage(saved ? QStringLiteral("AutoSaveRestoreMessage")
+                                : QStringLiteral("AutoSaveRestoreNewMessage"),
                           {name, QLocale().toString(autosave.Saved, QLocale::ShortFormat)}),
             buttons, QMessageBox::Yes);
         switch (answer) {
@@ -124,10 +125,27 @@ void TAlgorithmsAutoSave::Restore(const TAutoSaved &autosave) {
     editor->FileFormat = autosave.Format;
     if (!autosave.FileName.isEmpty())
         editor->SetCaption(QFileInfo(autosave.FileName).fileName());
+    else if (!autosave.Caption.isEmpty())
+        KeepCaption(editor, autosave.Caption);
     editor->SetModified(true);
     W.ShowEditor(editor);
+    W.FollowVocabulary(editor);
     // Saved again at once, under this instance, before the old one is forgotten.
     SaveOne(editor);
+}
+
+void TAlgorithmsAutoSave::KeepCaption(TfrmEditor *editor, const QString &caption) {
+    TfrmEditor *holder = nullptr;
+    for (TfrmEditor *other : W.Editors())
+        if (other != editor && other->Caption() == caption)
+            holder = other;
+    // A document of this run the user has worked on keeps its name; the restored one then
+    // keeps its new number.
+    if (holder && (!holder->FileName.isEmpty() || holder->Modified()))
+        return;
+    editor->SetCaption(caption);
+    if (holder)
+        holder->SetCaption(W.NextAlgorithmCaption());
 }
 
 void TfrmAlgorithms::StartAutoSave(const QString &folder) {

@@ -40,6 +40,9 @@ private:
     void SaveOne(TfrmEditor *editor);
     void Forget(TfrmEditor *editor);
     void Restore(const TAutoSaved &autosave);
+    // A restored document without a file keeps the caption it had ("Algorithm 1"); an
+    // untouched new document of this start that holds it takes the next number.
+    void KeepCaption(TfrmEditor *editor, const QString &caption);
 
     TfrmAlgorithms &W;
     TAutoSaveStore FStore;

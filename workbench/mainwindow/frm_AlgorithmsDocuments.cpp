@@ -178,6 +178,7 @@ bool TfrmAlgorithms::OpenAlgorithm(const QString &fileName) {
         if (SameFile(editor->FileName, fileName)) {
             ShowEditor(editor);
             AddToReopenList(editor->FileName);
+            FollowVocabulary(editor);
             return true;
         }
     }
@@ -192,6 +193,7 @@ bool TfrmAlgorithms::OpenAlgorithm(const QString &fileName) {
     }
     AddToReopenList(editor->FileName);
     ShowEditor(editor);
+    FollowVocabulary(editor);
     return true;
 }
 

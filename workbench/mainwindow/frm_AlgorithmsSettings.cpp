@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QListWidget>
 
 #include "frm_Algorithms.h"
@@ -17,6 +18,7 @@
 #include "unt_Prompts.h"
 #include "unt_Register.h"
 #include "unt_SettingsFile.h"
+#include "unt_SettingsPreset.h"
 
 namespace {
 
@@ -137,8 +139,12 @@ QString TfrmAlgorithms::SettingsFileName() const {
 
 bool TfrmAlgorithms::LoadSettings() {
     QByteArray bytes;
-    if (!ReadSettingsFile(SettingsFileName(), bytes))
-        return false;
+    // Without a file of the user's own, a lab's preset beside the program.
+    if (!ReadSettingsFile(SettingsFileName(), bytes)) {
+        const QString preset = SettingsPresetFileName(ProgramDir);
+        if (preset.isEmpty() || !ReadSettingsFile(preset, bytes))
+            return false;
+    }
     // What the file does not hold, or holds damaged, keeps what the window has now.
     TSettings settings = GatherSettings();
     if (!::LoadSettings(bytes, settings))
@@ -154,6 +160,18 @@ void TfrmAlgorithms::SaveSettings() {
     const TSettings settings = GatherSettings();
     WriteLanguage(settings.Language);
     WriteSettingsFile(SettingsFileName(), ::SaveSettings(settings));
+}
+
+void TfrmAlgorithms::SaveSettingsOrTell() {
+    try {
+        SaveSettings();
+    } catch (const std::exception &e) {
+        if (FSettingsFailureTold)
+            return;
+        FSettingsFailureTold = true;
+        Prompter().Error(this, QGuiApplication::applicationDisplayName(),
+                         FormatMessage(QStringLiteral("SettingsNotWritten"), {QString::fromUtf8(e.what())}));
+    }
 }
 
 void TfrmAlgorithms::LoadStartSettings() {

@@ -8,7 +8,13 @@
 
 void TfrmAlgorithms::actSetupEditorExecute() {
     TfrmSetup dialog(this, ProgramDir);
-    dialog.OnApply = [this](TfrmSetup &sender) { ApplySetup(*this, sender); };
+    dialog.OnApply = [this](TfrmSetup &sender) {
+        ApplySetup(*this, sender);
+        // Kept at once, so a crash after OK loses nothing; a pending reset to defaults must
+        // still leave no file.
+        if (!ResetPending)
+            SaveSettingsOrTell();
+    };
     connect(&dialog, &TfrmSetup::HelpRequested, this, [](const QString &topic) { OpenHelp(topic); });
     FillSetup(*this, dialog);
     Prompter().ExecSetup(&dialog);

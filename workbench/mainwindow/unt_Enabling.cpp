@@ -44,6 +44,7 @@ const TEnablingRule EnablingRows[] = {
     {"actBreakPoint",      dnDocument, psAny,          exNone},
     {"actClearBreakPoints", dnDocument, psAny,         exStopMarks},
     {"actStepBack",        dnDocument, psIdleOrPaused, exNone},
+    {"actStepForward",     dnDocument, psIdleOrPaused, exShowingPast},
     {"actRunTests",        dnDocument, psIdle,         exCasesFile},
     // Tools
     {"actCodeFormat",      dnDocument, psIdle,         exNone},

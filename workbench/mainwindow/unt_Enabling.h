@@ -50,6 +50,7 @@ enum TEnablingExtra {
     exStopMarks,      // the document has stop marks
     exCasesFile,      // the document's case file exists and no tests run
     exRunEnded,       // a run has ended since the window opened (its report can be made)
+    exShowingPast,    // the timeline shows a past step (there is a later one to go to)
 };
 
 struct TEnablingRule {

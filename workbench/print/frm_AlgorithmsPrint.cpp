@@ -17,12 +17,7 @@
 
 void TfrmAlgorithms::CreatePrinting() {
     sepPrint = new TEditorPrint(susPrint, this);
-    prdPrinter = new QPrintDialog(sepPrint->Printer(), this);
-    prdPrinter->setObjectName(QStringLiteral("prdPrinter"));
-    // Every page is printed: the dialog offers no range it would not keep.
-    prdPrinter->setOption(QAbstractPrintDialog::PrintPageRange, false);
-    prdPrinter->setOption(QAbstractPrintDialog::PrintSelection, false);
-    prdPrinter->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    CreatePrintDialog();
 
     auto on = [this](QAction *action, auto handler) {
         connect(action, &QAction::triggered, this, [this, handler] { Guarded(handler); });
@@ -30,6 +25,20 @@ void TfrmAlgorithms::CreatePrinting() {
     on(actPrint, [this] { actPrintExecute(); });
     on(actPreview, [this] { actPreviewExecute(); });
     on(actAbout, [this] { actAboutExecute(); });
+}
+
+void TfrmAlgorithms::CreatePrintDialog() {
+    // Qt's print dialog takes its texts from the translation installed when it is made, and
+    // does not follow a later one: it is made anew for each language (never while shown).
+    if (prdPrinter && prdPrinter->isVisible())
+        return;
+    delete prdPrinter;
+    prdPrinter = new QPrintDialog(sepPrint->Printer(), this);
+    prdPrinter->setObjectName(QStringLiteral("prdPrinter"));
+    // Every page is printed: the dialog offers no range it would not keep.
+    prdPrinter->setOption(QAbstractPrintDialog::PrintPageRange, false);
+    prdPrinter->setOption(QAbstractPrintDialog::PrintSelection, false);
+    prdPrinter->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
 }
 
 void TfrmAlgorithms::actPrintExecute() {

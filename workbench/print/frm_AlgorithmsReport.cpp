@@ -12,6 +12,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "frm_Algorithms.h"
+#include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_Editor.h"
 #include "frm_RunPanels.h"
@@ -64,8 +65,15 @@ TRunReport TAlgorithmsReport::Gather() const {
     for (int i = 0; i < panels->lboErrors->count(); ++i)
         errors << panels->lboErrors->item(i)->text();
     report.Error = errors.join('\n');
-    if (const TRunHistory *history = RecordedHistory ? RecordedHistory() : nullptr)
+    if (const TRunHistory *history = RecordedHistory ? RecordedHistory() : nullptr) {
         TakeHistory(report, *history);
+        // The text the run was recorded on, so its line numbers match the trace table's
+        // also after an edit.
+        if (W.AlgorithmsHistory && !W.AlgorithmsHistory->RecordedSource().isEmpty()) {
+            report.Source = W.AlgorithmsHistory->RecordedSource();
+            report.FileName = W.AlgorithmsHistory->RecordedName();
+        }
+    }
     return report;
 }
 

@@ -31,6 +31,7 @@
 #include "unt_RunProbe.h"
 #include "vlm_Encoding.h"
 #include "vlm_Exceptions.h"
+#include "vlm_Format.h"
 #include "vlm_IndexVariables.h"
 #include "vlm_Utils.h"
 
@@ -201,10 +202,17 @@ void TAlgorithmsRun::actClearBreakPointsExecute() {
 
 void TAlgorithmsRun::ShowCheckError(const std::string &msg, int errorCode, int line, int row) {
     const QString message = FromCore(msg);
-    FPanels->AddErrorLine(
-        FormatOrPlain(QStringLiteral("Error"), {errorCode, line, message},
-                      QStringLiteral("[%1] (%2): %3").arg(errorCode).arg(line).arg(message)),
-        line, row);
+    QString text;
+    try {
+        if (!FErrorTemplate.isEmpty())
+            text = QString::fromUtf8(FormatMessageText(
+                FErrorTemplate.toStdString(), {int64_t(errorCode), int64_t(line), message.toStdString()}));
+    } catch (const std::exception &) {
+    }
+    if (text.isEmpty())
+        text = FormatOrPlain(QStringLiteral("Error"), {errorCode, line, message},
+                             QStringLiteral("[%1] (%2): %3").arg(errorCode).arg(line).arg(message));
+    FPanels->AddErrorLine(text, line, row);
     // F1 on the message explains this error (frm_AlgorithmsHelp.cpp).
     if (QListWidgetItem *item = FPanels->lboErrors->item(FPanels->lboErrors->count() - 1))
         item->setData(ErrorCodeRole, errorCode);
@@ -294,6 +302,8 @@ void TAlgorithmsRun::PhaseChanged(TRunPhase phase, TRunPhase previous) {
 }
 
 void TAlgorithmsRun::PassStarted() {
+    // The error line's wording is the language's the pass started in, as its error texts are.
+    FErrorTemplate = GetMessageText(QStringLiteral("Error"));
     // How the previous run ended is old news once the next pass starts.
     const TRunEnd last = FController->LastRunEnd();
     if (last != reNone && W.pnlHint->text() == RunEndText(last))

@@ -72,6 +72,9 @@ public:
     }
 
 private:
+    // The error line's wording in the language the pass started in, as its error texts are: a
+    // language switched during a pause does not mix two languages in one line.
+    QString FErrorTemplate;
     void ClearRunPanels();
     void ShowCheckError(const std::string &msg, int errorCode, int line, int row);
     bool AskValue(const std::string &name, Value &value);

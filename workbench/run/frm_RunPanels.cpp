@@ -142,6 +142,21 @@ void TArrayTable::ShowChangeMarks() {
         QMetaObject::invokeMethod(
             this, [this, index = QPersistentModelIndex(FModel->index(row, column))] { scrollTo(index); },
             Qt::QueuedConnection);
+    // Then the index pointers: the row (and column) the first of them names comes into view,
+    // which a pause is mostly about.
+    const std::vector<int> rows = FModel->PointedSections(Qt::Vertical);
+    const std::vector<int> columns = FModel->PointedSections(Qt::Horizontal);
+    if (rows.empty() && columns.empty())
+        return;
+    const int pointedRow = rows.empty() ? std::max(0, row) : rows.front();
+    const int pointedColumn = columns.empty() ? std::max(0, column) : columns.front();
+    QMetaObject::invokeMethod(
+        this,
+        [this, index = QPersistentModelIndex(FModel->index(pointedRow, pointedColumn))] {
+            if (index.isValid())
+                scrollTo(index);
+        },
+        Qt::QueuedConnection);
 }
 
 void TArrayTable::ClearChangeMarks() {

@@ -54,7 +54,8 @@ public:
     // the selection, and the narrow columns grow to show their values whole.
     void SetCells(const std::vector<TArrayCell> &cells);
     void SetAlignment(Qt::Alignment alignment);
-    // Marks the cells changed since the last clearing and scrolls the last one into view.
+    // Marks the cells changed since the last clearing and scrolls the last one into view, then
+    // the row and column of the first index pointer.
     void ShowChangeMarks();
     void ClearChangeMarks();
     // The index pointers along the rows and the columns (see TArrayModel); the headers grow

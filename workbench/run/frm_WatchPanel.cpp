@@ -86,6 +86,18 @@ void TWatchPanel::SetStopCell(int row, TWatchStop stop) {
     }
     const TUpdating updating(FUpdating);
     combo->setCurrentIndex(static_cast<int>(stop));
+    NameStopBoxes();
+}
+
+void TWatchPanel::NameStopBoxes() {
+    const QTableWidgetItem *header = grdWatches->horizontalHeaderItem(colStop);
+    const QString column = header ? header->text() : QString();
+    for (int row = 0; row < grdWatches->rowCount(); ++row)
+        if (auto *combo = qobject_cast<QComboBox *>(grdWatches->cellWidget(row, colStop))) {
+            const QString watch = WatchText(row);
+            combo->setAccessibleName(watch.isEmpty() ? column : column + QStringLiteral(": ") + watch);
+            combo->setAccessibleDescription(combo->objectName());
+        }
 }
 
 void TWatchPanel::RetranslateStops() {
@@ -94,6 +106,7 @@ void TWatchPanel::RetranslateStops() {
         if (auto *combo = qobject_cast<QComboBox *>(grdWatches->cellWidget(row, colStop)))
             for (int i = 0; i < combo->count() && i < int(std::size(StopMessages)); ++i)
                 combo->setItemText(i, GetMessageText(QString::fromLatin1(StopMessages[i])));
+    NameStopBoxes();
 }
 
 QString TWatchPanel::WatchText(int row) const {
@@ -198,6 +211,7 @@ void TWatchPanel::ItemChanged(QTableWidgetItem *item) {
         item->setText(text);
         grdWatches->item(row, colValue)->setText(QString());
     }
+    NameStopBoxes();
     emit WatchesChanged();
 }
 

@@ -47,6 +47,9 @@ protected:
 private:
     void AddEmptyRow();
     void SetStopCell(int row, TWatchStop stop);
+    // A screen reader names each Stop box by its column and its row's watch ("Stop: s > 2");
+    // the element name stays its description.
+    void NameStopBoxes();
     void ItemChanged(QTableWidgetItem *item);
     bool FUpdating = false;
 };

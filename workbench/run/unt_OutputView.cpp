@@ -479,6 +479,13 @@ void TOutputView::LayOut(QTextLayout &layout) const {
     layout.endLayout();
 }
 
+void TOutputView::SetCurrentLineCount(int count) {
+    if (count == FCurrentLines)
+        return;
+    FCurrentLines = count;
+    viewport()->update();
+}
+
 void TOutputView::paintEvent(QPaintEvent *event) {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
@@ -495,6 +502,9 @@ void TOutputView::paintEvent(QPaintEvent *event) {
     for (int row = qMax(0, area.top() / FLineHeight); row <= lastRow; ++row) {
         const int index = first + row;
         const int y = row * FLineHeight;
+        painter.setPen(palette().color(FCurrentLines >= 0 && index >= FCurrentLines ? QPalette::Disabled
+                                                                                    : QPalette::Active,
+                                       QPalette::Text));
         QTextLayout layout(ShownText(index));
         LayOut(layout);
         const qreal textWidth = layout.lineAt(0).naturalTextWidth();

@@ -64,6 +64,11 @@ public:
     TTextPos PosAt(const QPoint &point) const;
     // Scrolls so that the position is in view.
     void EnsureVisible(TTextPos pos);
+    // The lines from `count` on are drawn greyed (a past state of the run had not written them
+    // yet); -1 draws every line as written.
+    void SetCurrentLineCount(int count);
+    int CurrentLineCount() const { return FCurrentLines; }
+
     // Copy and Select All for a right click; the caller owns the menu.
     QMenu *CreateContextMenu(QWidget *parent = nullptr);
 
@@ -116,6 +121,7 @@ private:
     int FCharCount = 0;        // length of toPlainText()
     int FWidestColumns = 0;    // widest line seen, in columns with tabs expanded
     int FMeasuredWidth = 0;    // widest painted line in pixels (fallback fonts may be wider)
+    int FCurrentLines = -1;    // lines from here on are greyed; -1: none
     bool FWidthUpdatePending = false;
     qint64 FByteLimit = MaxByteLimit;
     bool FTruncated = false;

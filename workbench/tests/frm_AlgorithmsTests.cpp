@@ -349,6 +349,11 @@ bool TAlgorithmsTests::SameTextAsJudged(TfrmEditor *editor) const {
 
 void TAlgorithmsTests::DebugCase(int row) {
     TfrmEditor *editor = W.ActiveEditor();
+    if (editor && !FRunning && Run.EffectiveStatus() != rsIdle) {
+        // A run (another case's, say) goes on: the user hears why nothing starts.
+        W.pnlHint->setText(GetMessageText(QStringLiteral("TestCaseRunGoesOn")));
+        return;
+    }
     if (!editor || row < 0 || size_t(row) >= FResults.size() || FRunning || Run.EffectiveStatus() != rsIdle)
         return;
     const TResult &result = FResults[size_t(row)];

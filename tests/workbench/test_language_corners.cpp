@@ -1,0 +1,91 @@
+// The interface language in the corners a language switch reaches late: Qt's print dialog, and
+// the error line of a run paused in one language and ended in another.
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QListWidget>
+#include <QPrintDialog>
+
+#include "frm_Algorithms.h"
+#include "frm_AlgorithmsRun.h"
+#include "frm_RunPanels.h"
+#include "unt_Localization.h"
+#include "workbench_fixture.h"
+
+namespace {
+
+class LanguageCorners : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetPrompter(&Prompts);
+        W = std::make_unique<TfrmAlgorithms>(nullptr, QStringLiteral(VELMORA_SOURCE_DIR));
+        SetLanguage(QStringLiteral("English"));
+        W->show();
+    }
+    void TearDown() override {
+        SetLanguage(QStringLiteral("English"));
+        W.reset();
+        SetPrompter(nullptr);
+    }
+    void SetLanguage(const QString &language) {
+        W->Language = language;
+        W->ApplyLanguage();
+    }
+    QStringList PrintDialogButtons() const {
+        QStringList texts;
+        for (const QAbstractButton *button : W->prdPrinter->findChildren<QAbstractButton *>())
+            if (!button->text().isEmpty())
+                texts << button->text();
+        texts.sort();
+        return texts;
+    }
+    TTestPrompter Prompts;
+    std::unique_ptr<TfrmAlgorithms> W;
+};
+
+} // namespace
+
+TEST_F(LanguageCorners, ThePrintDialogSpeaksTheLanguageChosen) {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_cs.qm"))
+        GTEST_SKIP() << "Qt's Czech translations are not installed";
+    const QStringList english = PrintDialogButtons();
+    ASSERT_FALSE(english.isEmpty());
+    SetLanguage(QString::fromUtf8("Čeština"));
+    const QStringList czech = PrintDialogButtons();
+    EXPECT_NE(czech, english) << czech.join('|').toStdString();
+    // The texts are Qt's own Czech ones, as every other Qt dialog shows them now.
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    ASSERT_NE(cancel, "Cancel");
+    EXPECT_TRUE(czech.contains(cancel)) << czech.join('|').toStdString();
+}
+
+// A run paused in Czech and ended after a switch to English reports its error in Czech only:
+// its error texts are those of the language it started in, and so is the line's wording.
+TEST_F(LanguageCorners, AnErrorAfterASwitchDuringAPauseIsInOneLanguage) {
+    SetLanguage(QString::fromUtf8("Čeština"));
+    TAlgorithmsRun &run = *W->AlgorithmsRun;
+    TfrmEditor *doc = W->ActiveEditor();
+    ASSERT_NE(doc, nullptr);
+    doc->SetLines({QString::fromUtf8("začátek"), "  x := 1;", QString::fromUtf8("  napiš(y);"), "konec"});
+    doc->ToggleStopMark(3);
+    const auto waitFor = [&](TRunStatus status, int before) {
+        while (run.StatusEvents() == before || run.ShownStatus() != status || run.EffectiveStatus() != status)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    int before = run.StatusEvents();
+    W->UpdateActions();
+    W->actRun->trigger();
+    waitFor(rsPaused, before);
+
+    SetLanguage(QStringLiteral("English"));
+    before = run.StatusEvents();
+    W->UpdateActions();
+    W->actRun->trigger();
+    waitFor(rsIdle, before);
+    QListWidget *errors = run.Panels()->lboErrors;
+    ASSERT_EQ(errors->count(), 1);
+    const QString line = errors->item(0)->text();
+    EXPECT_TRUE(line.startsWith(QString::fromUtf8("[Chyba 3] (řádek 3): "))) << line.toStdString();
+    EXPECT_FALSE(line.contains("is not defined")) << line.toStdString();
+}

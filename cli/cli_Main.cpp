@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli_Draw.h"
 #include "cli_Grade.h"
 #include "cli_Language.h"
 #include "cli_Options.h"
@@ -169,6 +170,14 @@ int RunCommand(const TCliOptions &options) {
             TCliOptions own = options;
             own.PseudoMode = PseudoModeFor(options, document.Text);
             return CheckOrRunAlgorithm(own, options.Operands[0], SplitCoreLines(document.Text));
+        }
+        case ccmDraw: {
+            TCoreDocument document;
+            if (!ReadDocument(options.Operands[0], document))
+                return ceUsage;
+            TCliOptions own = options;
+            own.PseudoMode = PseudoModeFor(options, document.Text);
+            return DrawAlgorithm(own, options.Operands[0], SplitCoreLines(document.Text));
         }
         case ccmTest:
             return TestAlgorithm(options);

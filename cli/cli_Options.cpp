@@ -14,6 +14,8 @@ const char *const CliUsage =
     "                        NAME.vlm\n"
     "  velmora-cli grade     [--code|--pseudo] [--language FILE.lng] [--csv FILE] [--html FILE]\n"
     "                        [--junit FILE] [--jobs N] [--memory MB] CASES.tests SUBMISSIONS\n"
+    "  velmora-cli draw      [--flowchart|--structogram] [--code|--pseudo] [--language FILE.lng]\n"
+    "                        [-o OUT.svg] FILE\n"
     "  velmora-cli --help | --version\n"
     "\n"
     "  check      checks the syntax of an algorithm\n"
@@ -23,6 +25,7 @@ const char *const CliUsage =
     "  ini        prints a value (or the key names of a section) of a language file\n"
     "  test       runs every case of NAME.tests (or --tests FILE) and tells which pass\n"
     "  grade      runs every .vlm of the folder SUBMISSIONS against the cases and writes reports\n"
+    "  draw       checks the algorithm and writes its flowchart (default) or structogram as SVG\n"
     "\n"
     "  --pseudo          the Czech pseudocode vocabulary\n"
     "  --code            the English code vocabulary\n"
@@ -38,6 +41,8 @@ const char *const CliUsage =
     "  --csv, --html, --junit FILE   grade's reports: a table, a page, JUnit XML\n"
     "  --jobs N          runs at once (default: one per core)\n"
     "  --memory MB       address space of one run (default 512)\n"
+    "  --flowchart, --structogram   draw's picture\n"
+    "  -o, --output FILE  draw: the SVG file (default stdout)\n"
     "\n"
     "Exit status: 0 completed, 1 an error was reported, 2 usage error or unreadable file,\n"
     "3 the check or run ended early without an error (input ended, or another failure).\n"
@@ -50,10 +55,10 @@ bool CommandFromName(const std::string &name, TCliCommand &command) {
     static const struct {
         const char *Name;
         TCliCommand Command;
-    } commands[] = {{"check", ccmCheck},         {"run", ccmRun},          {"format", ccmFormat},
-                    {"translate", ccmTranslate}, {"ini", ccmIni},          {"test", ccmTest},
-                    {"grade", ccmGrade},         {"--help", ccmHelp},      {"-h", ccmHelp},
-                    {"help", ccmHelp},           {"--version", ccmVersion}};
+    } commands[] = {
+        {"check", ccmCheck}, {"run", ccmRun},   {"format", ccmFormat}, {"translate", ccmTranslate},
+        {"ini", ccmIni},     {"test", ccmTest}, {"grade", ccmGrade},   {"draw", ccmDraw},
+        {"--help", ccmHelp}, {"-h", ccmHelp},   {"help", ccmHelp},     {"--version", ccmVersion}};
     for (const auto &c : commands)
         if (name == c.Name) {
             command = c.Command;
@@ -124,6 +129,14 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
             options.Operands.push_back(arg);
             continue;
         }
+        if (command == ccmDraw && arg == "-o") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "option -o needs a file name";
+                return false;
+            }
+            options.OutputFile = args[++i];
+            continue;
+        }
         // A file whose name starts with "-" is named after "--" (or as "./-name").
         if (arg[1] != '-') {
             error = "unknown option '" + arg + "' for " + args[0];
@@ -190,6 +203,15 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
                 return false;
             }
             options.Seed = seed;
+        } else if (command == ccmDraw && (arg == "--flowchart" || arg == "--structogram")) {
+            options.Drawing = arg == "--flowchart" ? dkFlowchart : dkStructogram;
+        } else if (command == ccmDraw && name == "--output") {
+            if (!takeValue(options.OutputFile))
+                return false;
+            if (options.OutputFile.empty()) {
+                error = "option --output needs a file name";
+                return false;
+            }
         } else if (command == ccmTest && name == "--tests") {
             if (!takeValue(options.TestsFile))
                 return false;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "vlm_Drawing.h"
+
 enum TCliCommand {
     ccmCheck,
     ccmRun,
@@ -14,6 +16,7 @@ enum TCliCommand {
     ccmIni,
     ccmTest,
     ccmGrade,
+    ccmDraw,
     ccmHelp,
     ccmVersion
 };
@@ -32,6 +35,8 @@ struct TCliOptions {
     unsigned Jobs = 0;                        // grade: runs at once; 0: one per core
     unsigned MemoryLimit = 512;               // test and grade: megabytes of address space per run
     uint64_t RunMemoryLimit = 1ull << 30;     // run: bytes of variables, elements and texts
+    TDrawingKind Drawing = dkFlowchart;       // draw: which picture
+    std::string OutputFile;                   // draw: where the SVG goes; empty: stdout
     std::vector<std::string> Operands;        // FILE, FILE SECTION [KEY] for ini, CASES SUBMISSIONS for grade
 };
 

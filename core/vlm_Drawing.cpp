@@ -209,6 +209,12 @@ private:
                 edge.Points.push_back({entry.X, turn});
             }
             edge.Points.push_back(entry);
+            // A branch that leaves from a corner straight down repeats that corner.
+            edge.Points.erase(std::unique(edge.Points.begin(), edge.Points.end(),
+                                          [](const TDrawPoint &a, const TDrawPoint &b) {
+                                              return a.X == b.X && a.Y == b.Y;
+                                          }),
+                              edge.Points.end());
             edge.From = e.From;
             edge.To = to;
             edge.Kind = kind;
@@ -590,4 +596,50 @@ std::string DescribeDrawing(const TDrawing &d) {
         if (d.Kind == dkStructogram)
             out << "label \"" << l.Text << "\"\n";
     return out.str();
+}
+
+std::vector<TDrawPoint> ShapeOutline(const TShape &s) {
+    const TDrawRect &b = s.Box;
+    const double r = b.X + b.W, bottom = b.Y + b.H, midY = b.Y + b.H / 2;
+    switch (s.Kind) {
+    case shTerminal:
+        return {};
+    case shDecision:
+        return {{b.X + b.W / 2, b.Y}, {r, midY}, {b.X + b.W / 2, bottom}, {b.X, midY}};
+    case shInputOutput:
+        return {{b.X + Slant, b.Y}, {r, b.Y}, {r - Slant, bottom}, {b.X, bottom}};
+    case shLoopLimit:
+        return {{b.X + HexPoint, b.Y},  {r - HexPoint, b.Y},      {r, midY},
+                {r - HexPoint, bottom}, {b.X + HexPoint, bottom}, {b.X, midY}};
+    default:
+        return {{b.X, b.Y}, {r, b.Y}, {r, bottom}, {b.X, bottom}};
+    }
+}
+
+std::vector<std::pair<TDrawPoint, TDrawPoint>> ShapeInnerLines(const TShape &s) {
+    const TDrawRect &b = s.Box;
+    const double header = b.Y + s.HeaderHeight, bottom = b.Y + b.H;
+    if (s.Kind == shBranch)
+        return {{{b.X, b.Y}, {s.Split, header}},
+                {{b.X + b.W, b.Y}, {s.Split, header}},
+                {{b.X, header}, {b.X + b.W, header}},
+                {{s.Split, header}, {s.Split, bottom}}};
+    if (s.Kind == shLoop)
+        return {{{b.X + Indent, header}, {b.X + b.W, header}},
+                {{b.X + Indent, header}, {b.X + Indent, bottom}}};
+    return {};
+}
+
+TDrawPoint TextLinePoint(const TShape &s, size_t line) {
+    const double lines = static_cast<double>(std::max<size_t>(s.Text.size(), 1));
+    const double top = s.TextBox.Y + (s.TextBox.H - lines * DrawLineHeight) / 2;
+    const double baseline = top + static_cast<double>(line) * DrawLineHeight + DrawLineHeight * 0.75;
+    switch (s.TextAlign) {
+    case laStart:
+        return {s.TextBox.X, baseline};
+    case laEnd:
+        return {s.TextBox.X + s.TextBox.W, baseline};
+    default:
+        return {s.TextBox.X + s.TextBox.W / 2, baseline};
+    }
 }

@@ -7,6 +7,7 @@
 // Windows-1250, in the vocabulary of the check, expressions as written.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vlm_CheckedCommands.h"
@@ -97,3 +98,11 @@ std::string CommandShapeText(const TCheckedAlgorithm &algorithm, const TCheckedC
 
 // Cuts a text into lines of at most `width` characters, at blanks where it can.
 std::vector<std::string> WrapText(const std::string &text, size_t width);
+
+// What both painters (the SVG writer and the workbench) draw for a shape, so they cannot
+// disagree: the outline as a closed polygon (empty for a terminal, which is a rectangle
+// with round ends), the lines inside a structogram's block, and where each text line stands.
+std::vector<TDrawPoint> ShapeOutline(const TShape &shape);
+std::vector<std::pair<TDrawPoint, TDrawPoint>> ShapeInnerLines(const TShape &shape);
+// The baseline point of a text line, to be drawn with the shape's TextAlign as anchor.
+TDrawPoint TextLinePoint(const TShape &shape, size_t line);

@@ -16,10 +16,12 @@ set_target_properties(QScintilla::QScintilla PROPERTIES
 
 file(GLOB VELMORA_GUI_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/workbench/*.cpp ${PROJECT_SOURCE_DIR}/workbench/*.h
+  ${PROJECT_SOURCE_DIR}/workbench/shape/*.cpp ${PROJECT_SOURCE_DIR}/workbench/shape/*.h
   ${PROJECT_SOURCE_DIR}/config/*.cpp ${PROJECT_SOURCE_DIR}/config/*.h
   ${PROJECT_SOURCE_DIR}/workbench/*.qrc ${PROJECT_SOURCE_DIR}/config/*.qrc)
 add_library(velmora_gui STATIC ${VELMORA_GUI_SOURCES})
-target_include_directories(velmora_gui PUBLIC ${PROJECT_SOURCE_DIR}/workbench ${PROJECT_SOURCE_DIR}/config)
+target_include_directories(velmora_gui PUBLIC ${PROJECT_SOURCE_DIR}/workbench ${PROJECT_SOURCE_DIR}/workbench/shape
+                           ${PROJECT_SOURCE_DIR}/config)
 target_link_libraries(velmora_gui PUBLIC velmora_core Qt6::Widgets Qt6::Network Qt6::PrintSupport
                       QScintilla::QScintilla)
 target_compile_definitions(velmora_gui PUBLIC VELMORA_SERVER="${VELMORA_SERVER}")

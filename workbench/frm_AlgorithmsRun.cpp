@@ -187,8 +187,10 @@ void TAlgorithmsRun::actCompileExecute() {
     for (const std::string &line : Alg.CommandLines())
         lines << QString::fromStdString(line);
     // The check lets events through: the document may be gone by now.
-    if (TfrmEditor *now = ActiveEditor(); now == editor)
+    if (TfrmEditor *now = ActiveEditor(); now == editor) {
         editor->SetCommandLines(lines);
+        emit CheckEnded(editor);
+    }
 }
 
 void TAlgorithmsRun::StartRun(TMode mode) {

@@ -113,6 +113,9 @@ signals:
     void GoingOn();
     // A batch of the display queue has been applied to the panels.
     void DisplayApplied();
+    // The window's check of `editor`'s text ended, well or not (the component holds its
+    // commands).
+    void CheckEnded(TfrmEditor *editor);
 
 private:
     friend class TAlgorithmsDebug;

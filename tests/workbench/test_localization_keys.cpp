@@ -118,7 +118,12 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
             Keys({"actViewTrace", "actViewTimeline", "actStepBack"}, "Hint") +
             QStringList{"cbxTraceLayout.Items"} +
             // The run report.
-            QStringList{"actRunReport.Caption", "actRunReport.Hint"};
+            QStringList{"actRunReport.Caption", "actRunReport.Hint"} +
+            // The shape panel (shape/frm_AlgorithmsShape.h, shape/fm_Shape.h).
+            Keys({"actViewShape", "dcpShape", "actShapeFlowchart", "actShapeStructogram", "actShapeZoomIn",
+                  "actShapeZoomOut", "actShapeFit", "actShapeExportSvg", "actShapeExportPng", "actShapePrint"},
+                 "Caption") +
+            QStringList{"actViewShape.Hint"};
 
         // No "frmEditor.Caption": a translation of open windows would rename every document.
         k["frmEditor"] = {"svdFile.Title", "svdFile.Filter", "sedEditor.Lines.New"};

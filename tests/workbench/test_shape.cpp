@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -96,7 +97,7 @@ TEST_F(ShapeTest, DrawsTheCheckedTextAndKeepsItMarkedAfterAFailedCheck) {
 
 TEST_F(ShapeTest, FollowsTheLiveCheck) {
     Debug->LiveCheck->SetEnabled(true);
-    Doc->SetLines({"begin", "  write(1)", "end"});
+    Doc->SetLines({"začátek", "  napiš(1)", "konec"});
     const int before = Debug->LiveCheck->ChecksDone();
     Debug->LiveCheck->Schedule(Doc);
     Debug->LiveCheck->CheckNow();
@@ -105,7 +106,7 @@ TEST_F(ShapeTest, FollowsTheLiveCheck) {
     while (Debug->LiveCheck->ChecksDone() == before && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_EQ(Panel->State(), ssCurrent);
-    EXPECT_EQ(TextOf(ShapeOfLine(2)), "write(1)");
+    EXPECT_EQ(TextOf(ShapeOfLine(2)), QString::fromUtf8("napiš(1)"));
 }
 
 TEST_F(ShapeTest, ClickMovesTheCaretAndTheCaretsCommandIsOutlined) {
@@ -117,6 +118,7 @@ TEST_F(ShapeTest, ClickMovesTheCaretAndTheCaretsCommandIsOutlined) {
     QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(canvas, &press);
+    QCoreApplication::processEvents(); // the editor reports its caret when it updates its view
     EXPECT_EQ(Doc->CaretLine(), 6);
     EXPECT_EQ(Doc->CaretColumn(), 7);
     EXPECT_EQ(Panel->Marks().Caret, decision);
@@ -151,7 +153,8 @@ TEST_F(ShapeTest, ExportsAndPrints) {
     QFile file(svg);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.contains(QString::fromUtf8(">jestliže a[j] &gt; a[j + 1]</text>"))) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(">jestliže a[j] &gt; a[j + 1]</text>")))
+        << text.left(400).toStdString();
     ASSERT_TRUE(Panel->ExportPng(png));
     const QImage image(png);
     EXPECT_EQ(image.width(), int(std::ceil(Panel->Drawing().Width * 2)));

@@ -198,12 +198,14 @@ void TfmShape::SetCurrentLine(int line) {
         return;
     FCurrentLine = line;
     UpdateMarks();
-    // The lit shape stays in view.
+    // The lit shape stays in view, with room around it to see where the run comes from and
+    // goes to (a block's header, not all it holds).
     if (FMarks.Current >= 0) {
-        const TDrawRect &b = FDrawing.Shapes[size_t(FMarks.Current)].Box;
-        const QRectF r(b.X * FZoom, b.Y * FZoom, b.W * FZoom, std::min(b.H, 60.0) * FZoom);
-        scbShape->ensureVisible(int(r.center().x()), int(r.center().y()), int(r.width() / 2) + 10,
-                                int(r.height() / 2) + 10);
+        const TShape &s = FDrawing.Shapes[size_t(FMarks.Current)];
+        const double height = s.HeaderHeight > 0 ? s.HeaderHeight : s.Box.H;
+        const QPointF centre((s.Box.X + s.Box.W / 2) * FZoom, (s.Box.Y + height / 2) * FZoom);
+        const QSize room = scbShape->viewport()->size();
+        scbShape->ensureVisible(int(centre.x()), int(centre.y()), room.width() / 3, room.height() / 3);
     }
 }
 

@@ -121,7 +121,8 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
             QStringList{"actRunReport.Caption", "actRunReport.Hint"} +
             // The shape panel (shape/frm_AlgorithmsShape.h, shape/fm_Shape.h).
             Keys({"actViewShape", "dcpShape", "actShapeFlowchart", "actShapeStructogram", "actShapeZoomIn",
-                  "actShapeZoomOut", "actShapeFit", "actShapeExportSvg", "actShapeExportPng", "actShapePrint"},
+                  "actShapeZoomOut", "actShapeFit", "actShapeExportSvg", "actShapeExportPng",
+                  "actShapePrint"},
                  "Caption") +
             QStringList{"actViewShape.Hint"};
 

@@ -353,7 +353,7 @@ std::vector<TWindowCase> WindowCases() {
         {"frmAlgorithms",
          [] { return std::make_unique<TfrmAlgorithms>(); },
          {"actKirdaToCode", "pnlRunState", "pnlCaret", "pnlModified", "pnlHint", "pnlKeyboard",
-          "lblTestsSummary", "pnlLiveCheck", "lblTraceNote", "lblTimelineStep"},
+          "lblTestsSummary", "pnlLiveCheck", "lblTraceNote", "lblTimelineStep", "lblShapeState"},
          {{"clmName", "grdVariables"},
           {"clmValue", "grdVariables"},
           {"clmCase", "grdTests"},

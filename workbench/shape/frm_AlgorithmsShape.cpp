@@ -34,7 +34,7 @@ TAlgorithmsShape::TAlgorithmsShape(TfrmAlgorithms &window, TAlgorithmsRun &run)
     W.addDockWidget(Qt::RightDockWidgetArea, dcpShape);
     dcpShape->hide(); // until the user opens it
 
-    actViewShape = NewWindowAction(W, "actViewShape", "&Tvar algoritmu",
+    actViewShape = NewWindowAction(W, "actViewShape", "Tvar al&goritmu",
                                    "Vývojový diagram nebo strukturogram algoritmu vedle editoru");
     actViewShape->setCheckable(true);
     connect(actViewShape, &QAction::triggered, this, [this](bool checked) {

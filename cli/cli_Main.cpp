@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli_Cases.h"
+#include "cli_Draw.h"
 #include "cli_Export.h"
 #include "cli_Grade.h"
 #include "cli_Growth.h"
@@ -181,6 +182,14 @@ int RunCommand(const TCliOptions &options) {
             TCliOptions own = options;
             own.PseudoMode = PseudoModeFor(options, document.Text);
             return GrowthOfAlgorithm(own, options.Operands[0], SplitCoreLines(document.Text));
+        }
+        case ccmDraw: {
+            TCoreDocument document;
+            if (!ReadDocument(options.Operands[0], document))
+                return ceUsage;
+            TCliOptions own = options;
+            own.PseudoMode = PseudoModeFor(options, document.Text);
+            return DrawAlgorithm(own, options.Operands[0], SplitCoreLines(document.Text));
         }
         case ccmTest:
             return TestAlgorithm(options);

@@ -20,6 +20,8 @@ const char *const CliUsage =
     "                        [--seed N] [-o OUT] FILE\n"
     "  velmora-cli growth    [--code|--pseudo] [--language FILE.lng] [--tests FILE] [--experiment NAME]\n"
     "                        [--csv OUT] [--svg OUT] [--log] FILE\n"
+    "  velmora-cli draw      [--flowchart|--structogram] [--code|--pseudo] [--language FILE.lng]\n"
+    "                        [-o OUT.svg] FILE\n"
     "  velmora-cli --help | --version\n"
     "\n"
     "  check      checks the syntax of an algorithm\n"
@@ -33,6 +35,7 @@ const char *const CliUsage =
     "  cases      writes the student copy of a case file: the hidden cases left out\n"
     "  growth     runs the growth experiment of NAME.tests for every size n and prints the counts\n"
     "             (commands, comparisons, element assignments, reads, writes) and their best fit\n"
+    "  draw       checks the algorithm and writes its flowchart (default) or structogram as SVG\n"
     "\n"
     "  --pseudo          the Czech pseudocode vocabulary\n"
     "  --code            the English code vocabulary\n"
@@ -56,6 +59,8 @@ const char *const CliUsage =
     "  --student IN -o OUT  cases: write IN without its hidden cases to OUT\n"
     "  --experiment NAME growth: the experiment \"+++ growth NAME\" (default: the first)\n"
     "  --csv, --svg OUT  growth: the table as CSV, the plot as SVG (--log: logarithmic axes)\n"
+    "  --flowchart, --structogram   draw's picture\n"
+    "  -o, --output FILE  draw: the SVG file (default stdout)\n"
     "\n"
     "Exit status: 0 completed, 1 an error was reported, 2 usage error or unreadable file,\n"
     "3 the check or run ended early without an error (input ended, or another failure).\n"
@@ -78,6 +83,7 @@ bool CommandFromName(const std::string &name, TCliCommand &command) {
         {"ini", ccmIni},     {"test", ccmTest}, {"grade", ccmGrade},   {"cases", ccmCases},
         {"export", ccmExport},
         {"growth", ccmGrowth},
+        {"draw", ccmDraw},
         {"--help", ccmHelp}, {"-h", ccmHelp},   {"help", ccmHelp},     {"--version", ccmVersion}};
     for (const auto &c : commands)
         if (name == c.Name) {
@@ -155,6 +161,14 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
         }
         if (operandsOnly || arg.size() < 2 || arg[0] != '-') {
             options.Operands.push_back(arg);
+            continue;
+        }
+        if (command == ccmDraw && arg == "-o") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "option -o needs a file name";
+                return false;
+            }
+            options.OutputFile = args[++i];
             continue;
         }
         // A file whose name starts with "-" is named after "--" (or as "./-name").
@@ -248,6 +262,15 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
             }
         } else if (command == ccmGrowth && arg == "--log") {
             options.LogScale = true;
+        } else if (command == ccmDraw && (arg == "--flowchart" || arg == "--structogram")) {
+            options.Drawing = arg == "--flowchart" ? dkFlowchart : dkStructogram;
+        } else if (command == ccmDraw && name == "--output") {
+            if (!takeValue(options.OutputFile))
+                return false;
+            if (options.OutputFile.empty()) {
+                error = "option --output needs a file name";
+                return false;
+            }
         } else if ((command == ccmTest || command == ccmGrowth) && name == "--tests") {
             if (!takeValue(options.TestsFile))
                 return false;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "vlm_Drawing.h"
+
 enum TCliCommand {
     ccmCheck,
     ccmRun,
@@ -17,6 +19,7 @@ enum TCliCommand {
     ccmCases,
     ccmExport,
     ccmGrowth,
+    ccmDraw,
     ccmHelp,
     ccmVersion
 };
@@ -38,11 +41,12 @@ struct TCliOptions {
     unsigned Jobs = 0;                        // grade: runs at once; 0: one per core
     bool Spreadsheet = false;                 // grade: the CSV with a BOM and semicolons
     bool StudentCopy = false;                 // cases --student
-    std::string OutputFile;                   // cases: -o FILE
+    std::string OutputFile;                   // cases, export, draw: -o FILE (draw, export: empty for stdout)
     // What one run's variables, elements and texts may take, in bytes (--memory or
     // --memory-limit); unset: 1G for run, 512M for each run of test and grade.
     std::optional<uint64_t> MemoryLimit;
     std::vector<std::string> Operands; // FILE, FILE SECTION [KEY] for ini, CASES SUBMISSIONS for grade
+    TDrawingKind Drawing = dkFlowchart;       // draw: which picture
 };
 
 // Fills `options` from the arguments after the program name. On a usage error returns false

@@ -26,7 +26,7 @@ target_link_libraries(velmora_config PUBLIC velmora_core Qt6::Widgets Qt6::Netwo
 target_compile_definitions(velmora_config PUBLIC VELMORA_SERVER="${VELMORA_SERVER}")
 
 # workbench/: the main window and its parts, one folder a role (README.md, "Layout").
-set(VELMORA_GUI_FOLDERS mainwindow editor run debug print tests growth)
+set(VELMORA_GUI_FOLDERS mainwindow editor run debug print tests growth shape)
 set(VELMORA_GUI_GLOBS ${PROJECT_SOURCE_DIR}/workbench/*.cpp ${PROJECT_SOURCE_DIR}/workbench/*.h)
 set(VELMORA_GUI_INCLUDES ${PROJECT_SOURCE_DIR}/workbench)
 foreach(folder ${VELMORA_GUI_FOLDERS})
@@ -61,6 +61,10 @@ endif()
 add_executable(velmora-debugger-bench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/debugger_bench.cpp)
 target_link_libraries(velmora-debugger-bench PRIVATE velmora_gui)
 target_compile_definitions(velmora-debugger-bench PRIVATE VELMORA_BENCH_DIR="${PROJECT_SOURCE_DIR}/bench")
+# What the shape panel costs a run (bench/shape.sh); built on demand only.
+add_executable(velmora-shape-bench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/shape_bench.cpp)
+target_link_libraries(velmora-shape-bench PRIVATE velmora_gui)
+target_compile_definitions(velmora-shape-bench PRIVATE VELMORA_BENCH_DIR="${PROJECT_SOURCE_DIR}/bench")
 # The cost of a run's history in the window (bench/history.sh); built on demand only.
 add_executable(velmora-history-bench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/history_bench.cpp)
 target_link_libraries(velmora-history-bench PRIVATE velmora_gui)

@@ -71,6 +71,10 @@ void LoadMessages(const QString &fileName);
 //   TestsFileError    "%s" the case file's name, "%d" the line, "%s" what is wrong there
 //   TestsFileUnreadable       "%s" the case file's name
 //   TestPausedHere    "%s" the case, "%d" the line where its run paused, "%s" what went wrong
+// and for the shape panel:
+//   ShapeOutOfDate, ShapeNotChecked           the panel's note
+//   ShapeExportSvgCaption, ShapeExportPngCaption   the export dialogs' titles
+//   ShapeExportFailed "%s" the file that could not be written
 
 // ---- Single values -------------------------------------------------------------------
 

@@ -22,6 +22,10 @@ TArrayOfString TAlgorithm::CommandLines() const {
     return FImpl->CommandLines();
 }
 
+std::shared_ptr<const TCheckedAlgorithm> TAlgorithm::CheckedCommands() const {
+    return FImpl->CheckedCommands();
+}
+
 TMode TAlgorithm::Mode() const {
     return FImpl->FMode;
 }

@@ -42,6 +42,7 @@ using TNotifyEvent = std::function<void(TAlgorithm &Sender)>;
 using TSynchronizeHook = std::function<bool(const std::function<void()> &fn)>;
 
 class TAlgorithmImpl;
+struct TCheckedAlgorithm;
 class TDisplayQueue;
 class TRunHistory;
 class TStopMarkSnapshot;
@@ -62,6 +63,8 @@ public:
 
     // Line numbers (decimal texts) on which a command begins, filled by a check.
     TArrayOfString CommandLines() const;
+    // The commands of the last check as a tree; null when that check failed or none ran.
+    std::shared_ptr<const TCheckedAlgorithm> CheckedCommands() const;
 
     TMode Mode() const;
     void SetMode(TMode mode); // any time, also from an event handler during a run

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "vlm_Algorithm.h"
+#include "vlm_CheckedCommands.h"
 #include "vlm_DisplayQueue.h"
 #include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
@@ -202,6 +203,7 @@ public:
     void Stop();
     void Continue();
     TArrayOfString CommandLines() const;
+    std::shared_ptr<const TCheckedAlgorithm> CheckedCommands() const;
     std::string LastFailure() const;
 
     // --- compiler (vlm_Compiler.cpp)
@@ -230,6 +232,10 @@ public:
     std::vector<TArgumentPart> BuildWriteText(int from, int to);
     void CheckExpression(const std::string &text, int position);
     void CheckRange(int start, int limit);
+    // The commands the check pass met, in the order it met them, and the tree made of them
+    // once the check succeeded (vlm_CheckedCommands.cpp).
+    std::vector<TCommand> FCheckedOrder;
+    std::shared_ptr<const TCheckedAlgorithm> BuildCheckedTree() const;
 
     // --- execution (vlm_Execution.cpp)
     // With no budget, history, step count, stop mark, handler or stepping, a command pays nothing for its
@@ -512,7 +518,7 @@ private:
     std::array<signed char, 256> FCharKind{}; // one-character words; -1 when not yet known
 
     // The gate. Guarded by FMutex: FReleases, FPendingText, FPassActive, FHostThread,
-    // FCommandLines, FCommandLineSet, FLastFailure. Status changes to rsPaused and rsIdle
+    // FCommandLines, FCommandLineSet, FChecked, FLastFailure. Status changes to rsPaused and rsIdle
     // happen under it together with clearing FReleases, so a release meant for an earlier
     // state can never wake a later wait.
     mutable std::mutex FMutex;
@@ -523,6 +529,7 @@ private:
     std::thread::id FHostThread;
     TArrayOfString FCommandLines;
     std::unordered_set<int> FCommandLineSet;
+    std::shared_ptr<const TCheckedAlgorithm> FChecked;
     std::string FLastFailure;
 
     std::thread FWorker;

@@ -112,10 +112,23 @@ void TAlgorithmImpl::Execute() {
         FStopRequested = false;
         FCommandLines.clear();
         FCommandLineSet.clear();
+        FChecked.reset();
     }
     SetText(std::move(text));
-    const bool checked = RunPass(pkCheck, psChangeStatus);
+    FCheckedOrder.clear();
+    bool checked = RunPass(pkCheck, psChangeStatus);
+    std::shared_ptr<const TCheckedAlgorithm> tree;
+    if (checked) {
+        try {
+            tree = BuildCheckedTree();
+        } catch (const std::bad_alloc &) {
+            checked = false;
+            SetLastFailure("out of memory");
+        }
+    }
+    std::vector<TCommand>().swap(FCheckedOrder);
     std::lock_guard lock(FMutex);
+    FChecked = std::move(tree);
     if (!checked)
         FCommandLines.clear();
     // Only the check needs the set, to keep each line once; a long algorithm's is big.
@@ -160,6 +173,11 @@ void TAlgorithmImpl::Continue() {
 TArrayOfString TAlgorithmImpl::CommandLines() const {
     std::lock_guard lock(FMutex);
     return FCommandLines;
+}
+
+std::shared_ptr<const TCheckedAlgorithm> TAlgorithmImpl::CheckedCommands() const {
+    std::lock_guard lock(FMutex);
+    return FChecked;
 }
 
 std::string TAlgorithmImpl::LastFailure() const {

@@ -124,6 +124,12 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
             // File > Export as.
             Keys({"mnuExportAs", "actExportPython", "actExportPascal", "actExportC"}, "Caption") +
             Keys({"actExportPython", "actExportPascal", "actExportC"}, "Hint") +
+            // The shape panel (shape/frm_AlgorithmsShape.h, shape/fm_Shape.h).
+            Keys({"actViewShape", "dcpShape", "actShapeFlowchart", "actShapeStructogram", "actShapeZoomIn",
+                  "actShapeZoomOut", "actShapeFit", "actShapeExportSvg", "actShapeExportPng",
+                  "actShapePrint"},
+                 "Caption") +
+            QStringList{"actViewShape.Hint"} +
             // The growth window's command.
             QStringList{"actMeasureGrowth.Caption", "actMeasureGrowth.Hint"};
 
@@ -364,7 +370,7 @@ std::vector<TWindowCase> WindowCases() {
         {"frmAlgorithms",
          [] { return std::make_unique<TfrmAlgorithms>(); },
          {"actKirdaToCode", "pnlRunState", "pnlCaret", "pnlModified", "pnlHint", "pnlKeyboard",
-          "lblTestsSummary", "pnlLiveCheck", "lblTraceNote", "lblTimelineStep"},
+          "lblTestsSummary", "pnlLiveCheck", "lblTraceNote", "lblTimelineStep", "lblShapeState"},
          {{"clmName", "grdVariables"},
           {"clmValue", "grdVariables"},
           {"clmCase", "grdTests"},

@@ -501,6 +501,7 @@ void TfrmEditor::SetActiveLine(int line) {
     FActiveLine = line;
     RedrawLineMark(previous);
     RedrawLineMark(line);
+    emit OnActiveLineChange(this);
 }
 
 TLineKind TfrmEditor::LineKind(int line) const {

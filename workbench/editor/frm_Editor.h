@@ -147,6 +147,8 @@ signals:
     void OnStopMarksChange(TfrmEditor *sender);
     // The text changed (typing, pasting, undo, a translation).
     void OnTextChange(TfrmEditor *sender);
+    // The run's line mark moved (SetActiveLine).
+    void OnActiveLineChange(TfrmEditor *sender);
 
 protected:
     // The save question. The window that holds this one (a QMdiSubWindow asks its widget

@@ -146,9 +146,13 @@ void TLiveCheck::ThreadBody() {
         }
         const unsigned generation = request->Generation;
         const QString text = FromCore(message);
+        std::shared_ptr<const TCheckedAlgorithm> commands = line == 0 ? a.CheckedCommands() : nullptr;
         if (!stopped)
             QMetaObject::invokeMethod(
-                this, [this, generation, line, column, text] { Deliver(generation, line, column, text); },
+                this,
+                [this, generation, line, column, text, commands] {
+                    Deliver(generation, line, column, text, commands);
+                },
                 Qt::QueuedConnection);
 
         lock.lock();
@@ -157,11 +161,14 @@ void TLiveCheck::ThreadBody() {
     }
 }
 
-void TLiveCheck::Deliver(unsigned generation, int line, int column, const QString &message) {
+void TLiveCheck::Deliver(unsigned generation, int line, int column, const QString &message,
+                         std::shared_ptr<const TCheckedAlgorithm> commands) {
     // A result for a text that has changed since, or from before live checking was switched
     // off, is dropped; the newer text's check follows.
     if (generation != FGeneration || !FEnabled || !FEditor)
         return;
     ++FChecksDone;
     emit Checked(FEditor, line, column, message);
+    if (FEditor)
+        emit CommandsChecked(FEditor, std::move(commands));
 }

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "vlm_Algorithm.h"
+#include "vlm_CheckedCommands.h"
 
 class TfrmEditor;
 
@@ -49,6 +50,8 @@ public:
 signals:
     // The result for `editor`'s text as it was handed over: line 0 when it has no error.
     void Checked(TfrmEditor *editor, int line, int column, const QString &message);
+    // The same check's commands; null when it failed.
+    void CommandsChecked(TfrmEditor *editor, std::shared_ptr<const TCheckedAlgorithm> commands);
 
 private:
     struct TRequest {
@@ -57,7 +60,8 @@ private:
         unsigned Generation = 0;
     };
     void ThreadBody();
-    void Deliver(unsigned generation, int line, int column, const QString &message);
+    void Deliver(unsigned generation, int line, int column, const QString &message,
+                 std::shared_ptr<const TCheckedAlgorithm> commands);
 
     const TKeyWords &FKeyWords;
     QTimer *FTimer;

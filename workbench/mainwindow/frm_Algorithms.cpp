@@ -33,6 +33,7 @@
 #include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsReport.h"
 #include "frm_AlgorithmsRun.h"
+#include "frm_AlgorithmsShape.h"
 #include "frm_AlgorithmsTests.h"
 #include "unt_Accessibility.h"
 #include "unt_CoreText.h"
@@ -149,6 +150,7 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     AlgorithmsReport = new TAlgorithmsReport(*this, *AlgorithmsRun);
     AlgorithmsReport->RecordedHistory = [this] { return AlgorithmsHistory->RecordedHistory(); };
     InstallGrowthCommand(*this);
+    AlgorithmsShape = new TAlgorithmsShape(*this, *AlgorithmsRun);
     CreateHelp();
 
     // The settings file, read once; nothing in it or in a language file may stop the start.
@@ -307,6 +309,8 @@ void TfrmAlgorithms::ApplyLanguage() {
     AlgorithmsRun->Debug()->LanguageApplied();
     if (AlgorithmsHistory)
         AlgorithmsHistory->Retranslate();
+    if (AlgorithmsShape)
+        AlgorithmsShape->Retranslate();
 }
 
 // ---- Show and close ----------------------------------------------------------------------

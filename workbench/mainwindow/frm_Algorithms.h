@@ -50,6 +50,7 @@ class TAlgorithmsEdit;
 class TAlgorithmsHistory;
 class TAlgorithmsReport;
 class TAlgorithmsRun;
+class TAlgorithmsShape;
 class TAlgorithmsTests;
 class TEditorPrint;
 class TEnabling;
@@ -87,6 +88,8 @@ public:
     TAlgorithmsTests *AlgorithmsTests = nullptr;
     // The trace table panel and the timeline of a run's history (frm_AlgorithmsHistory.cpp).
     TAlgorithmsHistory *AlgorithmsHistory = nullptr;
+    // The flowchart and structogram panel (shape/frm_AlgorithmsShape.cpp).
+    TAlgorithmsShape *AlgorithmsShape = nullptr;
     // The run report command (frm_AlgorithmsReport.cpp).
     TAlgorithmsReport *AlgorithmsReport = nullptr;
     // Printing (frm_AlgorithmsPrint.cpp): the print component with its options for the whole

@@ -339,8 +339,10 @@ void TAlgorithmsRun::LockDocuments(TRunStatus status) {
 
 void TAlgorithmsRun::ShowEnd(TRunEnd end, bool check) {
     FPanels->ClearChangeMarks();
-    if (check)
+    if (check) {
+        emit CheckEnded(ActiveEditor());
         return;
+    }
     const std::string &failure = FController->LastFailure();
     if (end == reFailure) {
         const QString reason = IsValidUtf8(failure) ? QString::fromStdString(failure) : FromCore(failure);

@@ -71,6 +71,10 @@ public:
         FController->SetDisplaySlice(milliseconds, events);
     }
 
+signals:
+    // A check of `editor`'s text ended, well or not (the component holds its commands).
+    void CheckEnded(TfrmEditor *editor);
+
 private:
     // The error line's wording in the language the pass started in, as its error texts are: a
     // language switched during a pause does not mix two languages in one line.

@@ -301,9 +301,10 @@ public:
         const TVariable *slot = form->VariableAndOffset ? form->Holes[0].Slot : nullptr;
         if (slot && slot->Val.IsInteger()) {
             // Within 32 bits the evaluator's real sum is exact: the integer sum is the same number.
-            const int64_t sum = slot->Val.AsInteger() + form->Offset;
-            if (slot->Val.AsInteger() >= INT32_MIN && slot->Val.AsInteger() <= INT32_MAX &&
-                sum >= INT32_MIN && sum <= INT32_MAX) {
+            const int64_t variable = slot->Val.AsInteger();
+            const int64_t sum =
+                variable >= INT32_MIN && variable <= INT32_MAX ? variable + form->Offset : INT64_MAX;
+            if (sum >= INT32_MIN && sum <= INT32_MAX) {
                 if (FDepth >= FPeakDepth)
                     FPeakDepth = FDepth + 1;
                 coordinate = static_cast<int32_t>(sum);

@@ -166,7 +166,18 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "ReportError",
                               "ReportStep",
                               "ReportLine",
-                              "ReportPage"};
+                              "ReportPage",
+                              "GrowthMeasuring",
+                              "GrowthDone",
+                              "GrowthStopped",
+                              "GrowthFailed",
+                              "GrowthNoCasesFile",
+                              "GrowthNoExperiment",
+                              "GrowthFileError",
+                              "GrowthUnreadable",
+                              "GrowthAxisN",
+                              "GrowthFit",
+                              "GrowthExportFailed"};
     const QStringList &table = MessageTable();
     ASSERT_EQ(table.size(), keys.size());
     for (int i = 0; i < keys.size(); ++i)

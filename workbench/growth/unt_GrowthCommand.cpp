@@ -11,7 +11,7 @@
 #include "vlm_Vocabulary.h"
 
 QAction *InstallGrowthCommand(TfrmAlgorithms &window) {
-    auto *action = new QAction(QString::fromUtf8("Měřit &růst..."), &window);
+    auto *action = new QAction(QString::fromUtf8("&Měřit růst..."), &window);
     action->setObjectName(QStringLiteral("actMeasureGrowth"));
     action->setToolTip(QString::fromUtf8(
         "Spustí algoritmus pro rostoucí n podle souboru .tests a vykreslí, jak roste počet kroků"));

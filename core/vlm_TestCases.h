@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "vlm_MemoryBound.h"
+
 struct TTestCase {
     std::string Name;                  // UTF-8, unique within its file
     std::vector<std::string> Input;    // UTF-8, one line per read
@@ -47,8 +49,10 @@ struct TTestFileError {
 constexpr double MaxTimeLimit = 3600.0;
 
 // Reads a case file's bytes. On success fills `suite` and returns true; on a broken file
-// returns false with the first fault in `error`.
-bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &error);
+// returns false with the first fault in `error`, and so on cases whose lines would take more
+// than `memoryLimit` (the bound of a run, vlm_MemoryBound.h), at the line where they would.
+bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &error,
+                   size_t memoryLimit = DefaultMemoryLimit);
 
 // True when `got` is `expected` under the case's blank rule.
 bool SameOutputLine(const std::string &expected, const std::string &got, bool blanksMatter);

@@ -1,6 +1,6 @@
 // The workbench's entry: the application's names, the picture lists, the main window (which
 // fills the message table, applies the language and, once shown, opens the file named on the
-// command line or a new document), and the message loop.
+// command line or a new document), the handling of SIGTERM and SIGHUP, and the message loop.
 #include <QApplication>
 #include <QIcon>
 
@@ -10,6 +10,7 @@
 #include "frm_About.h"
 #include "frm_Algorithms.h"
 #include "unt_Prompts.h"
+#include "unt_QuitSignals.h"
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -25,6 +26,10 @@ int main(int argc, char **argv) {
         TfrmAlgorithms frmAlgorithms;
         frmAlgorithms.CommandLineArguments = QCoreApplication::arguments().mid(1);
         frmAlgorithms.StartAutoSave();
+        // A logout, a shutdown or `kill` keeps the documents as autosaves and the settings.
+        TQuitSignals quitSignals;
+        QObject::connect(&quitSignals, &TQuitSignals::Received, &frmAlgorithms,
+                         [&frmAlgorithms] { frmAlgorithms.QuitWithoutQuestions(); });
         frmAlgorithms.show();
         return app.exec();
     } catch (const std::exception &e) {

@@ -334,7 +334,9 @@ void TAlgorithmsRun::algAlgorithmReadValue(const std::string &name, Value &value
     }
     QString text = ValueText(value);
     if (Prompter().ReadValue(&W, GetMessageText(QStringLiteral("ReadCaption")), FromCore(name), text)) {
-        value = NormalizeValue(Value(Utf8ToCp1250(text.toStdString())));
+        // The component recognises numbers as it stores the value, and names one too large
+        // for an integer as the command-line runner does.
+        value = Value(Utf8ToCp1250(text.toStdString()));
     } else {
         FPass.UserStopped = true;
         Alg.Stop();
@@ -540,10 +542,19 @@ void TAlgorithmsRun::PassEnded() {
     FPanels->ClearChangeMarks();
     if (!FPass.IsCheck)
         EndCaseRun();
-    if (FPass.IsCheck)
-        return;
-    FDebug->PassEnded();
     const std::string failure = Alg.LastFailure();
+    if (FPass.IsCheck) {
+        // A check that ends outside the catalogue (nesting too deep, the memory bound) has
+        // no error event: its reason is shown like a run's, or the user would see nothing.
+        if (!FPass.HadError && !FPass.UserStopped && !Alg.StopRequested() && !failure.empty()) {
+            FLastRunEnd = reFailure;
+            const QString reason = IsValidUtf8(failure) ? QString::fromStdString(failure) : FromCore(failure);
+            FPanels->AddErrorLine(FormatOrPlain(QStringLiteral("CheckFailure"), {reason}, reason), 0, 0);
+            W.pnlHint->setText(RunEndText(FLastRunEnd) + QStringLiteral(": ") + reason);
+        }
+        return;
+    }
+    FDebug->PassEnded();
     if (FPass.HadError) {
         FLastRunEnd = reError;
     } else if (FPass.UserStopped || Alg.StopRequested()) {

@@ -136,12 +136,10 @@ QString TfrmAlgorithms::SettingsFileName() const {
 }
 
 bool TfrmAlgorithms::LoadSettings() {
-    QByteArray bytes;
-    if (!ReadSettingsFile(SettingsFileName(), bytes))
-        return false;
+    SettingsFile = TSettingsFile(SettingsFileName());
     // What the file does not hold, or holds damaged, keeps what the window has now.
     TSettings settings = GatherSettings();
-    if (!::LoadSettings(bytes, settings))
+    if (!SettingsFile.Load(settings))
         return false;
     const QString stored = ReadLanguage();
     if (!stored.isEmpty())
@@ -153,7 +151,11 @@ bool TfrmAlgorithms::LoadSettings() {
 void TfrmAlgorithms::SaveSettings() {
     const TSettings settings = GatherSettings();
     WriteLanguage(settings.Language);
-    WriteSettingsFile(SettingsFileName(), ::SaveSettings(settings));
+    // The file the start looked at, which knows whether it may be written over; a file named
+    // anew since then (the tests do) was never looked at.
+    if (SettingsFile.FileName() != SettingsFileName())
+        SettingsFile = TSettingsFile(SettingsFileName());
+    SettingsFile.Save(settings);
 }
 
 void TfrmAlgorithms::LoadStartSettings() {
@@ -171,9 +173,10 @@ void TfrmAlgorithms::LoadStartSettings() {
         } catch (...) {
         }
     }
-    // The pseudocode words of the language's file (a broken file is no news to the user:
-    // the built-in words stay).
-    algAlgorithm.KeyWords().LoadFromLanguageFile(LanguageFileName().toStdString());
+    // The pseudocode words of the language's file (a missing or unreadable file is no news to
+    // the user: the built-in words stay); words it holds that cannot be used are told once.
+    FMendedKeyWords.clear();
+    algAlgorithm.KeyWords().LoadFromLanguageFile(LanguageFileName().toStdString(), &FMendedKeyWords);
 }
 
 void TfrmAlgorithms::FirstRun() {

@@ -206,7 +206,11 @@ int CheckCode(const std::string &core) {
     int code = -1;
     algorithm.OnCompileError = [&](TAlgorithm &, const std::string &, int c, int, int) { code = c; };
     algorithm.SetMode(mdControl);
-    algorithm.Execute();
+    try {
+        algorithm.Execute();
+    } catch (const ECatalogueError &) {
+        // error 0 (no text) also leaves Execute, after its event
+    }
     return code;
 }
 

@@ -35,7 +35,8 @@ measure() { # NAME ARGS...
   shift
   /usr/bin/time -f '%M %e' -o "$work/time" "$cli" "$@" >/dev/null 2>"$work/err"
   local status=$?
-  read -r peak seconds <"$work/time"
+  # The last line: a failed command's status comes before it.
+  read -r peak seconds < <(tail -n 1 "$work/time")
   local outcome="status $status"
   [ -s "$work/err" ] && outcome="$outcome: $(head -c 100 "$work/err" | head -n 1)"
   printf '%-26s %12s %9s  %s\n' "$name" "$peak" "$seconds" "$outcome"

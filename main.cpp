@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <csignal>
 #include <exception>
 
 #include "dtm_Images.h"
@@ -23,13 +24,24 @@ int main(int argc, char **argv) {
     try {
         // The picture lists first: every window takes its pictures from them.
         TdtmImages dtmImages;
+        // A logout, a shutdown or `kill` keeps the documents as autosaves and the settings.
+        // Caught from the start: while the window is being made (it may wait in the
+        // first-run dialog) nothing of the user's is open yet, and the signal ends the
+        // program as it would without a handler.
+        TQuitSignals quitSignals;
+        TfrmAlgorithms *window = nullptr;
+        QObject::connect(&quitSignals, &TQuitSignals::Received, &app, [&window](int signal) {
+            if (window) {
+                window->QuitWithoutQuestions();
+                return;
+            }
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        });
         TfrmAlgorithms frmAlgorithms;
+        window = &frmAlgorithms;
         frmAlgorithms.CommandLineArguments = QCoreApplication::arguments().mid(1);
         frmAlgorithms.StartAutoSave();
-        // A logout, a shutdown or `kill` keeps the documents as autosaves and the settings.
-        TQuitSignals quitSignals;
-        QObject::connect(&quitSignals, &TQuitSignals::Received, &frmAlgorithms,
-                         [&frmAlgorithms] { frmAlgorithms.QuitWithoutQuestions(); });
         frmAlgorithms.show();
         return app.exec();
     } catch (const std::exception &e) {

@@ -526,6 +526,23 @@ TEST_F(SettingsWindow, AFileThatCannotBeReadIsNeverOverwritten) {
     EXPECT_EQ(FileBytes(SettingsFileName()), old);
 }
 
+// A language file whose keywords cannot all be used is mended with the built-in words at a
+// first start, and the user is told once which words were left out.
+TEST_F(SettingsWindow, KeywordsOfTheLanguageFileThatWereMendedAreToldOnce) {
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    ASSERT_TRUE(QDir(program.path()).mkpath("Languages"));
+    QFile lng(program.filePath("Languages/Test.lng"));
+    ASSERT_TRUE(lng.open(QIODevice::WriteOnly));
+    lng.write("[Language]\nLocale=cs\n[KeyWords]\nbegin=konec\nif=kdyz\n");
+    lng.close();
+    TfrmAlgorithms &window = Start(program.path());
+    const QString notice = window.statusBar()->currentMessage();
+    EXPECT_TRUE(notice.contains("begin=konec")) << notice.toStdString();
+    EXPECT_FALSE(notice.contains("if=")) << notice.toStdString();
+    EXPECT_EQ(window.algAlgorithm.KeyWords().skw(wkIf), "kdyz");
+}
+
 TEST_F(SettingsWindow, TheFileIsBesideAPortableProgramElseInTheUsersConfigFolder) {
     QTemporaryDir program;
     ASSERT_TRUE(program.isValid());

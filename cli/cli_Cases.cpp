@@ -4,6 +4,7 @@
 
 #include "cli_Files.h"
 #include "cli_Runner.h"
+#include "cli_Output.h"
 #include "vlm_BoundedRead.h"
 #include "vlm_Errors.h"
 
@@ -19,15 +20,12 @@ bool ReadCaseFile(const std::string &fileName, TTestSuite &suite) {
     std::string bytes;
     const TReadOutcome outcome = ReadBoundedFile(fileName, bytes);
     if (outcome != roRead) {
-        std::string message = fileName + ": cannot read the case file";
-        if (outcome == roNotRegular || outcome == roTooLarge)
-            message += ": " + ReadOutcomeText(outcome);
-        PrintError(message);
+        PrintError(ShownFileName(fileName) + ": cannot read the case file: " + ReadOutcomeText(outcome));
         return false;
     }
     TTestFileError error;
     if (!ReadTestCases(bytes, suite, error)) {
-        PrintError(fileName + ":" + std::to_string(error.Line) + ": " + error.Message);
+        PrintError(ShownFileName(fileName) + ":" + std::to_string(error.Line) + ": " + error.Message);
         return false;
     }
     return true;

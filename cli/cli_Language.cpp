@@ -36,13 +36,10 @@ void PrintLine(const std::string &utf8) {
 bool LoadLanguageWords(const std::string &fileName, TKeyWords &keyWords) {
     std::vector<TRejectedWord> rejected;
     if (!keyWords.LoadFromLanguageFile(fileName, &rejected)) {
-        // Tell why when the file was refused unread (a device, a FIFO, beyond the bound).
+        // Tell why: missing, no permission, a device or a FIFO, beyond the bound.
         std::string bytes;
         const TReadOutcome outcome = ReadBoundedFile(fileName, bytes);
-        std::string message = fileName + ": cannot read the language file";
-        if (outcome == roNotRegular || outcome == roTooLarge)
-            message += ": " + ReadOutcomeText(outcome);
-        PrintLine(message);
+        PrintLine(fileName + ": cannot read the language file: " + ReadOutcomeText(outcome));
         return false;
     }
     for (const TRejectedWord &r : rejected) {

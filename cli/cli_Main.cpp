@@ -11,6 +11,7 @@
 #include "cli_Growth.h"
 #include "cli_Language.h"
 #include "cli_Options.h"
+#include "cli_Output.h"
 #include "cli_Runner.h"
 #include "cli_Signals.h"
 #include "cli_Test.h"
@@ -36,10 +37,7 @@ bool ReadFileBytes(const std::string &fileName, std::string &bytes) {
     const TReadOutcome outcome = ReadBoundedFile(fileName, bytes);
     if (outcome == roRead)
         return true;
-    std::string message = fileName + ": cannot read the file";
-    if (outcome == roNotRegular || outcome == roTooLarge)
-        message += ": " + ReadOutcomeText(outcome);
-    PrintLine(stderr, message);
+    PrintLine(stderr, ShownFileName(fileName) + ": cannot read the file: " + ReadOutcomeText(outcome));
     return false;
 }
 
@@ -54,6 +52,14 @@ bool ReadDocument(const std::string &fileName, TCoreDocument &document) {
     std::string bytes;
     if (!ReadFileBytes(fileName, bytes))
         return false;
+    // Read whole as Windows-1250, a UTF-8 file with one foreign byte garbles every letter
+    // and its check fails far from the cause: the cause is named first.
+    int line = 0, byte = 0;
+    if (FindMixedEncoding(bytes, line, byte))
+        PrintLine(stderr,
+                  ShownFileName(fileName) + ":" + std::to_string(line) + ":" + std::to_string(byte) +
+                      ": warning: the file mixes UTF-8 with another encoding (this byte is not UTF-8); "
+                      "it is read as Windows-1250");
     document.Text = DocumentToCore(DecodeText(bytes).Utf8, &document.Placeholders);
     return true;
 }
@@ -96,10 +102,11 @@ bool PseudoModeFor(const TCliOptions &options, const std::string &coreText) {
     return options.VocabularyGiven ? options.PseudoMode : !IsCodeVocabulary(coreText);
 }
 
-int Transform(const TCliOptions &options, const std::string &fileName) {
+int Transform(const TCliOptions &options, const std::string &path) {
     TCoreDocument document;
-    if (!ReadDocument(fileName, document))
+    if (!ReadDocument(path, document))
         return ceUsage;
+    const std::string fileName = ShownFileName(path);
     ResetErrorMessages();
     TKeyWords keyWords;
     keyWords.PseudoMode = PseudoModeFor(options, document.Text);
@@ -116,6 +123,11 @@ int Transform(const TCliOptions &options, const std::string &fileName) {
     try {
         result = options.Command == ccmFormat ? FormatCode(keyWords, document.Text)
                                               : TranslateVocabulary(keyWords, document.Text);
+    } catch (const EMemoryBound &) {
+        PrintLine(stderr, fileName + ": " +
+                              Cp1250ToUtf8(FormatFailureMessage(fkMemoryLimit,
+                                                                {std::to_string(DefaultMemoryLimit >> 20)})));
+        return ceError;
     } catch (const EScanError &e) {
         int line = 0, column = 0;
         PositionToLineColumn(document.Text, e.Position, line, column);
@@ -125,10 +137,8 @@ int Transform(const TCliOptions &options, const std::string &fileName) {
         return ceError;
     }
     // Lines joined by LF; a text that ended with a line break still ends with exactly one.
-    std::string output;
-    const std::vector<std::string> lines = CoreToLines(result, document.Placeholders);
-    for (size_t i = 0; i < lines.size(); ++i)
-        output += (i ? "\n" : "") + lines[i];
+    std::string output = CoreToText(result, document.Placeholders, "\n");
+    result = std::string();
     if (output.empty() || output.back() != '\n')
         output += '\n';
     std::fwrite(output.data(), 1, output.size(), stdout);
@@ -173,7 +183,8 @@ int RunCommand(const TCliOptions &options) {
                 return ceUsage;
             TCliOptions own = options;
             own.PseudoMode = PseudoModeFor(options, document.Text);
-            return CheckOrRunAlgorithm(own, options.Operands[0], SplitCoreLines(document.Text));
+            return CheckOrRunAlgorithm(own, ShownFileName(options.Operands[0]),
+                                       SplitCoreLines(document.Text));
         }
         case ccmGrowth: {
             TCoreDocument document;

@@ -66,3 +66,25 @@ void TCliOutput::FlushLocked() {
     // Nothing is pending for any stream now, and a trace file may be closed after this.
     FCurrent = nullptr;
 }
+
+std::string ShownFileName(const std::string &name) {
+    std::string shown;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7F) {
+            shown += c;
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else {
+            static const char Hex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += Hex[u >> 4];
+            shown += Hex[u & 15];
+        }
+    }
+    return shown;
+}

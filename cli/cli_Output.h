@@ -16,6 +16,10 @@
 
 enum TCliChannel { chOut, chErr, chTrace };
 
+// A file name as messages show it: a control character (a line feed, a tab) is written as
+// an escape ("\\n", "\\x01"), so "FILE:LINE:COL: ..." stays one line that tools can split.
+std::string ShownFileName(const std::string &name);
+
 class TCliOutput {
 public:
     TCliOutput();

@@ -257,6 +257,25 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"GrowthAxisN", "n (velikost vstupu)"},
     {"GrowthFit", "%s ≈ %s"},
     {"GrowthExportFailed", "Soubor %s nelze zapsat."},
+    // Files the workbench cannot use, and why.
+    {"SettingsDamaged", "Soubor nastavení %s je poškozený: jeho kopie zůstává jako %s a při ukončení se "
+                        "nastavení zapíše znovu."},
+    {"SettingsLeftAlone",
+     "Soubor nastavení %s nelze použít (%s): zůstane beze změny a nastavení z tohoto spuštění se neuloží."},
+    {"SettingsBadNotKept", "jeho kopii %s nelze zapsat"},
+    {"ReadMissing", "soubor neexistuje"},
+    {"ReadNotRegular", "není to obyčejný soubor"},
+    {"ReadTooLarge", "větší než %d MB"},
+    {"ReadNoPermission", "chybí oprávnění ke čtení"},
+    {"ReadLinkLoop", "smyčka symbolických odkazů"},
+    {"ReadFailed", "chyba při čtení"},
+    {"FileOpenFailed", "Soubor %s nelze otevřít: %s"},
+    {"AutoSaveFailed",
+     "Automatické ukládání nefunguje (%s): neuložené změny chrání jen vaše vlastní uložení."},
+    {"CheckFailure", "Kontrola algoritmu skončila kvůli selhání: %s"},
+    {"MixedEncoding",
+     "Soubor %s míchá kódování UTF-8 s jiným (řádek %d, bajt %d není UTF-8); je přečten jako Windows-1250."},
+    {"KeyWordsMended", "Jazykový soubor %s má nepoužitelná klíčová slova; místo nich platí vestavěná: %s"},
 };
 
 } // namespace
@@ -300,14 +319,22 @@ QString FormatMessage(const QString &key, const QVariantList &args) {
             coreArgs.emplace_back(arg.toString().toStdString());
         }
     }
+    const TBuiltInMessage *builtIn = nullptr;
+    for (const TBuiltInMessage &message : BuiltInMessages)
+        if (key.compare(QLatin1String(message.Key), Qt::CaseInsensitive) == 0)
+            builtIn = &message;
+    const std::string text = GetMessageText(key).toStdString();
+    // A language file's text that leaves out a text (an error, a file name) would hide what
+    // happened: the built-in text of the key takes its place.
+    if (builtIn && TextPlaceholderCount(text) < TextPlaceholderCount(builtIn->Text))
+        return QString::fromUtf8(FormatMessageText(builtIn->Text, coreArgs));
     try {
-        return QString::fromUtf8(FormatMessageText(GetMessageText(key).toStdString(), coreArgs));
+        return QString::fromUtf8(FormatMessageText(text, coreArgs));
     } catch (const EPlainError &) {
         // A language file's text that does not fit must not cost the user the question or
         // the caption it belongs to: the built-in text of the key takes its place.
-        for (const TBuiltInMessage &message : BuiltInMessages)
-            if (key.compare(QLatin1String(message.Key), Qt::CaseInsensitive) == 0)
-                return QString::fromUtf8(FormatMessageText(message.Text, coreArgs));
+        if (builtIn)
+            return QString::fromUtf8(FormatMessageText(builtIn->Text, coreArgs));
         throw;
     }
 }

@@ -45,6 +45,9 @@ public:
         return Bytes(qFromLittleEndian<qint64>(data));
     }
 
+    // True once every byte has been read and nothing failed.
+    bool AtEnd() const { return !FFailed && FPos == FBytes.size(); }
+
 private:
     std::optional<QByteArray> Bytes(qint64 count) {
         if (count < 0 || count > FBytes.size() - FPos) {
@@ -273,13 +276,16 @@ QColor RgbValueToColor(qint32 value) {
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-bool LoadSettings(const QByteArray &bytes, TSettings &settings) {
+TSettingsContent ReadSettings(const QByteArray &bytes, TSettings &settings) {
     TSettingsReader in(bytes);
     std::optional<qint32> version = in.Int32();
     if (!version || *version != SettingsVersion)
-        return false;
-    ReadFields(in, settings);
-    return true;
+        return scForeign;
+    return ReadFields(in, settings) && in.AtEnd() ? scWhole : scPartial;
+}
+
+bool LoadSettings(const QByteArray &bytes, TSettings &settings) {
+    return ReadSettings(bytes, settings) != scForeign;
 }
 
 QByteArray SaveSettings(const TSettings &s) {

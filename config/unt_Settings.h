@@ -97,6 +97,13 @@ struct TSettings {
 // repeats another slot's word. An empty font name keeps the default name.
 bool LoadSettings(const QByteArray &bytes, TSettings &settings);
 
+// How much of a settings file LoadSettings could take: all of it (every field, nothing
+// after), part of it (it ends early, a count runs past the end, or bytes follow the last
+// field), or nothing (no version 8 at its start).
+enum TSettingsContent { scWhole, scPartial, scForeign };
+// LoadSettings, telling how much was taken.
+TSettingsContent ReadSettings(const QByteArray &bytes, TSettings &settings);
+
 // The whole file for `settings`.
 QByteArray SaveSettings(const TSettings &settings);
 

@@ -1,6 +1,7 @@
 // POSIX underneath: a FIFO must be opened without blocking (an open for reading waits for a
 // writer), and the type must be asked of the very file that was opened, not of the name
-// beforehand, which another process may replace in between.
+// beforehand, which another process may replace in between. A device is refused by its name
+// before it is opened.
 
 #include "vlm_BoundedRead.h"
 
@@ -22,13 +23,33 @@ struct TFileHandle {
     }
 };
 
+TReadOutcome OpenFailure(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return roMissing;
+    case EACCES:
+    case EPERM:
+        return roNoPermission;
+    case ELOOP:
+        return roLinkLoop;
+    default:
+        return roUnreadable;
+    }
+}
+
 } // namespace
 
 TReadOutcome ReadBoundedFile(const std::string &fileName, std::string &bytes, uint64_t limit) {
     bytes.clear();
+    // Nothing but a regular file is even opened (opening one may act: a tape rewinds, a terminal is
+    // taken); the check on what was opened below stays the one that counts.
+    struct stat named {};
+    if (::stat(fileName.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+        return roNotRegular;
     const TFileHandle file{::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (file.Fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? roMissing : roUnreadable;
+        return OpenFailure(errno);
     struct stat info {};
     if (::fstat(file.Fd, &info) != 0)
         return roUnreadable;
@@ -64,6 +85,15 @@ TReadOutcome ReadBoundedFile(const std::string &fileName, std::string &bytes, ui
     return roRead;
 }
 
+TReadOutcome ProbeFile(const std::string &fileName) {
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0)
+        return OpenFailure(errno);
+    if (!S_ISREG(info.st_mode))
+        return roNotRegular;
+    return ::access(fileName.c_str(), R_OK) == 0 ? roRead : roNoPermission;
+}
+
 std::string ReadOutcomeText(TReadOutcome outcome, uint64_t limit) {
     switch (outcome) {
     case roRead:
@@ -76,6 +106,10 @@ std::string ReadOutcomeText(TReadOutcome outcome, uint64_t limit) {
         if (limit % (1024 * 1024) == 0)
             return "larger than " + std::to_string(limit / (1024 * 1024)) + " MB";
         return "larger than " + std::to_string(limit) + " bytes";
+    case roNoPermission:
+        return "permission denied";
+    case roLinkLoop:
+        return "a loop of symbolic links";
     case roUnreadable:
         break;
     }

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <string>
 
-enum TReadOutcome { roRead, roMissing, roNotRegular, roTooLarge, roUnreadable };
+// Why a file was not read, so that a message can name the reason: it is missing, is no
+// regular file, is too large, may not be read (permissions), is a loop of symbolic links, or
+// failed otherwise (an I/O error).
+enum TReadOutcome { roRead, roMissing, roNotRegular, roTooLarge, roUnreadable, roNoPermission, roLinkLoop };
 
 // 64 MB: far beyond any algorithm, language or case file a person writes.
 constexpr uint64_t MaxFileBytes = 64ull * 1024 * 1024;
@@ -16,6 +19,10 @@ constexpr uint64_t MaxFileBytes = 64ull * 1024 * 1024;
 // The bytes of `fileName` into `bytes` (roRead); on any other outcome `bytes` is left empty.
 TReadOutcome ReadBoundedFile(const std::string &fileName, std::string &bytes, uint64_t limit = MaxFileBytes);
 
-// Why a read was refused, as a short English phrase ("not a regular file", "larger than
-// 64 MB", ...); empty for roRead.
+// What ReadBoundedFile would say of the name before a byte is read: roRead when it names a
+// regular file that may be read, else why not (roTooLarge is never given).
+TReadOutcome ProbeFile(const std::string &fileName);
+
+// Why a read was refused, as a short English phrase ("no such file", "not a regular file",
+// "larger than 64 MB", "permission denied", ...); empty for roRead.
 std::string ReadOutcomeText(TReadOutcome outcome, uint64_t limit = MaxFileBytes);

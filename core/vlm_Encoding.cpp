@@ -214,6 +214,35 @@ bool IsValidUtf8(const std::string &bytes) {
     return true;
 }
 
+bool FindMixedEncoding(const std::string &bytes, int &line, int &byte) {
+    bool sequence = false, found = false;
+    int badLine = 0, badByte = 0, currentLine = 1;
+    size_t lineStart = 0;
+    size_t i = 0;
+    bool valid = true;
+    while (i < bytes.size() && !(found && sequence)) {
+        const size_t at = i;
+        const char c = bytes[i];
+        ReadUtf8(bytes, i, valid);
+        if (!valid && !found) {
+            found = true;
+            badLine = currentLine;
+            badByte = static_cast<int>(at - lineStart) + 1;
+        } else if (valid && i - at > 1) {
+            sequence = true;
+        }
+        if (c == '\n' || (c == '\r' && (i >= bytes.size() || bytes[i] != '\n'))) {
+            ++currentLine;
+            lineStart = i;
+        }
+    }
+    if (!found || !sequence)
+        return false;
+    line = badLine;
+    byte = badByte;
+    return true;
+}
+
 std::string Utf8ToCp1250(const std::string &utf8, std::vector<char32_t> *placeholders) {
     std::string out;
     out.reserve(utf8.size());
@@ -309,4 +338,9 @@ std::vector<std::string> CoreToLines(const std::string &cp1250, const std::vecto
     }
     lines.push_back(std::move(line));
     return lines;
+}
+
+std::string CoreToText(const std::string &cp1250, const std::vector<char32_t> &placeholders,
+                       const std::string &lineBreak) {
+    return ReplaceLineBreaks(Cp1250ToUtf8(cp1250, placeholders), lineBreak);
 }

@@ -17,6 +17,12 @@ std::string UpperCase1250(const std::string &s);
 
 bool IsValidUtf8(const std::string &bytes);
 
+// Where bytes that are mostly UTF-8 (they hold a valid sequence of two or more bytes) break
+// it: a file saved in two encodings, read whole as Windows-1250, which garbles its UTF-8
+// letters. Gives the 1-based line (counting CR LF, LF and CR) and byte within it of the
+// first byte that is not UTF-8; false when the bytes are valid UTF-8 or hold no sequence.
+bool FindMixedEncoding(const std::string &bytes, int &line, int &byte);
+
 // UTF-8 -> Windows-1250. Unmappable characters become PlaceholderByte; when `placeholders`
 // is given, their code points are appended to it in order. Invalid UTF-8 sequences are
 // taken as U+FFFD (so they become placeholders too).
@@ -56,3 +62,7 @@ std::string DocumentToCore(const std::string &utf8, std::vector<char32_t> *place
 // the empty text is one empty line), converted back to UTF-8.
 std::vector<std::string> CoreToLines(const std::string &cp1250,
                                      const std::vector<char32_t> &placeholders = {});
+// The same as one UTF-8 text, the lines joined by `lineBreak`: what CoreToLines gives joined,
+// without a string per line (a text of millions of short lines would take gigabytes so).
+std::string CoreToText(const std::string &cp1250, const std::vector<char32_t> &placeholders,
+                       const std::string &lineBreak);

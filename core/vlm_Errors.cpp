@@ -66,6 +66,7 @@ const char *const BuiltInFailureMessages[FailureMessageCount] = {
     "Tělo příkazu neobsahuje žádný příkaz",                    // 8
     "Na vstupu už není žádná hodnota ke čtení",                // 9
     "Algoritmus potřebuje víc paměti, než dovoluje mez %s MB", // 10
+    "neúplný nebo chybně sestavený výraz",                     // 11
 };
 
 template <size_t N> std::array<std::string, N> BuiltIn(const char *const (&texts)[N]) {
@@ -138,10 +139,12 @@ TErrorTextsScope::~TErrorTextsScope() {
 
 namespace {
 
-// A language file's text that does not fit the arguments gives way to the built-in text, so
-// the user still learns what went wrong and where. Only a built-in text that does not fit
-// (a reporter passing too few arguments) still fails.
+// A language file's text that does not fit the arguments, or leaves out some of them,
+// gives way to the built-in text, so the user still learns what went wrong and where. Only a
+// built-in text that does not fit (a reporter passing too few arguments) still fails.
 std::string FormatOrBuiltIn(const std::string &templ, const char *builtIn, const TArrayOfString &args) {
+    if (TextPlaceholderCount(templ) < TextPlaceholderCount(builtIn))
+        return Format(Utf8ToCp1250(builtIn), args);
     try {
         return Format(templ, args);
     } catch (const EPlainError &) {

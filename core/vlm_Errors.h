@@ -26,9 +26,10 @@ enum TFailureKind : int {
     fkMessageUnfit,         // the error code whose built-in text does not fit its arguments
     fkNoCommand,            // none
     fkInputEnded,           // none: a host's input had no more values for a read
-    fkMemoryLimit           // the limit in megabytes
+    fkMemoryLimit,          // the limit in megabytes
+    fkMalformedExpression   // none: operands or brackets missing (the evaluator's error 9)
 };
-constexpr int FailureMessageCount = 11;
+constexpr int FailureMessageCount = 12;
 
 extern std::array<std::string, ErrorMessageCount> ErrorMessages;
 extern std::array<std::string, ExpressionErrorMessageCount> ExpressionErrorMessages;

@@ -325,9 +325,9 @@ Value Apply(char op, Value &b, Value &a) {
     throw EPlainError(FormatExpressionMessage(o.Message, args));
 }
 
-Value Pop(std::vector<Value> &stack, char op) {
+Value Pop(std::vector<Value> &stack) {
     if (stack.empty())
-        throw EPlainError(std::string("Malformed expression: too few operands for operator \"") + op + "\"");
+        throw EPlainError(FormatFailureMessage(fkMalformedExpression, {}));
     Value v = std::move(stack.back());
     stack.pop_back();
     return v;
@@ -420,7 +420,7 @@ bool NextInfixToken(std::string_view &text, bool signAllowed, std::string &token
     if (c == '\'' || c == '"') {
         const size_t length = LiteralLength(text);
         if (length == std::string_view::npos)
-            throw EPlainError("Malformed expression: unclosed string literal");
+            throw EPlainError(FormatFailureMessage(fkMalformedExpression, {}));
         token.assign(text.substr(0, length));
         text.remove_prefix(length);
         return true;
@@ -462,7 +462,7 @@ std::string ToPostfix(std::string_view text) {
                 stack.pop_back();
             }
             if (stack.empty())
-                throw EPlainError("Malformed expression: \")\" without \"(\"");
+                throw EPlainError(FormatFailureMessage(fkMalformedExpression, {}));
             stack.pop_back();
         }
         // Anything else (the blank left by a dropped plus sign) is ignored.
@@ -471,7 +471,7 @@ std::string ToPostfix(std::string_view text) {
 
     while (!stack.empty()) {
         if (stack.back() == '(')
-            throw EPlainError("Malformed expression: \"(\" without \")\"");
+            throw EPlainError(FormatFailureMessage(fkMalformedExpression, {}));
         output += stack.back();
         output += ' ';
         stack.pop_back();
@@ -501,7 +501,7 @@ bool NextPostfixToken(std::string_view &text, Value &operand, char &op) {
     if (c == '\'' || c == '"') {
         const size_t length = LiteralLength(text);
         if (length == std::string_view::npos)
-            throw EPlainError("Malformed expression: unclosed string literal");
+            throw EPlainError(FormatFailureMessage(fkMalformedExpression, {}));
         operand = Value(LiteralText(text.substr(0, length)));
         text.remove_prefix(std::min(length + 1, text.size()));
         return true;
@@ -622,15 +622,15 @@ Value EvaluatePostfix(std::string_view postfix) {
         if (op == ' ')
             continue; // only blanks were left
         if (!IsOperatorCode(op))
-            throw EPlainError(std::string("Malformed expression: unknown operator \"") + op + "\"");
+            throw EPlainError(FormatFailureMessage(fkMalformedExpression, {}));
 
-        Value a = Pop(stack, op);
-        Value b = op == OpNot ? Value() : Pop(stack, op);
+        Value a = Pop(stack);
+        Value b = op == OpNot ? Value() : Pop(stack);
         stack.push_back(ApplyOperator(op, b, a));
     }
 
     if (stack.empty())
-        throw EPlainError("Malformed expression: empty expression");
+        throw EPlainError(FormatFailureMessage(fkMalformedExpression, {}));
     return std::move(stack.back());
 }
 

@@ -45,3 +45,15 @@ std::string FormatMessageText(const std::string &templ, const std::vector<TForma
     }
     return out;
 }
+
+size_t TextPlaceholderCount(const std::string &templ) {
+    size_t count = 0;
+    for (size_t i = 0; i + 1 < templ.size(); ++i) {
+        if (templ[i] != '%')
+            continue;
+        if (templ[i + 1] == 's')
+            ++count;
+        ++i; // "%%" is one per cent sign
+    }
+    return count;
+}

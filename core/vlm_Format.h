@@ -13,3 +13,8 @@
 using TFormatArg = std::variant<int64_t, std::string>;
 
 std::string FormatMessageText(const std::string &templ, const std::vector<TFormatArg> &args);
+
+// The number of "%s" in a template ("%%" is no placeholder). A language file's text with
+// fewer of them than the built-in text would drop what happened (an error's reason, a file
+// name): its callers then take the built-in text instead.
+size_t TextPlaceholderCount(const std::string &templ);

@@ -12,26 +12,38 @@
 #include <cstdio>
 
 #include "vlm_Encoding.h"
+#include "vlm_MemoryBound.h"
 
 namespace {
 
-std::vector<std::string> SplitLines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
+// The lines of a text one at a time (split at CR LF, LF or CR; a last line is one only when
+// it is not empty), without a string per line of the whole file at once.
+class TLineCursor {
+public:
+    explicit TLineCursor(const std::string &text) : FText(text) {}
+    bool Next(std::string &line) {
+        if (FAt >= FText.size())
+            return false;
+        const size_t end = FText.find_first_of("\r\n", FAt);
+        if (end == std::string::npos) {
+            line.assign(FText, FAt, std::string::npos);
+            FAt = FText.size();
+            return true;
         }
+        line.assign(FText, FAt, end - FAt);
+        FAt = end + (FText[end] == '\r' && end + 1 < FText.size() && FText[end + 1] == '\n' ? 2 : 1);
+        return true;
     }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
+
+private:
+    const std::string &FText;
+    size_t FAt = 0;
+};
+
+// What one line kept in a case costs: its string in a vector that may have grown to twice
+// its size, its heap block, and its escape mark.
+size_t LineBytes(const std::string &line) {
+    return 2 * sizeof(std::string) + TextHeap(line) + 1;
 }
 
 bool IsBlank(char c) {
@@ -170,9 +182,12 @@ enum TPart { tpNone, tpInput, tpExpected };
 
 } // namespace
 
-bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &error) {
+bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &error, size_t memoryLimit) {
     suite = TTestSuite();
-    const std::vector<std::string> lines = SplitLines(DecodeText(bytes).Utf8);
+    const std::string utf8 = DecodeText(bytes).Utf8;
+    TLineCursor cursor(utf8);
+    // The decoded text is counted too: the cases come on top of it.
+    size_t used = 2 * HeapBlock(utf8.size() + 1);
 
     TSettings fileSettings, caseSettings;
     bool inCase = false, hasInput = false, hasExpected = false;
@@ -199,16 +214,20 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
         current.Points = caseSettings.Points;
         current.Hidden = caseSettings.Hidden;
         current.Compare = caseSettings.Compare;
-        suite.Cases.push_back(current);
+        suite.Cases.push_back(std::move(current));
         return true;
     };
     auto missingExpected = [&]() {
         return fail(current.Line, "case \"" + current.Name + "\" has no \"--- expected\" part");
     };
 
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int lineNo = static_cast<int>(i) + 1;
-        const std::string &text = lines[i];
+    std::string text;
+    int lineNo = 0;
+    size_t pendingEmpty = 0; // empty lines of the part not yet kept
+    while (cursor.Next(text)) {
+        ++lineNo;
+        if (StartsWith(text, "===") || StartsWith(text, "---") || StartsWith(text, "+++"))
+            pendingEmpty = 0;
 
         if (StartsWith(text, "+++")) {
             current.EndLine = lineNo - 1;
@@ -268,8 +287,23 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
         if (part == tpInput || part == tpExpected) {
             auto &target = part == tpInput ? current.Input : current.Expected;
             auto &escaped = part == tpInput ? inputEscaped : expectedEscaped;
+            // Empty lines are kept only once a line follows them: those at the end of a part
+            // are dropped anyway, and a file of millions of them must cost nothing.
+            if (text.empty()) {
+                ++pendingEmpty;
+                continue;
+            }
+            for (; pendingEmpty > 0; --pendingEmpty) {
+                target.emplace_back();
+                escaped.push_back(false);
+                used += LineBytes(target.back());
+            }
             target.push_back(ContentLine(text));
             escaped.push_back(!text.empty() && text[0] == '\\');
+            used += LineBytes(target.back());
+            if (used > memoryLimit)
+                return fail(lineNo, "the cases need more memory than the limit of " +
+                                        std::to_string((memoryLimit + (1 << 20) - 1) >> 20) + " MB");
             continue;
         }
         // Settings, comments and blank lines: before the first case or before a case's parts.
@@ -280,9 +314,8 @@ bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &
             return fail(lineNo, message);
     }
     if (suite.Cases.empty() && !inCase)
-        return fail(lines.empty() ? 1 : static_cast<int>(lines.size()),
-                    "no case in the file (a case starts with \"=== NAME\")");
-    current.EndLine = static_cast<int>(lines.size());
+        return fail(lineNo == 0 ? 1 : lineNo, "no case in the file (a case starts with \"=== NAME\")");
+    current.EndLine = lineNo;
     if (inCase && !finishCase())
         return missingExpected();
     return true;

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "vlm_MemoryBound.h"
 // How a case's output is compared with what it expects. Every mode ignores blanks at line
 // ends and empty lines at the end of the output, unless "blanks at line ends: matter".
 enum TCompareMode {
@@ -77,8 +78,10 @@ struct TTestFileError {
 constexpr double MaxTimeLimit = 3600.0;
 
 // Reads a case file's bytes. On success fills `suite` and returns true; on a broken file
-// returns false with the first fault in `error`.
-bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &error);
+// returns false with the first fault in `error`, and so on cases whose lines would take more
+// than `memoryLimit` (the bound of a run, vlm_MemoryBound.h), at the line where they would.
+bool ReadTestCases(const std::string &bytes, TTestSuite &suite, TTestFileError &error,
+                   size_t memoryLimit = DefaultMemoryLimit);
 
 // True when `got` is `expected` under the case's blank rule (and exact lines).
 bool SameOutputLine(const std::string &expected, const std::string &got, bool blanksMatter);

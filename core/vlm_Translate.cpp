@@ -14,6 +14,12 @@ namespace {
 
 const char *const CrLf = "\r\n";
 
+// EMemoryBound unless a result of `length` bytes fits into a quarter of the bound.
+void CheckResultRoom(size_t length, size_t memoryLimit) {
+    if (length > memoryLimit / 4)
+        throw EMemoryBound{};
+}
+
 bool IsWordChar(const TKeyWords &keyWords, char c) {
     return keyWords.CharClass(c) == ccWordChar;
 }
@@ -29,7 +35,7 @@ bool IsEndWithFullStop(const TKeyWords &keyWords, const std::string &word) {
 // ---------------------------------------------------------------------------------------------
 // Translation
 
-std::string TranslateVocabulary(TKeyWords &keyWords, const std::string &text) {
+std::string TranslateVocabulary(TKeyWords &keyWords, const std::string &text, size_t memoryLimit) {
     const bool pseudo = keyWords.PseudoMode;
     const TWords &target = pseudo ? keyWords.CodeWords : keyWords.PseudoWords;
     std::string result;
@@ -40,6 +46,7 @@ std::string TranslateVocabulary(TKeyWords &keyWords, const std::string &text) {
     // Puts `word` in place of the source characters [start, end) (0-based). A blank keeps it
     // apart from a neighbouring word character, so that "i:=1" becomes "i od 1", not "iod1".
     auto replace = [&](size_t start, size_t end, const std::string &word) {
+        CheckResultRoom(result.size() + (start - copyFrom) + word.size() + 2, memoryLimit);
         result.append(text, copyFrom, start - copyFrom);
         // The result's last character, not the source's: it may be a word just translated.
         if (!word.empty() && !result.empty() && IsWordChar(keyWords, word.front()) &&
@@ -71,6 +78,7 @@ std::string TranslateVocabulary(TKeyWords &keyWords, const std::string &text) {
             replace(start, end, target[wkEnd] + ".");
         }
     }
+    CheckResultRoom(result.size() + (text.size() - copyFrom), memoryLimit);
     result.append(text, copyFrom, std::string::npos);
     keyWords.PseudoMode = !pseudo;
     return result;
@@ -83,7 +91,8 @@ namespace {
 
 class TFormatter {
 public:
-    TFormatter(const TKeyWords &keyWords, const std::string &text) : K(keyWords), T(text) {}
+    TFormatter(const TKeyWords &keyWords, const std::string &text, size_t memoryLimit)
+        : K(keyWords), T(text), Limit(memoryLimit) {}
 
     std::string Run();
 
@@ -91,12 +100,25 @@ private:
     void ReadNext();
     void PlaceComment();
     void PlaceWord();
-    void AppendIndentation(int level) { Out += RepeatText("  ", level); }
+    void AppendIndentation(int level) {
+        CheckResultRoom(Out.size() + 2 * static_cast<size_t>(std::max(level, 0)), Limit);
+        Out += RepeatText("  ", level);
+    }
     void NewLine() {
+        CheckResultRoom(Out.size() + 2, Limit);
         Out += CrLf;
         LineStart = Out.size();
     }
     bool EndsLine(TWordKind kind) const { return kind == wkThen || kind == wkElse || kind == wkDo; }
+    // A control character (a backspace, say) is a word to the scanner but a blank to the
+    // compiler's trimming, so moving it away from the word after it, or putting a blank or
+    // a line break between them, can change what an algorithm means: it keeps its gap.
+    static bool IsControlWord(const std::string &word) {
+        return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u >= 1 && u < 32 && u != '\t' && u != '\n' && u != '\r';
+        });
+    }
 
     // The branch stack, top first: "B" an open block, "1" an open then-branch, "0" an open
     // else-branch or loop body.
@@ -116,6 +138,7 @@ private:
 
     const TKeyWords &K;
     const std::string &T;
+    const size_t Limit;
     int Pos = 1;
 
     std::string W; // the current word and its kind
@@ -142,6 +165,10 @@ void TFormatter::ReadNext() {
 
 std::string TFormatter::Run() {
     ReadNext();
+    // Nothing to lay out: dropping the blank lines of a text without a word would turn the
+    // check's "must begin with the begin word" into "no algorithm at all".
+    if (W.empty())
+        return T;
     while (!W.empty()) {
         while (Kind == wkComment) {
             PlaceComment();
@@ -257,6 +284,15 @@ void TFormatter::PlaceWord() {
     Continuation = !AtLineStart && Kind != wkComment && (Out.size() - LineStart) + W.size() >= 80;
     NeedSpace = !AtLineStart && PrevWord != "(" && PrevWord != "[" && W != ")" && W != "[" && W != "]" &&
                 W != "," && W != ";" && !(W == "(" && (PrevKind == wkRead || PrevKind == wkWrite));
+    if (IsControlWord(PrevWord) && Kind != wkComment) {
+        AtLineStart = false;
+        NeedSpace = WStart > GapStart;
+    } else if (!AtLineStart && Kind == wkEnd && !IsWordChar(K, PrevWord.back())) {
+        // The compiler takes a sign glued to the final end word (")konec") as part of the end,
+        // but a sign on its own as a command: what was glued stays glued, what was apart
+        // stays apart.
+        NeedSpace = WStart > GapStart;
+    }
     if (!NeedSpace)
         Continuation = false;
     if (Continuation)
@@ -269,6 +305,6 @@ void TFormatter::PlaceWord() {
 
 } // namespace
 
-std::string FormatCode(const TKeyWords &keyWords, const std::string &text) {
-    return TFormatter(keyWords, text).Run();
+std::string FormatCode(const TKeyWords &keyWords, const std::string &text, size_t memoryLimit) {
+    return TFormatter(keyWords, text, memoryLimit).Run();
 }

@@ -423,6 +423,35 @@ TEST_F(Cli, IniShowsWhatTheProgramReads) {
 // ---------------------------------------------------------------------------------------------
 // the command line
 
+// A file name holding a line feed keeps "FILE:LINE:COL: ..." on one line; a UTF-8 file with
+// one foreign byte is named as mixed at that byte before its check fails.
+TEST_F(Cli, FileNamesStayOnOneLineAndAMixedEncodingIsNamed) {
+    const std::string odd = Algorithm("začátek\n  x := ;\nkonec\n", "a\nb.vlm");
+    TCliResult r = RunCli({"check", odd});
+    EXPECT_EQ(1, r.Status);
+    EXPECT_EQ(r.Err.find('\n'), r.Err.size() - 1) << r.Err;
+    EXPECT_NE(r.Err.find("a\\nb.vlm:"), std::string::npos) << r.Err;
+
+    const std::string mixed = Algorithm("začátek\n  x := '\xe8';\nkonec\n", "mixed.vlm");
+    r = RunCli({"check", mixed});
+    EXPECT_EQ(0u, r.Err.find(mixed + ":2:9: warning: the file mixes UTF-8 with another encoding")) << r.Err;
+}
+
+// An expression that lacks an operand says so in the message table's words, not the
+// evaluator's own ("too few operands for operator "!"").
+TEST_F(Cli, AMalformedExpressionIsNamedInTheMessagesOwnWords) {
+    for (const char *text : {"začátek\n  x := 1 +;\nkonec\n", "začátek\n  x := - - 1;\nkonec\n",
+                             "začátek\n  x := not not true;\nkonec\n"}) {
+        const TCliResult r = RunCli({"run", Algorithm(text)});
+        EXPECT_EQ(1, r.Status) << text;
+        EXPECT_NE(std::string::npos, r.Err.find(":2:")) << r.Err;
+        EXPECT_NE(
+            std::string::npos,
+            r.Err.find("error 9: Chyba při vyhodnocování výrazu: neúplný nebo chybně sestavený výraz\n"))
+            << text << r.Err;
+    }
+}
+
 TEST_F(Cli, UsageErrorsAndMissingFilesGiveStatus2) {
     const std::string file = Algorithm("začátek konec\n");
     const std::string missing = Scratch.Dir().string() + "/none.vlm";
@@ -480,12 +509,16 @@ TEST_F(Cli, MemoryLimitEndsARunawayRunNearTheBound) {
 
 // A file that cannot end (a device, a FIFO no one writes to) or is larger than 64 MB is
 // refused before it is read, with the reason, as an algorithm, a language file or a case file.
-TEST_F(Cli, FilesThatCannotEndOrAreTooLargeAreRefusedUnread) {
+TEST_F(Cli, FilesThatCannotEndOrAreTooLargeAreRefusedUnreadAndEveryRefusalSaysWhy) {
     const std::string fifo = (Scratch.Dir() / "fifo").string();
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
     const std::string big = Algorithm("", "big.vlm");
     fs::resize_file(big, 64ull * 1024 * 1024 + 1); // sparse
     const std::string file = Algorithm("začátek konec\n");
+    // Or it cannot be opened at all: the reason is named too.
+    const std::string missing = (Scratch.Dir() / "missing.vlm").string();
+    const std::string loop = (Scratch.Dir() / "loop.vlm").string();
+    fs::create_symlink(loop, loop);
     const struct {
         std::vector<std::string> Args;
         std::string Err;
@@ -496,6 +529,9 @@ TEST_F(Cli, FilesThatCannotEndOrAreTooLargeAreRefusedUnread) {
         {{"ini", fifo, "KeyWords"}, fifo + ": cannot read the file: not a regular file\n"},
         {{"check", "--language", fifo, file}, fifo + ": cannot read the language file: not a regular file\n"},
         {{"test", "--tests", fifo, file}, fifo + ": cannot read the case file: not a regular file\n"},
+        {{"check", missing}, missing + ": cannot read the file: no such file\n"},
+        {{"format", loop}, loop + ": cannot read the file: a loop of symbolic links\n"},
+        {{"check", "--language", missing, file}, missing + ": cannot read the language file: no such file\n"},
     };
     for (const auto &c : cases) {
         const TCliResult r = RunCli(c.Args);

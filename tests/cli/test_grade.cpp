@@ -126,7 +126,7 @@ TEST_F(Grading, TestFindsTheCaseFileBesideTheAlgorithm) {
     // No case file, or none at all of the algorithm: usage errors, not failed cases.
     r = RunCli({"test", Submission("wrong.vlm")});
     EXPECT_EQ(2, r.Status);
-    EXPECT_EQ(Submission("wrong.tests") + ": cannot read the case file\n", r.Err);
+    EXPECT_EQ(Submission("wrong.tests") + ": cannot read the case file: no such file\n", r.Err);
     r = RunCli({"test", Submission("missing.vlm")});
     EXPECT_EQ(2, r.Status);
     EXPECT_EQ(Submission("missing.vlm") + ": cannot read the file\n", r.Err);
@@ -217,7 +217,7 @@ TEST_F(Grading, GradeNeedsACaseFileAndAFolderWithSubmissions) {
         {{"grade", CasesFile, (Scratch.Dir() / "none").string()},
          (Scratch.Dir() / "none").string() + ": cannot read the folder\n"},
         {{"grade", (Scratch.Dir() / "none.tests").string(), Folder().string()},
-         (Scratch.Dir() / "none.tests").string() + ": cannot read the case file\n"},
+         (Scratch.Dir() / "none.tests").string() + ": cannot read the case file: no such file\n"},
         {{"grade", "--html", (Scratch.Dir() / "no" / "such" / "r.html").string(), CasesFile,
           Folder().string()},
          (Scratch.Dir() / "no" / "such" / "r.html").string() + ": cannot write the file: the folder " +

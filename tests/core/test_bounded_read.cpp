@@ -36,6 +36,13 @@ protected:
         return path;
     }
 
+    std::string Loop() {
+        const fs::path a = Dir / "loop_a", b = Dir / "loop_b";
+        fs::create_symlink(b, a);
+        fs::create_symlink(a, b);
+        return a.string();
+    }
+
     fs::path Dir;
 };
 
@@ -56,6 +63,7 @@ TEST_F(BoundedRead, ReadsWhatCanEndAndRefusesTheRestUnread) {
         {"a folder", Dir.string(), MaxFileBytes, roNotRegular, ""},
         {"an endless device", "/dev/zero", MaxFileBytes, roNotRegular, ""},
         {"a FIFO no one writes to", Fifo(), MaxFileBytes, roNotRegular, ""},
+        {"a loop of symbolic links", Loop(), MaxFileBytes, roLinkLoop, ""},
     };
     for (const auto &c : cases) {
         std::string bytes = "left over";
@@ -77,13 +85,20 @@ TEST_F(BoundedRead, AFileBeyondSixtyFourMegabytesIsRefusedWithoutBeingRead) {
     EXPECT_EQ(MaxFileBytes, bytes.size());
 }
 
-TEST_F(BoundedRead, AFileWithoutReadPermissionIsUnreadable) {
+TEST_F(BoundedRead, EveryRefusalHasItsOwnReason) {
+    EXPECT_EQ("no such file", ReadOutcomeText(roMissing));
+    EXPECT_EQ("permission denied", ReadOutcomeText(roNoPermission));
+    EXPECT_EQ("a loop of symbolic links", ReadOutcomeText(roLinkLoop));
+    EXPECT_EQ("not a regular file", ReadOutcomeText(roNotRegular));
+}
+
+TEST_F(BoundedRead, AFileWithoutReadPermissionIsRefusedForThatReason) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
     const std::string path = Write("secret.vlm", "x");
     fs::permissions(path, fs::perms::none);
     std::string bytes;
-    EXPECT_EQ(roUnreadable, ReadBoundedFile(path, bytes));
+    EXPECT_EQ(roNoPermission, ReadBoundedFile(path, bytes));
 }
 
 TEST_F(BoundedRead, ALanguageFileThatCannotEndIsNoFile) {

@@ -185,6 +185,20 @@ TEST(Encoding, DecodingDetectsTheFirstLineBreakAndMixedBreaksAreUnified) {
     EXPECT_EQ(DecodeText("x\ry\n").LineBreak, lbCr);
 }
 
+// A UTF-8 file with one Windows-1250 byte is named as mixed, at that byte; a file wholly in
+// one encoding is not.
+TEST(Encoding, AFileMixingUtf8WithAnotherEncodingIsFoundAtItsFirstForeignByte) {
+    int line = 0, byte = 0;
+    EXPECT_TRUE(FindMixedEncoding("za\xc4\x8d\xc3\xa1tek\r\n  x := 1;\r\n  y := '\xe8';\nkonec", line, byte));
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(byte, 9);
+    EXPECT_TRUE(FindMixedEncoding("\x9a\r\xc4\x8d", line, byte));
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(byte, 1);
+    for (const std::string bytes : {"za\xc4\x8d\xc3\xa1tek konec", "za\xe8\xe1tek konec", "", "abc\x80"})
+        EXPECT_FALSE(FindMixedEncoding(bytes, line, byte)) << bytes;
+}
+
 TEST(Encoding, InvalidUtf8AfterABomIsReadAsCp1250) {
     TDecodedText d = DecodeText(Bom + "\xE8");
     EXPECT_EQ(d.Encoding, teCp1250);

@@ -184,6 +184,18 @@ TEST_F(ErrorCatalogueFiles, ATranslatedTemplateThatDoesNotFitFallsBackToTheBuilt
     EXPECT_THROW(FormatErrorMessage(9, {}), EPlainError);
 }
 
+// "%n%n" fits any arguments, but shows none: the error's own words would be lost.
+TEST_F(ErrorCatalogueFiles, ATranslatedTemplateThatLeavesOutATextFallsBackToTheBuiltInText) {
+    LoadErrorMessages(Write("n.lng", "[algAlgorithm]\nError.9=%n%n\nError.8=Unknown\nFailure.0=Line: %s\n"
+                                     "Error.5=%s %s!\n"),
+                      "algAlgorithm");
+    EXPECT_EQ(FormatErrorMessage(9, {"x"}), W("Chyba při vyhodnocování výrazu: x"));
+    EXPECT_EQ(FormatErrorMessage(8, {"pak"}), W("Neznámý příkaz: \"pak\""));
+    EXPECT_EQ(FormatFailureMessage(fkAtLine, {"3", "why"}), W("Řádek 3: why"));
+    EXPECT_EQ(FormatErrorMessage(5, {"a", "b"}), "a b!");
+    EXPECT_EQ(TextPlaceholderCount("%s %% %s%d %"), 2u);
+}
+
 TEST_F(ErrorCatalogueFiles, FailureReasonsAreReplacedButNeverFailToFormat) {
     LoadErrorMessages(Write("f.lng", "[algAlgorithm]\nFailure.0=Line %s: %s\nFailure.1=Too big: %s\n"
                                      "Failure.5=%s %s\n"),

@@ -141,6 +141,28 @@ TEST(TestCases, ABrokenFileIsReportedWithItsLine) {
     }
 }
 
+// Cases whose lines outgrow the memory bound end the reading with a clear reason at the line
+// where they would; lines that are not kept (blank lines between cases) cost nothing.
+TEST(TestCases, CasesBeyondTheMemoryBoundAreRefusedAtTheirLine) {
+    std::string bytes = "=== big\n--- input\n";
+    for (int i = 0; i < 10000; ++i)
+        bytes += "''\n";
+    bytes += "--- expected\n1\n";
+    TTestSuite suite;
+    TTestFileError error;
+    EXPECT_FALSE(ReadTestCases(bytes, suite, error, 100 * 1024));
+    EXPECT_NE(error.Message.find("more memory than the limit"), std::string::npos) << error.Message;
+    EXPECT_GT(error.Line, 2);
+    EXPECT_LT(error.Line, 10002);
+    EXPECT_TRUE(suite.Cases.empty());
+    EXPECT_TRUE(ReadTestCases(bytes, suite, error)) << error.Message;
+    ASSERT_EQ(suite.Cases.size(), 1u);
+    EXPECT_EQ(suite.Cases[0].Input.size(), 10000u);
+
+    const std::string blank = "=== a\n--- expected\n1\n" + std::string(200000, '\n');
+    EXPECT_TRUE(ReadTestCases(blank, suite, error, 1 << 20)) << error.Message;
+}
+
 TEST(TestCases, BlanksAtLineEndsAreComparedOnlyWhenTheyMatter) {
     EXPECT_TRUE(SameOutputLine("7", "7  \t", false));
     EXPECT_TRUE(SameOutputLine("7 ", "7", false));

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "vlm_Algorithm.h"
 #include "vlm_Encoding.h"
 #include "vlm_Exceptions.h"
 #include "vlm_KeyWords.h"
@@ -190,6 +191,70 @@ struct TRaised {
     int code = -1;
     int position = -1;
 };
+
+namespace {
+
+// The error code of a check of core text (-1: correct).
+int CheckCode(const std::string &core) {
+    TAlgorithm algorithm;
+    TArrayOfString lines;
+    size_t start = 0;
+    for (size_t end; (end = core.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(core.substr(start, end - start));
+    lines.push_back(core.substr(start));
+    algorithm.Algoritmus = lines;
+    int code = -1;
+    algorithm.OnCompileError = [&](TAlgorithm &, const std::string &, int c, int, int) { code = c; };
+    algorithm.SetMode(mdControl);
+    try {
+        algorithm.Execute();
+    } catch (const ECatalogueError &) {
+        // error 0 (no text) also leaves Execute, after its event
+    }
+    return code;
+}
+
+} // namespace
+
+// A control character is a word to the scanner but a blank to the compiler's trimming, and a
+// sign glued to the final end word belongs to it: moved apart, either would turn a valid
+// algorithm into one that fails.
+TEST(FormatCode, KeepsAControlCharacterWithTheWordAfterItSoValidStaysValid) {
+    TKeyWords keyWords;
+    for (const char *source : {"začátek\r\n  x := 1;\bkonec", "začátek x := 1\b+2; konec",
+                               "začátek x := \x01 1; napiš(\x1f\x1fx) konec", "začátek x := 1 \b; konec",
+                               // A sign glued to the final end word is part of it; apart, a command.
+                               "začátek x := 1; \x7fkonec", "začátek dokud 1 = 0 opakuj )konec"}) {
+        ASSERT_EQ(CheckCode(W(source)), -1) << source;
+        const std::string formatted = FormatCode(keyWords, W(source));
+        EXPECT_EQ(CheckCode(formatted), -1) << source << "\n" << formatted;
+        EXPECT_EQ(FormatCode(keyWords, formatted), formatted) << source;
+    }
+}
+
+// Without a word there is nothing to lay out; dropping the blank lines would change the
+// check's error from "must begin with the begin word" to "no algorithm".
+TEST(FormatCode, LeavesATextWithoutAWordAsItIs) {
+    TKeyWords keyWords;
+    for (const std::string text : {"\r\n", "\r\n  \r\n\t", ""}) {
+        EXPECT_EQ(FormatCode(keyWords, text), text);
+        EXPECT_EQ(CheckCode(FormatCode(keyWords, text)), CheckCode(text));
+    }
+}
+
+// Deep nesting indents with the square of its depth: the bound stops it before the memory
+// is taken, and the translation is bounded as well, keeping the mode.
+TEST(FormatCode, AResultBeyondTheMemoryBoundIsRefusedBeforeItIsMade) {
+    TKeyWords keyWords;
+    std::string nested;
+    for (int i = 0; i < 3000; ++i)
+        nested += W("začátek ");
+    EXPECT_THROW(FormatCode(keyWords, nested, 4 << 20), EMemoryBound);
+    EXPECT_NO_THROW(FormatCode(keyWords, W("začátek x := 1; konec"), 4 << 20));
+    const std::string many(300000, ';');
+    EXPECT_THROW(TranslateVocabulary(keyWords, W("začátek ") + many + W(" konec"), 1 << 20), EMemoryBound);
+    EXPECT_TRUE(keyWords.PseudoMode);
+}
 
 TEST(UnclosedLiteral, StopsBothOperationsBeforeAnyResult) {
     const std::string text = W("začátek\r\n  napiš('abc);\r\nkonec");

@@ -30,6 +30,7 @@ class TFreshUserEachTest : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo &) override {
         QFile::remove(SettingsFileName());
+        QFile::remove(SettingsFileName() + QStringLiteral(".bad"));
         QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).clear();
         SetPrompter(&FirstRun);
     }

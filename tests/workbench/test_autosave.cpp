@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -22,6 +23,8 @@
 
 #include "frm_AlgorithmsAutoSave.h"
 #include "unt_AutoSave.h"
+#include "unt_Localization.h"
+#include "unt_QuitSignals.h"
 #include "unt_SettingsFile.h"
 #include "workbench_fixture.h"
 
@@ -179,6 +182,53 @@ TEST_F(AutoSaveTest, AModifiedDocumentIsAutosavedLaterAndBeforeARunAndGoesWhenSa
     Prompts.Answer = QMessageBox::No;
     W->CloseAllEditors();
     EXPECT_TRUE(AutosaveFiles(Folder).isEmpty());
+}
+
+// SIGTERM (or SIGHUP) asks nothing: the changed document is autosaved at once and its
+// autosave outlives the window, the settings are written, and the window closes.
+TEST_F(AutoSaveTest, ASignalToQuitKeepsTheAutosaveAndTheSettingsAndAsksNothing) {
+    TQuitSignals quitSignals;
+    QList<int> received;
+    QObject::connect(&quitSignals, &TQuitSignals::Received, W.get(), [&](int signal) {
+        received << signal;
+        W->QuitWithoutQuestions();
+    });
+    W->show();
+    Doc->SetLines(Edited);
+    W->SetReopenList({QStringLiteral("/tmp/kept.vlm")});
+    ASSERT_TRUE(AutosaveFiles(Folder).isEmpty());
+    ::raise(SIGHUP);
+    for (int i = 0; i < 100 && W->isVisible(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(W->isVisible());
+    ::raise(SIGTERM); // a second signal while quitting changes nothing
+    for (int i = 0; i < 100 && received.size() < 2; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(received, (QList<int>{SIGHUP, SIGTERM}));
+    EXPECT_TRUE(Prompts.Questions.isEmpty());
+    W.reset();
+    ASSERT_EQ(AutosaveFiles(Folder).size(), 1);
+    TAutoSaved read;
+    ASSERT_TRUE(TAutoSaveStore::Read(QDir(Folder).filePath(AutosaveFiles(Folder)[0]), read));
+    EXPECT_EQ(read.Lines, Edited);
+    QByteArray bytes;
+    ASSERT_TRUE(ReadSettingsFile(SettingsFileName(), bytes));
+    TSettings settings;
+    ASSERT_EQ(ReadSettings(bytes, settings), scWhole);
+    EXPECT_EQ(settings.ReopenList, QStringList{QStringLiteral("/tmp/kept.vlm")});
+}
+
+// An autosave that cannot be written is said once in the status bar, not at every change.
+TEST_F(WorkbenchTest, AnAutosaveFolderThatCannotBeMadeIsToldOnce) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    W->StartAutoSave(dir.filePath(QStringLiteral("blocker/autosave")));
+    EXPECT_TRUE(
+        W->statusBar()->currentMessage().startsWith(GetMessageText("AutoSaveFailed").section('(', 0, 0)))
+        << W->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(W->statusBar()->currentMessage().contains(QStringLiteral("blocker/autosave")));
 }
 
 // The child of the kill test: a workbench with an autosaved, modified document that was

@@ -177,7 +177,21 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "GrowthUnreadable",
                               "GrowthAxisN",
                               "GrowthFit",
-                              "GrowthExportFailed"};
+                              "GrowthExportFailed",
+                              "SettingsDamaged",
+                              "SettingsLeftAlone",
+                              "SettingsBadNotKept",
+                              "ReadMissing",
+                              "ReadNotRegular",
+                              "ReadTooLarge",
+                              "ReadNoPermission",
+                              "ReadLinkLoop",
+                              "ReadFailed",
+                              "FileOpenFailed",
+                              "AutoSaveFailed",
+                              "CheckFailure",
+                              "MixedEncoding",
+                              "KeyWordsMended"};
     const QStringList &table = MessageTable();
     ASSERT_EQ(table.size(), keys.size());
     for (int i = 0; i < keys.size(); ++i)

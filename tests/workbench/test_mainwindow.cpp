@@ -33,6 +33,7 @@
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
+#include "unt_ReadReason.h"
 #include "vlm_Encoding.h"
 
 // Readable failures.
@@ -323,6 +324,30 @@ sedEditor.Lines.New=začátek,konec
     WriteFile("Languages/None.lng", "[Language]\nLocale=xx\n");
     LoadQtTranslations(Dir.filePath("Languages/None.lng"));
     ResetToolkitTexts();
+}
+
+// A file named on the command line that cannot be opened is named, with the reason, and the
+// workbench starts with a new document as without one.
+TEST(CommandLineFileName, AFileThatCannotBeOpenedIsNamedWithItsReason) {
+    TTestPrompter prompts;
+    SetPrompter(&prompts);
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.vlm"), loop = dir.filePath("loop.vlm");
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const struct {
+        QString Name;
+        TReadOutcome Outcome;
+    } cases[] = {{missing, roMissing}, {dir.path(), roNotRegular}, {loop, roLinkLoop}};
+    for (const auto &c : cases) {
+        prompts.Errors.clear();
+        TfrmAlgorithms window;
+        window.CommandLineArguments = {c.Name};
+        window.show();
+        ASSERT_EQ(prompts.Errors.size(), 1) << c.Name.toStdString();
+        EXPECT_EQ(prompts.Errors[0], FormatMessage("FileOpenFailed", {c.Name, ReadReasonText(c.Outcome)}));
+        EXPECT_EQ(window.Editors().size(), 1);
+    }
+    SetPrompter(nullptr);
 }
 
 TEST(CommandLineFileName, JoinsArgumentsAndDropsQuotes) {

@@ -200,6 +200,41 @@ TEST_F(RunTest, FailureOutsideTheCatalogueIsOneErrorLine) {
         << W->pnlHint->text().toStdString();
 }
 
+// The reasons velmora-cli gives, in the window too: a number read that is too large for an
+// integer, and an algorithm nested too deeply for its check (on F9 and Ctrl+F9 alike).
+TEST_F(RunTest, ATooLargeNumberReadAndTooDeepNestingSayWhyAsTheCommandLineDoes) {
+    Doc->SetLines({"začátek", "  čti(n);", "konec"});
+    Prompts.OnRead = [](const QString &, const QString &, QString &value) {
+        value = "99999999999999999999";
+        return true;
+    };
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsIdle);
+    EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reFailure);
+    ASSERT_EQ(Errors().size(), 1);
+    EXPECT_TRUE(Errors()[0].contains("99999999999999999999 je příliš velké pro celé číslo"))
+        << Errors()[0].toStdString();
+    EXPECT_FALSE(Errors()[0].contains("event handler")) << Errors()[0].toStdString();
+
+    QStringList lines{"začátek"};
+    for (int i = 0; i < 2000; ++i)
+        lines << "jestliže 1 = 1 pak";
+    lines << "x := 1"
+          << "konec";
+    Doc->SetLines(lines);
+    for (QAction *action : {W->actCompile, W->actRun}) {
+        ASSERT_TRUE(Trigger(action));
+        WaitFor(rsIdle);
+        ASSERT_EQ(Errors().size(), 1) << action->objectName().toStdString();
+        EXPECT_TRUE(Errors()[0].startsWith("Kontrola algoritmu skončila kvůli selhání: "))
+            << Errors()[0].toStdString();
+        EXPECT_TRUE(Errors()[0].contains("vnořen příliš hluboko")) << Errors()[0].toStdString();
+        EXPECT_TRUE(W->pnlHint->text().startsWith("Ukončeno kvůli selhání: "))
+            << W->pnlHint->text().toStdString();
+        EXPECT_TRUE(Output().isEmpty());
+    }
+}
+
 // A runaway element loop: the run ends at the memory bound with its reason in the error list
 // and on the status bar, and the array's table stops growing at its caps (a million cells:
 // here a thousand rows by a thousand columns), saying so on its tab.

@@ -13,12 +13,15 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <Qsci/qsciscintilla.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <functional>
@@ -31,6 +34,7 @@
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
+#include "unt_ReadReason.h"
 #include "unt_Register.h"
 #include "unt_Settings.h"
 #include "unt_SettingsFile.h"
@@ -482,6 +486,134 @@ TEST_F(SettingsWindow, APresetBesideTheProgramIsReadAndChangesGoToTheUsersFile) 
     EXPECT_EQ(FileBytes(presetFile), presetBytes);
     TfrmAlgorithms &again = Start(program.path());
     EXPECT_EQ(again.ReopenList(), QStringList{"/home/student/mine.vlm"});
+}
+
+// What stands at the settings file's name, by its type and size, seen through links.
+std::pair<mode_t, off_t> Kind(const QString &fileName) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return {0, 0};
+    return {info.st_mode & S_IFMT, info.st_size};
+}
+
+// Something that is no regular file, or too large, at the settings file's name: the start
+// neither waits nor reads it whole, says once why it is left alone, and the exit leaves it
+// as it was (a device node is never replaced by a regular file). The nodes are made in a
+// temporary folder.
+TEST_F(SettingsWindow, ANameThatHoldsNoUsableFileIsNeitherReadNorReplacedAndTheUserIsTold) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray device = QFile::encodeName(dir.filePath("zero"));
+    const bool haveDevice = ::mknod(device.constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+    const struct {
+        const char *What;
+        std::function<void(const QByteArray &)> Make;
+    } cases[] = {
+        {"a FIFO no one writes to",
+         [](const QByteArray &name) { ASSERT_EQ(::mkfifo(name.constData(), 0600), 0); }},
+        {"a folder", [](const QByteArray &name) { ASSERT_TRUE(QDir().mkpath(QFile::decodeName(name))); }},
+        {"a loop of links",
+         [](const QByteArray &name) { ASSERT_EQ(::symlink(name.constData(), name.constData()), 0); }},
+        {"a sparse file beyond the bound",
+         [](const QByteArray &name) {
+             QFile file(QFile::decodeName(name));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(3ll * 1024 * 1024 * 1024));
+         }},
+        {"a device node",
+         [&](const QByteArray &name) {
+             ASSERT_EQ(::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 5)), 0);
+         }},
+        {"a link to a device node",
+         [&](const QByteArray &name) { ASSERT_EQ(::symlink(device.constData(), name.constData()), 0); }},
+    };
+    const QString saved = SettingsFileName();
+    int n = 0;
+    for (const auto &c : cases) {
+        if (!haveDevice && QByteArray(c.What).contains("device"))
+            continue; // no right to make device nodes here
+        const QString fileName = dir.filePath(QStringLiteral("case%1/settings.dat").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(fileName).absolutePath()));
+        c.Make(QFile::encodeName(fileName));
+        const auto before = Kind(fileName);
+        SetSettingsFileName(fileName);
+
+        TfrmAlgorithms &window = Start();
+        EXPECT_EQ(window.SettingsFile.OnDisk(), sdLeftAlone) << c.What;
+        const QString notice = window.SettingsFile.Notice();
+        EXPECT_TRUE(notice.contains(fileName)) << c.What << ": " << notice.toStdString();
+        EXPECT_EQ(window.statusBar()->currentMessage(), notice) << c.What;
+        window.SetReopenList({QStringLiteral("/tmp/a.vlm")});
+        Exit();
+        EXPECT_EQ(Kind(fileName), before) << c.What;
+        EXPECT_FALSE(QFile::exists(fileName + ".bad")) << c.What;
+        EXPECT_TRUE(Prompts.Errors.isEmpty()) << c.What;
+    }
+    SetSettingsFileName(saved);
+    // The reasons, in the interface's language.
+    EXPECT_EQ(ReadReasonText(roNotRegular), GetMessageText("ReadNotRegular"));
+    EXPECT_EQ(ReadReasonText(roTooLarge, MaxSettingsBytes), FormatMessage("ReadTooLarge", {4}));
+}
+
+// A file read in part, or not of this version, is the user's: it is kept beside the new one
+// before anything is written over it, and the user is told once.
+TEST_F(SettingsWindow, ADamagedFileIsKeptAsBadBesideTheNewOneAndTheUserIsTold) {
+    TfrmAlgorithms &first = Start();
+    first.SetReopenList({QStringLiteral("/tmp/a.vlm")});
+    Exit();
+    const QByteArray whole = FileBytes(SettingsFileName());
+    const QString bad = SettingsFileName() + QStringLiteral(".bad");
+    for (const QByteArray &damaged :
+         {whole.left(whole.size() - 3), whole + "extra", QByteArray::fromHex("07000000") + whole.mid(4)}) {
+        WriteSettingsFile(SettingsFileName(), damaged);
+        TfrmAlgorithms &window = Start();
+        EXPECT_EQ(window.SettingsFile.OnDisk(), sdDamaged);
+        EXPECT_EQ(FileBytes(bad), damaged);
+        EXPECT_EQ(window.statusBar()->currentMessage(),
+                  FormatMessage("SettingsDamaged", {SettingsFileName(), bad}));
+        Exit();
+        EXPECT_EQ(FileBytes(bad), damaged);
+        TSettings read;
+        EXPECT_EQ(ReadSettings(FileBytes(SettingsFileName()), read), scWhole);
+        QFile::remove(bad);
+    }
+    // A whole file says nothing.
+    TfrmAlgorithms &window = Start();
+    EXPECT_EQ(window.SettingsFile.OnDisk(), sdRead);
+    EXPECT_TRUE(window.SettingsFile.Notice().isEmpty());
+    EXPECT_FALSE(QFile::exists(bad));
+}
+
+TEST_F(SettingsWindow, AFileThatCannotBeReadIsNeverOverwritten) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    WriteSettingsFile(SettingsFileName(), SaveSettings(TSettings()));
+    const QByteArray old = FileBytes(SettingsFileName());
+    ASSERT_TRUE(QFile::setPermissions(SettingsFileName(), QFileDevice::WriteOwner));
+    TfrmAlgorithms &window = Start();
+    EXPECT_EQ(window.SettingsFile.OnDisk(), sdLeftAlone);
+    EXPECT_TRUE(window.SettingsFile.Notice().contains(GetMessageText("ReadNoPermission")));
+    window.SetReopenList({QStringLiteral("/tmp/a.vlm")});
+    Exit();
+    ASSERT_TRUE(QFile::setPermissions(SettingsFileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(FileBytes(SettingsFileName()), old);
+}
+
+// A language file whose keywords cannot all be used is mended with the built-in words at a
+// first start, and the user is told once which words were left out.
+TEST_F(SettingsWindow, KeywordsOfTheLanguageFileThatWereMendedAreToldOnce) {
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    ASSERT_TRUE(QDir(program.path()).mkpath("Languages"));
+    QFile lng(program.filePath("Languages/Test.lng"));
+    ASSERT_TRUE(lng.open(QIODevice::WriteOnly));
+    lng.write("[Language]\nLocale=cs\n[KeyWords]\nbegin=konec\nif=kdyz\n");
+    lng.close();
+    TfrmAlgorithms &window = Start(program.path());
+    const QString notice = window.statusBar()->currentMessage();
+    EXPECT_TRUE(notice.contains("begin=konec")) << notice.toStdString();
+    EXPECT_FALSE(notice.contains("if=")) << notice.toStdString();
+    EXPECT_EQ(window.algAlgorithm.KeyWords().skw(wkIf), "kdyz");
 }
 
 TEST_F(SettingsWindow, TheFileIsBesideAPortableProgramElseInTheUsersConfigFolder) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -21,6 +22,7 @@
 #include "unt_Prompts.h"
 #include "unt_Search.h"
 #include "vlm_Encoding.h"
+#include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
 #include "vlm_Translate.h"
 
@@ -154,6 +156,18 @@ void TAlgorithmsEdit::actSearchNextExecute(bool forward) {
 
 // ---- Translation and formatting ----------------------------------------------------------
 
+namespace {
+
+// A transformation whose result would not fit the window's memory bound changes nothing and
+// says so, as a run past its bound does.
+void ShowMemoryBound(TfrmAlgorithms &window) {
+    const std::string megabytes = std::to_string((window.algAlgorithm.MemoryLimit + (1 << 20) - 1) >> 20);
+    Prompter().Error(&window, QGuiApplication::applicationDisplayName(),
+                     QString::fromStdString(Cp1250ToUtf8(FormatFailureMessage(fkMemoryLimit, {megabytes}))));
+}
+
+} // namespace
+
 bool TAlgorithmsEdit::PrepareAlgorithmText(TfrmEditor *editor) {
     if (W.algAlgorithm.Status() != rsIdle)
         return false;
@@ -166,10 +180,13 @@ void TAlgorithmsEdit::actKirdaToCodeExecute() {
         std::vector<char32_t> placeholders;
         const std::string text = JoinLines(editor->CoreLines(&placeholders));
         try {
-            const std::string result = TranslateVocabulary(W.algAlgorithm.KeyWords(), text);
+            const std::string result =
+                TranslateVocabulary(W.algAlgorithm.KeyWords(), text, W.algAlgorithm.MemoryLimit);
             ReplaceDocument(editor, result, placeholders);
         } catch (const ECatalogueError &) {
             // An unclosed string: the error list shows it, the text stays as it was.
+        } catch (const EMemoryBound &) {
+            ShowMemoryBound(W);
         }
     }
     W.VocabularyChanged();
@@ -188,9 +205,12 @@ void TAlgorithmsEdit::actCodeFormatExecute() {
     std::vector<char32_t> placeholders;
     const std::string text = JoinLines(editor->CoreLines(&placeholders));
     try {
-        ReplaceDocument(editor, FormatCode(W.algAlgorithm.KeyWords(), text), placeholders);
+        ReplaceDocument(editor, FormatCode(W.algAlgorithm.KeyWords(), text, W.algAlgorithm.MemoryLimit),
+                        placeholders);
     } catch (const ECatalogueError &) {
         // As for translation: reported in the error list, the text unchanged.
+    } catch (const EMemoryBound &) {
+        ShowMemoryBound(W);
     }
 }
 

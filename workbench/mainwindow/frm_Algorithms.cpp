@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -42,6 +43,7 @@
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
+#include "unt_ReadReason.h"
 #include "vlm_Encoding.h"
 
 namespace {
@@ -160,6 +162,8 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     RefreshKeyWordLists();
     UpdateRunStatePanel();
     UpdateActions();
+    // In the interface's language, so only once it is applied.
+    Notify(StartNotice());
 
     // The enabling follows a run's phase and its end, and what the extra rules read: the focus
     // (a run panel's selection), the application coming back (a case file made meanwhile);
@@ -325,8 +329,17 @@ void TfrmAlgorithms::showEvent(QShowEvent *event) {
 
 void TfrmAlgorithms::FormShow() {
     const QString fileName = CommandLineFileName();
-    if (fileName.isEmpty() || !OpenAlgorithm(fileName))
-        actNewExecute();
+    if (!fileName.isEmpty() && OpenAlgorithm(fileName))
+        return;
+    actNewExecute();
+    // A name that holds no file to open (missing, a folder, a loop of links) is said, not
+    // passed over.
+    if (!fileName.isEmpty())
+        ShowException(
+            FormatMessage(QStringLiteral("FileOpenFailed"),
+                          {fileName, ReadReasonText(ProbeFile(QFile::encodeName(fileName).toStdString()))})
+                .toUtf8()
+                .constData());
 }
 
 void TfrmAlgorithms::closeEvent(QCloseEvent *event) {
@@ -336,7 +349,8 @@ void TfrmAlgorithms::closeEvent(QCloseEvent *event) {
         // is left alone: refusing to close must not end it, and closing its document ends it.
         if (!IsIdle() && algAlgorithm.Mode() == mdControl)
             algAlgorithm.Stop();
-        if (!CloseAllEditors())
+        // Quitting on a signal asks nothing: the changed documents are kept as autosaves.
+        if (QuitKind == qkAsk && !CloseAllEditors())
             return;
         // Written at exit (and at each apply of the settings dialog); a failure is told once
         // and must not keep the program open. After a reset to defaults nothing is written,
@@ -426,6 +440,28 @@ bool TfrmAlgorithms::eventFilter(QObject *watched, QEvent *event) {
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QString TfrmAlgorithms::StartNotice() const {
+    QStringList notices;
+    if (const QString settings = SettingsFile.Notice(); !settings.isEmpty())
+        notices << settings;
+    if (!FMendedKeyWords.empty()) {
+        QStringList words;
+        for (const TRejectedWord &r : FMendedKeyWords)
+            words << QString::fromStdString(TKeyWords::LanguageFileKey(r.Kind)) + u'=' +
+                         QString::fromStdString(Cp1250ToUtf8(r.Word));
+        notices << FormatMessage(QStringLiteral("KeyWordsMended"),
+                                 {LanguageFileName(), words.join(QStringLiteral(", "))});
+    }
+    return notices.join(u' ');
+}
+
+void TfrmAlgorithms::Notify(const QString &text) {
+    // Long enough to be read; then the run state and the hints come back.
+    constexpr int NoticeMs = 30000;
+    if (!text.isEmpty())
+        stbMain->showMessage(text, NoticeMs);
 }
 
 // ---- Status bar: run state and keyboard --------------------------------------------------

@@ -29,6 +29,7 @@
 
 #include "frm_Editor.h"
 #include "unt_Settings.h"
+#include "unt_SettingsFile.h"
 #include "vlm_Algorithm.h"
 
 class QAction;
@@ -199,10 +200,21 @@ public:
     // no file of version 8 (a first start).
     bool LoadSettings();
     // Writes the stored language and the settings file from the live state; throws on failure.
+    // A settings file that could not be read at start is left as it is.
     void SaveSettings();
     // SaveSettings, telling the user of the first failure of this run (and of no later one):
     // the settings then last only as long as the program.
     void SaveSettingsOrTell();
+    // What the start found at the settings file (unt_SettingsFile.h).
+    TSettingsFile SettingsFile{QString()};
+    // A line in the status bar that the user should see once (a file that cannot be used).
+    void Notify(const QString &text);
+
+    // ---- Quitting on a signal (frm_AlgorithmsQuit.cpp) ----
+    // What SIGTERM and SIGHUP do: every changed document is autosaved and its autosave kept
+    // for the next start, the settings are saved (unless a reset to defaults is pending),
+    // open dialogs are closed and the window closes as after Alt+F4, without a question.
+    void QuitWithoutQuestions();
 
     // ---- Language ----
     QString LanguageFileName() const;
@@ -239,6 +251,18 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // How the window closes: asking about each changed document, or keeping them as
+    // autosaves without a question (QuitWithoutQuestions).
+    enum TQuitKind { qkAsk, qkWithoutQuestions };
+    TQuitKind QuitKind = qkAsk;
+    // The pseudocode words of the language file that were refused at start (and mended with
+    // the built-in ones); the user is told once.
+    std::vector<TRejectedWord> FMendedKeyWords;
+    // What the start tells in the status bar: the settings file, the mended keywords.
+    QString StartNotice() const;
+    // Tells when a file just opened mixes UTF-8 with another encoding (line and byte).
+    void NotifyMixedEncoding(const TfrmEditor *editor);
+
     // Building (frm_Algorithms.cpp).
     void CreateDocumentArea();
     void CreateDocks();

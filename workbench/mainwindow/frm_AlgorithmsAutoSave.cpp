@@ -71,10 +71,24 @@ void TAlgorithmsAutoSave::SaveOne(TfrmEditor *editor) {
     try {
         FStore.Write(FNumbers.value(editor), editor->FileName, editor->Caption(), editor->FileFormat,
                      editor->Lines());
-    } catch (const EFileError &) {
-        // A full disk must not interrupt the user's work; the next change tries again.
+    } catch (const EFileError &e) {
+        // A full disk must not interrupt the user's work; the next change tries again. The
+        // user learns once that autosaves are not being made.
         FChanged.insert(editor);
+        if (!std::exchange(FFailureReported, true))
+            W.Notify(FormatMessage(QStringLiteral("AutoSaveFailed"), {QString::fromUtf8(e.what())}));
     }
+}
+
+void TAlgorithmsAutoSave::KeepAll() {
+    SaveChanged();
+    // Closing a document would remove its autosave: they no longer hear of it.
+    for (auto it = FNumbers.cbegin(); it != FNumbers.cend(); ++it) {
+        disconnect(it.key(), nullptr, this, nullptr);
+        disconnect(it.key()->sedEditor, nullptr, this, nullptr);
+    }
+    FNumbers.clear();
+    FChanged.clear();
 }
 
 void TAlgorithmsAutoSave::Forget(TfrmEditor *editor) {
@@ -153,8 +167,11 @@ void TfrmAlgorithms::StartAutoSave(const QString &folder) {
         return;
     AlgorithmsAutoSave =
         new TAlgorithmsAutoSave(*this, folder.isEmpty() ? TAutoSaveStore::DefaultFolder() : folder);
-    if (!AlgorithmsAutoSave->Start())
-        return; // a folder that cannot be used: the workbench works on without autosaves
+    if (!AlgorithmsAutoSave->Start()) {
+        // A folder that cannot be used: the workbench works on without autosaves, and says so.
+        Notify(FormatMessage(QStringLiteral("AutoSaveFailed"), {AlgorithmsAutoSave->Store().Folder()}));
+        return;
+    }
     // After the first document is up, so a restored one comes on top.
     QTimer::singleShot(0, AlgorithmsAutoSave,
                        [this] { Guarded([this] { AlgorithmsAutoSave->OfferRestore(); }); });

@@ -30,6 +30,9 @@ public:
     void OfferRestore();
     // Autosaves every document changed since its last autosave, now.
     void SaveChanged();
+    // Autosaves every changed document now and keeps all autosaves for the next start, which
+    // offers them back: the documents are about to close without being saved.
+    void KeepAll();
 
     TAutoSaveStore &Store() { return FStore; }
     QTimer &Timer() { return FTimer; }
@@ -50,4 +53,5 @@ private:
     QHash<TfrmEditor *, int> FNumbers; // the number each document's autosave is named by
     QSet<TfrmEditor *> FChanged;       // changed since their last autosave
     int FNextNumber = 1;
+    bool FFailureReported = false; // a failing autosave is told once
 };

@@ -5,6 +5,7 @@
 #include "frm_Algorithms.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -19,6 +20,7 @@
 
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
+#include "unt_ReadReason.h"
 
 namespace {
 
@@ -185,6 +187,11 @@ bool TfrmAlgorithms::OpenAlgorithm(const QString &fileName) {
     TfrmEditor *editor = NewEditor();
     try {
         editor->LoadFromFile(info.absoluteFilePath());
+    } catch (const EFileReadError &e) {
+        ShowEditor(editor);
+        throw EFileError(
+            FormatMessage(QStringLiteral("FileOpenFailed"), {e.FileName, ReadReasonText(e.Outcome)})
+                .toStdString());
     } catch (...) {
         // The window stays with its starting text, shown before the failure is: it is the
         // active document the commands act on.
@@ -194,7 +201,19 @@ bool TfrmAlgorithms::OpenAlgorithm(const QString &fileName) {
     AddToReopenList(editor->FileName);
     ShowEditor(editor);
     FollowVocabulary(editor);
+    NotifyMixedEncoding(editor);
     return true;
+}
+
+void TfrmAlgorithms::NotifyMixedEncoding(const TfrmEditor *editor) {
+    // Only a file read as Windows-1250 can be a UTF-8 file with a foreign byte.
+    if (editor->FileFormat.Encoding != teCp1250)
+        return;
+    std::string bytes;
+    int line = 0, byte = 0;
+    if (ReadBoundedFile(QFile::encodeName(editor->FileName).toStdString(), bytes) == roRead &&
+        FindMixedEncoding(bytes, line, byte))
+        Notify(FormatMessage(QStringLiteral("MixedEncoding"), {editor->FileName, line, byte}));
 }
 
 void TfrmAlgorithms::AddToReopenList(const QString &fileName) {

@@ -138,16 +138,19 @@ QString TfrmAlgorithms::SettingsFileName() const {
 }
 
 bool TfrmAlgorithms::LoadSettings() {
-    QByteArray bytes;
-    // Without a file of the user's own, a lab's preset beside the program.
-    if (!ReadSettingsFile(SettingsFileName(), bytes)) {
-        const QString preset = SettingsPresetFileName(ProgramDir);
-        if (preset.isEmpty() || !ReadSettingsFile(preset, bytes))
-            return false;
-    }
+    SettingsFile = TSettingsFile(SettingsFileName());
     // What the file does not hold, or holds damaged, keeps what the window has now.
     TSettings settings = GatherSettings();
-    if (!::LoadSettings(bytes, settings))
+    bool loaded = SettingsFile.Load(settings);
+    // Without a file of the user's own, a lab's preset beside the program: read, never written.
+    if (!loaded && SettingsFile.OnDisk() == sdAbsent) {
+        const QString preset = SettingsPresetFileName(ProgramDir);
+        if (!preset.isEmpty()) {
+            TSettingsFile presetFile(preset);
+            loaded = presetFile.Load(settings);
+        }
+    }
+    if (!loaded)
         return false;
     const QString stored = ReadLanguage();
     if (!stored.isEmpty())
@@ -159,7 +162,11 @@ bool TfrmAlgorithms::LoadSettings() {
 void TfrmAlgorithms::SaveSettings() {
     const TSettings settings = GatherSettings();
     WriteLanguage(settings.Language);
-    WriteSettingsFile(SettingsFileName(), ::SaveSettings(settings));
+    // The file the start looked at, which knows whether it may be written over; a file named
+    // anew since then (the tests do) was never looked at.
+    if (SettingsFile.FileName() != SettingsFileName())
+        SettingsFile = TSettingsFile(SettingsFileName());
+    SettingsFile.Save(settings);
 }
 
 void TfrmAlgorithms::SaveSettingsOrTell() {
@@ -189,9 +196,10 @@ void TfrmAlgorithms::LoadStartSettings() {
         } catch (...) {
         }
     }
-    // The pseudocode words of the language's file (a broken file is no news to the user:
-    // the built-in words stay).
-    algAlgorithm.KeyWords().LoadFromLanguageFile(LanguageFileName().toStdString());
+    // The pseudocode words of the language's file (a missing or unreadable file is no news to
+    // the user: the built-in words stay); words it holds that cannot be used are told once.
+    FMendedKeyWords.clear();
+    algAlgorithm.KeyWords().LoadFromLanguageFile(LanguageFileName().toStdString(), &FMendedKeyWords);
 }
 
 void TfrmAlgorithms::FirstRun() {

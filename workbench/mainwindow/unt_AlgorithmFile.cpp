@@ -54,20 +54,16 @@ QByteArray EncodeAlgorithmFile(const QStringList &lines, TAlgorithmFileFormat &f
 QStringList ReadAlgorithmFile(const QString &fileName, TAlgorithmFileFormat &format) {
     std::string bytes;
     const TReadOutcome outcome = ReadBoundedFile(QFile::encodeName(fileName).toStdString(), bytes);
-    if (outcome == roNotRegular || outcome == roTooLarge)
-        throw EFileError(QStringLiteral("%1: %2")
-                             .arg(fileName, QString::fromStdString(ReadOutcomeText(outcome)))
-                             .toStdString());
-    if (outcome != roRead) {
-        // The system's own words for what went wrong (no permission, no such file).
-        QFile file(fileName);
-        const QString reason = file.open(QIODevice::ReadOnly)
-                                   ? QString::fromStdString(ReadOutcomeText(outcome))
-                                   : file.errorString();
-        throw EFileError(QStringLiteral("%1: %2").arg(fileName, reason).toStdString());
-    }
+    if (outcome != roRead)
+        throw EFileReadError(fileName, outcome);
     return DecodeAlgorithmFile(QByteArray::fromStdString(bytes), format);
 }
+
+EFileReadError::EFileReadError(const QString &fileName, TReadOutcome outcome)
+    : EFileError(QStringLiteral("%1: %2")
+                     .arg(fileName, QString::fromStdString(ReadOutcomeText(outcome)))
+                     .toStdString()),
+      FileName(fileName), Outcome(outcome) {}
 
 void WriteAlgorithmFile(const QString &fileName, const QStringList &lines, TAlgorithmFileFormat &format) {
     // The format changes only once the file is written, so a failed save keeps the old one.

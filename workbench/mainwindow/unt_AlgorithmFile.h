@@ -10,10 +10,19 @@
 #include <QStringList>
 
 #include "vlm_AlgorithmFile.h"
+#include "vlm_BoundedRead.h"
 
 // A file that exists but cannot be read or written; what() is the system's reason.
 struct EFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// A file that could not be read, with the reason, so a window can say it in its language;
+// what() says it in English.
+struct EFileReadError : EFileError {
+    EFileReadError(const QString &fileName, TReadOutcome outcome);
+    QString FileName;
+    TReadOutcome Outcome;
 };
 
 // Splits text at CR LF, lone LF and lone CR; text ending in a break gives a final empty line.
@@ -29,7 +38,8 @@ QStringList DecodeAlgorithmFile(const QByteArray &bytes, TAlgorithmFileFormat &f
 // `format.Encoding` becomes teUtf8 so the document stays UTF-8 from then on.
 QByteArray EncodeAlgorithmFile(const QStringList &lines, TAlgorithmFileFormat &format);
 
-// Whole-file reading and writing; both throw EFileError. Reading refuses what is not a
+// Whole-file reading and writing; both throw EFileError (reading EFileReadError, naming the
+// reason: missing, no permission, a loop of links...). Reading refuses what is not a
 // regular file or is larger than 64 MB (vlm_BoundedRead.h) before reading it. Writing goes
 // through a temporary file, so a failed save never leaves the old file half-written.
 QStringList ReadAlgorithmFile(const QString &fileName, TAlgorithmFileFormat &format);

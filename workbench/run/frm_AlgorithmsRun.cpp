@@ -229,7 +229,9 @@ bool TAlgorithmsRun::AskValue(const std::string &name, Value &value) {
     QString text = ValueText(value);
     if (!Prompter().ReadValue(&W, GetMessageText(QStringLiteral("ReadCaption")), FromCore(name), text))
         return false;
-    value = NormalizeValue(Value(ToCore(text)));
+    // The component recognises numbers as it stores the value, and names one too large for an
+    // integer as the command-line runner does.
+    value = Value(ToCore(text));
     return true;
 }
 
@@ -340,6 +342,12 @@ void TAlgorithmsRun::LockDocuments(TRunStatus status) {
 void TAlgorithmsRun::ShowEnd(TRunEnd end, bool check) {
     FPanels->ClearChangeMarks();
     if (check) {
+        if (end == reFailure) {
+            const std::string &failure = FController->LastFailure();
+            const QString reason = IsValidUtf8(failure) ? QString::fromStdString(failure) : FromCore(failure);
+            FPanels->AddErrorLine(FormatOrPlain(QStringLiteral("CheckFailure"), {reason}, reason), 0, 0);
+            W.pnlHint->setText(RunEndText(end) + QStringLiteral(": ") + reason);
+        }
         emit CheckEnded(ActiveEditor());
         return;
     }

@@ -357,7 +357,15 @@ void TRunController::StatusChanged() {
 
 void TRunController::PassEnded() {
     if (FPassIsCheck) {
-        emit Ended(reNone, true);
+        // A check that ends outside the catalogue (nesting too deep, the memory bound) has no
+        // error event: its reason is told as a run's is, or the user would see nothing.
+        const std::string failure = Alg.LastFailure();
+        if (FPassEnd == reNone && !Alg.StopRequested() && !failure.empty()) {
+            FLastFailure = failure;
+            emit Ended(reFailure, true);
+        } else {
+            emit Ended(reNone, true);
+        }
         return;
     }
     EndCase();

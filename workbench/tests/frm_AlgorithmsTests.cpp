@@ -21,11 +21,13 @@
 #include "frm_RunPanels.h"
 #include "unt_Enabling.h"
 #include "unt_Localization.h"
+#include "unt_ReadReason.h"
+#include "vlm_BoundedRead.h"
 
 namespace {
 
 // A case file is a teacher's text; anything bigger than this is not one.
-constexpr qint64 MaxCasesFileSize = 64 << 20;
+constexpr quint64 MaxCasesFileSize = 64 << 20;
 
 QString Message(const char *key, const QVariantList &args, const QString &plain) {
     try {
@@ -215,17 +217,22 @@ void TAlgorithmsTests::StartCases(TfrmEditor *editor, const QString &casesFile) 
     dcpTests->raise();
 
     const QString shownName = QFileInfo(casesFile).fileName();
-    QFile file(casesFile);
-    QByteArray bytes;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxCasesFileSize ||
-        (bytes = file.read(MaxCasesFileSize + 1)).size() > MaxCasesFileSize ||
-        file.error() != QFile::NoError) {
-        SetSummary([shownName] { return Message("TestsFileUnreadable", {shownName}, shownName); }, true);
+    // A FIFO or a device is refused before it is opened, so the panel never waits for one.
+    std::string bytes;
+    const TReadOutcome outcome =
+        ReadBoundedFile(QFile::encodeName(casesFile).toStdString(), bytes, MaxCasesFileSize);
+    if (outcome != roRead) {
+        SetSummary(
+            [shownName, outcome] {
+                const QString reason = ReadReasonText(outcome, MaxCasesFileSize);
+                return Message("TestsFileUnreadable", {shownName}, shownName) + QStringLiteral(": ") + reason;
+            },
+            true);
         return;
     }
     TTestSuite suite;
     TTestFileError error;
-    if (!ReadTestCases(bytes.toStdString(), suite, error)) {
+    if (!ReadTestCases(bytes, suite, error, W.algAlgorithm.MemoryLimit)) {
         SetSummary(
             [shownName, error] {
                 return Message("TestsFileError", {shownName, error.Line, Text(error.Message)},

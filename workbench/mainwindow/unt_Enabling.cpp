@@ -18,6 +18,9 @@ const TEnablingRule EnablingRows[] = {
     {"actPreview",         dnDocument, psAny,          exNone},
     {"actPrint",           dnDocument, psAny,          exNone},
     {"actRunReport",       dnDocument, psIdle,         exRunEnded},
+    {"actExportPython",    dnDocument, psIdle,         exNone},
+    {"actExportPascal",    dnDocument, psIdle,         exNone},
+    {"actExportC",         dnDocument, psIdle,         exNone},
     {"actExit",            dnNothing,  psAny,          exNone},
     // Edit
     {"actUndo",            dnDocument, psIdle,         exUndo},
@@ -43,6 +46,7 @@ const TEnablingRule EnablingRows[] = {
     {"actStop",            dnNothing,  psBusy,         exNone},
     {"actBreakPoint",      dnDocument, psAny,          exNone},
     {"actClearBreakPoints", dnDocument, psAny,         exStopMarks},
+    {"actMeasureGrowth",   dnDocument, psIdle,         exNone},
     {"actStepBack",        dnDocument, psIdleOrPaused, exNone},
     {"actStepForward",     dnDocument, psIdleOrPaused, exShowingPast},
     {"actRunTests",        dnDocument, psIdle,         exCasesFile},

@@ -131,10 +131,6 @@ void AddExportMenu(TfrmAlgorithms &window, QMenu *file) {
         });
         menu->addAction(action);
     }
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [&window, menu] {
-        const bool enabled = window.ActiveEditor() && window.algAlgorithm.Status() == rsIdle;
-        for (QAction *action : menu->actions())
-            action->setEnabled(enabled);
-    });
+    // When the commands are enabled is the window's table's (unt_Enabling.cpp).
     file->addMenu(menu);
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "cli_Files.h"
-#include "cli_Runner.h"
 #include "cli_Output.h"
+#include "cli_Runner.h"
 #include "vlm_BoundedRead.h"
 #include "vlm_Errors.h"
 

@@ -79,12 +79,10 @@ bool CommandFromName(const std::string &name, TCliCommand &command) {
         const char *Name;
         TCliCommand Command;
     } commands[] = {
-        {"check", ccmCheck}, {"run", ccmRun},   {"format", ccmFormat}, {"translate", ccmTranslate},
-        {"ini", ccmIni},     {"test", ccmTest}, {"grade", ccmGrade},   {"cases", ccmCases},
-        {"export", ccmExport},
-        {"growth", ccmGrowth},
-        {"draw", ccmDraw},
-        {"--help", ccmHelp}, {"-h", ccmHelp},   {"help", ccmHelp},     {"--version", ccmVersion}};
+        {"check", ccmCheck},   {"run", ccmRun},       {"format", ccmFormat},    {"translate", ccmTranslate},
+        {"ini", ccmIni},       {"test", ccmTest},     {"grade", ccmGrade},      {"cases", ccmCases},
+        {"export", ccmExport}, {"growth", ccmGrowth}, {"draw", ccmDraw},        {"--help", ccmHelp},
+        {"-h", ccmHelp},       {"help", ccmHelp},     {"--version", ccmVersion}};
     for (const auto &c : commands)
         if (name == c.Name) {
             command = c.Command;

@@ -45,8 +45,8 @@ struct TCliOptions {
     // What one run's variables, elements and texts may take, in bytes (--memory or
     // --memory-limit); unset: 1G for run, 512M for each run of test and grade.
     std::optional<uint64_t> MemoryLimit;
-    std::vector<std::string> Operands; // FILE, FILE SECTION [KEY] for ini, CASES SUBMISSIONS for grade
-    TDrawingKind Drawing = dkFlowchart;       // draw: which picture
+    std::vector<std::string> Operands;  // FILE, FILE SECTION [KEY] for ini, CASES SUBMISSIONS for grade
+    TDrawingKind Drawing = dkFlowchart; // draw: which picture
 };
 
 // Fills `options` from the arguments after the program name. On a usage error returns false

@@ -241,8 +241,8 @@ public:
     // With no budget, history, step count, stop mark, handler or stepping, a command pays nothing for its
     // announcement but these tests, inline on every command's path.
     bool AnnounceCommand(int position) {
-        if (!FBudgeted && !FHistory && !FCounts && !Owner.StopMarks && !Owner.OnBeforeDoCommand && FMode != mdDebug)
-            [[likely]]
+        if (!FBudgeted && !FHistory && !FCounts && !Owner.StopMarks && !Owner.OnBeforeDoCommand &&
+            FMode != mdDebug) [[likely]]
             return !FStopRequested;
         return AnnounceAttended(position);
     }

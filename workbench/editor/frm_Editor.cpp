@@ -18,8 +18,8 @@
 
 #include <algorithm>
 
-#include "unt_CoreText.h"
 #include "unt_Contrast.h"
+#include "unt_CoreText.h"
 #include "unt_GutterGlyphs.h"
 #include "unt_Highlighter.h"
 #include "unt_LineMarks.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "vlm_GrowthTable.h"
+#include "vlm_Markup.h"
 
 namespace {
 
@@ -14,29 +15,6 @@ std::string Num(double x) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", x);
     return text;
-}
-
-std::string Escaped(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 std::string Label(double v) {
@@ -128,7 +106,7 @@ std::string GrowthSvg(const std::vector<TGrowthPoint> &points, const std::string
                       Num(Height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     svg += "<text x=\"" + Num(Width / 2) + "\" y=\"28\" text-anchor=\"middle\" font-size=\"15\">" +
-           Escaped(title) + "</text>\n";
+           MarkupEscaped(title) + "</text>\n";
     // Grid and ticks.
     for (double t : xAxis.Ticks()) {
         const double x = xAxis.Map(t, x0, x1);
@@ -186,7 +164,7 @@ std::string GrowthSvg(const std::vector<TGrowthPoint> &points, const std::string
         svg +=
             "<text x=\"" + Num(lx + 32) + "\" y=\"" + Num(legendY + 4) + "\">" + MeasureName(m) + "</text>\n";
         svg += "<text x=\"" + Num(lx + 32) + "\" y=\"" + Num(legendY + 20) + "\">" +
-               Escaped(MeasureIsConstant(points, m) ? "constant" : FitText(fit)) + "</text>\n";
+               MarkupEscaped(MeasureIsConstant(points, m) ? "constant" : FitText(fit)) + "</text>\n";
         legendY += 48;
     }
     svg += "</svg>\n";

@@ -47,6 +47,7 @@ struct TCliOptions {
     std::optional<uint64_t> MemoryLimit;
     std::vector<std::string> Operands;  // FILE, FILE SECTION [KEY] for ini, CASES SUBMISSIONS for grade
     TDrawingKind Drawing = dkFlowchart; // draw: which picture
+    std::string ExportTo;               // export: python, pascal or c
 };
 
 // Fills `options` from the arguments after the program name. On a usage error returns false

@@ -11,6 +11,7 @@
 #include "cli_Diff.h"
 #include "cli_Text.h"
 #include "vlm_Ini.h"
+#include "vlm_Markup.h"
 #include "vlm_Utils.h"
 
 namespace {
@@ -144,33 +145,6 @@ struct TCsv {
 };
 
 // ---- HTML -----------------------------------------------------------------------------------
-
-std::string MarkupEscaped(const std::string &text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 // Escaped, with control characters as signs (XML 1.0 cannot carry them even escaped).
 std::string Html(const std::string &text) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "vlm_Encoding.h"
+#include "vlm_Markup.h"
 
 namespace {
 
@@ -18,28 +19,12 @@ std::string Number(double v) {
 }
 
 std::string Escaped(const std::string &utf8) {
-    std::string out;
-    for (char c : utf8) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            // Control characters have no place in XML 1.0.
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
-                out += c;
-        }
-    }
-    return out;
+    std::string kept;
+    for (char c : utf8)
+        // Control characters have no place in XML 1.0.
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
+            kept += c;
+    return MarkupEscaped(kept);
 }
 
 const char *AnchorName(TLabelAnchor anchor) {

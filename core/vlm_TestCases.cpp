@@ -40,6 +40,15 @@ private:
     size_t FAt = 0;
 };
 
+// Every line at once, for the student copy, which writes the file back line by line.
+std::vector<std::string> SplitLines(const std::string &text) {
+    std::vector<std::string> lines;
+    TLineCursor cursor(text);
+    for (std::string line; cursor.Next(line);)
+        lines.push_back(line);
+    return lines;
+}
+
 // What one line kept in a case costs: its string in a vector that may have grown to twice
 // its size, its heap block, and its escape mark.
 size_t LineBytes(const std::string &line) {

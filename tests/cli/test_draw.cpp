@@ -35,8 +35,8 @@ std::string Unescaped(const std::string &text) {
         }
         const size_t end = text.find(';', i);
         const std::string entity = text.substr(i + 1, end - i - 1);
-        static const std::map<std::string, char> entities{
-            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+        static const std::map<std::string, char> entities{{"amp", '&'},  {"lt", '<'},    {"gt", '>'},
+                                                          {"quot", '"'}, {"apos", '\''}, {"#39", '\''}};
         const auto found = entities.find(entity);
         if (end == std::string::npos || found == entities.end()) {
             ADD_FAILURE() << "bad entity at " << text.substr(i, 10);

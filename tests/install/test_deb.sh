@@ -49,11 +49,12 @@ echo "Depends: $depends"
 # The package names alone, without their versions.
 names=$(tr ',' '\n' <<<"$depends" | sed 's/(.*//; s/ //g')
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
-  libqscintilla2-qt6-15 qt6-qpa-plugins; do
+  libqt6charts6 libqt6svg6 libqscintilla2-qt6-15 qt6-qpa-plugins; do
   grep -qxF "$package" <<<"$names" || fail "Depends lacks $package"
 done
-# Only what the programs use: the build's own tools and libraries stay out.
-for package in libgtest-dev libqt6svg6 qt6-base-dev; do
+# Only what the programs use: the build's own tools and libraries stay out (Qt Svg is the
+# growth plot's, which saves its picture as SVG).
+for package in libgtest-dev qt6-base-dev; do
   grep -qxF "$package" <<<"$names" && fail "Depends names $package"
 done
 

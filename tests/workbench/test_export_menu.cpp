@@ -1,6 +1,7 @@
 // File > Export as: the three actions write the active algorithm through the save dialog,
 // tell the warnings of an export that cannot keep the algorithm's meaning, and refuse an
 // algorithm with an error.
+#include <QCoreApplication>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@ protected:
         QAction *a = W->findChild<QAction *>(QString::fromLatin1(action));
         if (!a)
             return QStringLiteral("no action");
+        QCoreApplication::processEvents(); // the window's enabling follows the new document
         a->trigger();
         QFile file(Dir.filePath(name));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();

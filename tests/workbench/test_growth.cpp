@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -32,6 +33,7 @@ protected:
         EXPECT_TRUE(W->OpenAlgorithm(file));
         QAction *action = W->findChild<QAction *>(QStringLiteral("actMeasureGrowth"));
         EXPECT_NE(action, nullptr);
+        QCoreApplication::processEvents(); // the window's enabling follows the new document
         action->trigger();
         auto *growth = W->findChild<TfrmGrowth *>();
         EXPECT_NE(growth, nullptr);

@@ -100,6 +100,7 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
     connect(FController, &TRunController::PhaseChanged, this, &TAlgorithmsRun::PhaseChanged);
     connect(FController, &TRunController::Paused, this, &TAlgorithmsRun::ShowPause);
     connect(FController, &TRunController::Ended, this, &TAlgorithmsRun::ShowEnd);
+    connect(FController, &TRunController::CheckDone, this, [this] { emit CheckEnded(ActiveEditor()); });
     // The pointers follow the values once per batch, not once per change.
     connect(FController, &TRunController::DisplayApplied, FPanels, &TRunPanels::UpdateIndexPointers);
     // Every document tells the owner when its stop marks change and when it goes.
@@ -348,7 +349,6 @@ void TAlgorithmsRun::ShowEnd(TRunEnd end, bool check) {
             FPanels->AddErrorLine(FormatOrPlain(QStringLiteral("CheckFailure"), {reason}, reason), 0, 0);
             W.pnlHint->setText(RunEndText(end) + QStringLiteral(": ") + reason);
         }
-        emit CheckEnded(ActiveEditor());
         return;
     }
     const std::string &failure = FController->LastFailure();

@@ -123,6 +123,7 @@ void TRunController::CheckPrepared() {
     for (const std::string &line : Alg.CommandLines())
         lines << QString::fromStdString(line);
     document->SetCommandLines(lines);
+    emit CheckDone();
 }
 
 void TRunController::Check() {

@@ -176,6 +176,8 @@ signals:
     void Paused(int line, TPauseReason reason);
     // A pass ended: `check` for a check, else the run's outcome (also LastRunEnd()).
     void Ended(TRunEnd end, bool check);
+    // A check has given the document its command lines; the component holds its commands.
+    void CheckDone();
     // A batch of the display queue has been shown (ShowDisplay), before the worker goes on.
     void DisplayApplied();
 

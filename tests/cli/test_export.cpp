@@ -103,7 +103,8 @@ TEST(Export, EveryExampleBenchmarkAndGeneratedProgramPrintsWhatTheRunPrints) {
 
     // What the runs print, once for all three targets.
     std::vector<std::vector<TCliResult>> runs(programs.size());
-    std::vector<bool> correct(programs.size());
+    // Not vector<bool>: its elements share bytes, and the threads below set them at once.
+    std::vector<char> correct(programs.size());
     InParallel(programs.size(), [&](size_t i) {
         correct[i] = RunCli({"check", programs[i].File.string()}).Status == 0;
         if (correct[i])

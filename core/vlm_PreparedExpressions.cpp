@@ -591,34 +591,61 @@ bool TAlgorithmImpl::DirectOperand(THole &hole, double &real) {
 // way, it gives up with nothing changed, and the general steps fetch every hole in order and
 // give the result or the error.
 bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
-    TNumber stack[MaxPlainDepth]; // not cleared: this lies on the path of most evaluations
+    // The stack as three arrays, each field written and read on its own: copying a whole
+    // TNumber right after its fields were written stalls on the store forwarding, which cost
+    // more than all the arithmetic. Not cleared: this lies on the path of most evaluations.
+    double reals[MaxPlainDepth];
+    int64_t ints[MaxPlainDepth];
+    bool isInt[MaxPlainDepth];
     int depth = 0;
+    const auto push = [&](const TNumber &n) {
+        isInt[depth] = n.isInt;
+        ints[depth] = n.i;
+        reals[depth] = n.r;
+        ++depth;
+    };
     for (const TStep &step : form.Program) {
         switch (step.Kind) {
         case skConstant: {
             const Value &constant = form.Constants[step.Index];
-            if (constant.IsReal())
-                stack[depth++] = {false, 0, constant.AsReal()};
-            else
-                stack[depth++] = {true, constant.AsBoolean(), 0.0};
+            if (constant.IsReal()) {
+                isInt[depth] = false;
+                reals[depth] = constant.AsReal();
+            } else {
+                isInt[depth] = true;
+                ints[depth] = constant.AsBoolean();
+            }
+            ++depth;
             break;
         }
         case skHole: {
             double real;
             if (!DirectOperand(form.Holes[step.Index], real))
                 return false;
-            stack[depth++] = {false, 0, real};
+            isInt[depth] = false;
+            reals[depth] = real;
+            ++depth;
             break;
         }
         case skOperator: {
-            const TNumber a = stack[--depth];
-            const TNumber b = step.Operator == '!' ? TNumber{true, 0, 0.0} : stack[--depth];
-            if (!b.isInt && !a.isInt && ApplyToReals(step.Operator, b.r, a.r, stack[depth])) {
-                ++depth;
+            const int ai = --depth;
+            const TNumber a{isInt[ai], ints[ai], reals[ai]};
+            if (step.Operator == '!') {
+                TNumber out;
+                if (!ApplyToPlain(step.Operator, TNumber{true, 0, 0.0}, a, out))
+                    return false;
+                push(out);
                 break;
             }
-            if (!ApplyToPlain(step.Operator, b, a, stack[depth++]))
+            const int bi = --depth;
+            TNumber out;
+            if (!isInt[bi] && !a.isInt && ApplyToReals(step.Operator, reals[bi], a.r, out)) {
+                push(out);
+                break;
+            }
+            if (!ApplyToPlain(step.Operator, TNumber{isInt[bi], ints[bi], reals[bi]}, a, out))
                 return false;
+            push(out);
             break;
         }
         }
@@ -626,7 +653,9 @@ bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
     // Counted only once the whole program ran here: one given up is run again by the general steps.
     if (ComparisonCounter) [[unlikely]]
         CountComparisons(RelationsOf(form));
-    result = stack[0];
+    result.isInt = isInt[0];
+    result.i = ints[0];
+    result.r = reals[0];
     return true;
 }
 

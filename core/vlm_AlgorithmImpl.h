@@ -350,6 +350,8 @@ public:
     // The variable of the name when there is one (the reference is then character access).
     // Both answer from what the reference remembers inline: they lie on every element's path.
     TVariable *ShadowingVariable(TElementName &element, const std::string &name) {
+        if (element.Scalar)
+            return element.Scalar;
         return element.VariablesChecked == FVariables.size() ? nullptr : FindShadowingVariable(element, name);
     }
     TArrayStore *ArrayOf(TElementName &element, bool create) {

@@ -19,13 +19,15 @@ struct TPreparedExpression;
 struct TArrayStore;
 
 // What an element reference remembers of its name for the rest of the pass: the upper-case
-// name, the store of its elements once there is one, and how many variables there were when
-// no variable of the name was found (a variable of the name, made at any time, turns the
-// reference into character access; variables are never removed during a pass).
+// name, the store of its elements once there is one, how many variables there were when no
+// variable of the name was found, and that variable once it was (a variable of the name,
+// made at any time, turns the reference into character access; variables are never removed
+// during a pass, so it stays).
 struct TElementName {
     std::string Upper;
     TArrayStore *Array = nullptr;
     size_t VariablesChecked = static_cast<size_t>(-1);
+    TVariable *Scalar = nullptr;
 };
 
 // One part of an argument or coordinate list: its text and the source position of its

@@ -694,10 +694,15 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
                 coordinate = Coordinate(*this, Evaluate(prepared.Forms[0], part.Text, part.Position),
                                         hole.CoordinatesPos);
             Value value;
-            if (!ShadowingVariable(hole.Element, hole.Name))
-                if (TArrayStore *array = ArrayOf(hole.Element, false))
-                    if (array->One.Find(coordinate, value))
-                        return value;
+            if (const TVariable *scalar = ShadowingVariable(hole.Element, hole.Name)) {
+                // A character of a text, t[i]: no list, no copy of the text.
+                if (scalar->Val.IsText() && coordinate >= 1 &&
+                    static_cast<size_t>(coordinate) <= scalar->Val.AsText().size())
+                    return Value(std::string(1, scalar->Val.AsText()[coordinate - 1]));
+            } else if (TArrayStore *array = ArrayOf(hole.Element, false)) {
+                if (array->One.Find(coordinate, value))
+                    return value;
+            }
             FindElement(hole.Element, hole.Name, {coordinate}, hole.CoordinatesPos, prMustExist, vfStored,
                         value);
             return value;

@@ -144,6 +144,9 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"direct whole division and remainder: signs, reals that are not whole, beyond 2^53",
          "x := 7; pro k od 1 do 3 opakuj začátek napiš(x mod 3, x div 3, x mod -3, x div -3, 0 - x mod 3, "
          "x mod 2.5, x div 2.5, x * 9007199254740993 mod 10, 1 / x mod 1); x := 0.5 - x; konec"},
+        {"character access in a loop: a text, a number, past the end, a character written",
+         "t := 'abc'; x := 405; pro i od 1 do 4 opakuj začátek napiš(t[i mod 3 + 1] + x[i mod 3 + 1]); "
+         "jestliže i = 2 pak t[1] := 'z'; jestliže i = 3 pak t := 'q'; konec"},
         {"a for bound changed inside the loop",
          "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n); konec"},
     };

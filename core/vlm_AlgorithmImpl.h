@@ -316,7 +316,9 @@ public:
     bool OtherCoordinate(const TPreparedExpression *form, int32_t &coordinate);
     [[gnu::noinline]] bool ProgramCoordinate(const TPreparedExpression *form, int32_t &coordinate);
     bool DirectOperand(THole &hole, double &real);
+    [[gnu::noinline]] bool OtherOperand(THole &hole, double &real);
     bool RunDirect(TPreparedExpression &form, TNumber &result);
+    [[gnu::noinline]] bool RunDirectLoop(TPreparedExpression &form, TNumber &result);
     // A condition's truth straight from the stores; false where Evaluate must give it.
     bool DirectTruth(TPreparedExpression *form, bool &truth);
     Value Rebuilt(TPreparedExpression &form, size_t fetched);

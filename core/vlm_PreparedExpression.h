@@ -79,6 +79,8 @@ struct TPiece {
     int Hole = -1;
 };
 
+enum TShape : unsigned char { shLoop, shOne, shTwo };
+
 struct TPreparedExpression {
     std::string Text;
     int Reference = 0;
@@ -94,6 +96,9 @@ struct TPreparedExpression {
     bool Plain = false;
     TOperandKind PlainResult = okNumber;
     bool Direct = false; // Plain, every hole a variable or an element (RunDirect)
+    // The program's shape where RunDirect takes it without its loop: one operand, or two
+    // operands and an operator of two (x, a mod b, b <> 0), each operand a hole or a number.
+    TShape Shape = shLoop;
     // A variable alone or plus or minus a whole number (j, j + 1): the usual coordinate.
     bool VariableAndOffset = false;
     int32_t Offset = 0;

@@ -299,6 +299,20 @@ void MarkVariableAndOffset(TPreparedExpression &form) {
     form.Offset = static_cast<int32_t>(sign * offset.AsReal());
 }
 
+// Whether a step pushes a number without an operator: a hole, or a constant that is a number.
+bool IsNumberOperand(const TPreparedExpression &form, const TStep &step) {
+    return step.Kind == skHole || (step.Kind == skConstant && form.Constants[step.Index].IsReal());
+}
+
+void MarkShape(TPreparedExpression &form) {
+    const std::vector<TStep> &p = form.Program;
+    if (p.size() == 1 && IsNumberOperand(form, p[0]))
+        form.Shape = shOne;
+    else if (p.size() == 3 && IsNumberOperand(form, p[0]) && IsNumberOperand(form, p[1]) &&
+             p[2].Kind == skOperator && p[2].Operator != '!')
+        form.Shape = shTwo;
+}
+
 } // namespace
 
 void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
@@ -363,6 +377,7 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
         TProgramBuilder(form).Build();
         MarkPlain(form);
         MarkVariableAndOffset(form);
+        MarkShape(form);
         form.VariablesOnly = std::all_of(form.Holes.begin(), form.Holes.end(),
                                          [](const THole &hole) { return hole.Kind == hlVariable; });
         form.Direct = form.Plain && std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
@@ -542,6 +557,16 @@ inline bool ApplyToReals(char op, double b, double a, TNumber &result) {
 // changed, where it is no plain number yet (a variable not found before, an element missing,
 // an outlier, a text, a scalar of the array's name): the general steps then fetch it.
 bool TAlgorithmImpl::DirectOperand(THole &hole, double &real) {
+    if (hole.Kind == hlVariable && hole.Slot && !hole.Sign && hole.Slot->Val.IsReal()) {
+        // The commonest operand, a variable holding a real: inline.
+        const double r = hole.Slot->Val.AsReal();
+        real = r != 0 && IsSmallWhole(r) ? r : RealOfRealText(hole.Slot->Val);
+        return true;
+    }
+    return OtherOperand(hole, real);
+}
+
+bool TAlgorithmImpl::OtherOperand(THole &hole, double &real) {
     if (hole.Kind == hlVariable) {
         if (!hole.Slot)
             return false;
@@ -591,6 +616,39 @@ bool TAlgorithmImpl::DirectOperand(THole &hole, double &real) {
 // way, it gives up with nothing changed, and the general steps fetch every hole in order and
 // give the result or the error.
 bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
+    if (form.Shape != shLoop) {
+        // One or two number operands and an operator: no loop, no stack.
+        const auto operand = [&](const TStep &step, double &real) {
+            if (step.Kind == skConstant) {
+                real = form.Constants[step.Index].AsReal();
+                return true;
+            }
+            return DirectOperand(form.Holes[step.Index], real);
+        };
+        double b, a;
+        if (!operand(form.Program[0], b))
+            return false;
+        if (form.Shape == shOne) {
+            result = {false, 0, b};
+            return true;
+        }
+        if (!operand(form.Program[1], a))
+            return false;
+        const char op = form.Program[2].Operator;
+        TNumber out;
+        if (!ApplyToReals(op, b, a, out) &&
+            !ApplyToPlain(op, TNumber{false, 0, b}, TNumber{false, 0, a}, out))
+            return false;
+        if (ComparisonCounter) [[unlikely]]
+            CountComparisons(RelationsOf(form));
+        result = out;
+        return true;
+    }
+    return RunDirectLoop(form, result);
+}
+
+// RunDirect's program of any shape, out of line: its stack would make every call pay for its frame.
+bool TAlgorithmImpl::RunDirectLoop(TPreparedExpression &form, TNumber &result) {
     // The stack as three arrays, each field written and read on its own: copying a whole
     // TNumber right after its fields were written stalls on the store forwarding, which cost
     // more than all the arithmetic. Not cleared: this lies on the path of most evaluations.

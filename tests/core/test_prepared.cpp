@@ -147,6 +147,9 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"character access in a loop: a text, a number, past the end, a character written",
          "t := 'abc'; x := 405; pro i od 1 do 4 opakuj začátek napiš(t[i mod 3 + 1] + x[i mod 3 + 1]); "
          "jestliže i = 2 pak t[1] := 'z'; jestliže i = 3 pak t := 'q'; konec"},
+        {"two operands without the program's loop: a power, a constant first, a divisor turning zero",
+         "y := 3; pro i od 1 do 5 opakuj začátek x := y ^ 2; z := 10 - y; b := 2 < y; napiš(x, z, b); "
+         "w := i / y; napiš(w); y := y - 1; konec"},
         {"a for bound changed inside the loop",
          "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n); konec"},
     };

@@ -299,6 +299,18 @@ public:
         if (!form || !form->Plain || FDepth >= MaxDepth)
             return false;
         const TVariable *slot = form->VariableAndOffset ? form->Holes[0].Slot : nullptr;
+        // A whole real within 32 bits (what arithmetic leaves in a variable) counts as its integer.
+        if (slot && slot->Val.IsReal() && slot->Val.AsReal() >= INT32_MIN &&
+            slot->Val.AsReal() <= INT32_MAX &&
+            slot->Val.AsReal() == static_cast<double>(static_cast<int32_t>(slot->Val.AsReal()))) {
+            const int64_t sum = static_cast<int64_t>(static_cast<int32_t>(slot->Val.AsReal())) + form->Offset;
+            if (sum >= INT32_MIN && sum <= INT32_MAX) {
+                if (FDepth >= FPeakDepth)
+                    FPeakDepth = FDepth + 1;
+                coordinate = static_cast<int32_t>(sum);
+                return true;
+            }
+        }
         if (slot && slot->Val.IsInteger()) {
             // Within 32 bits the evaluator's real sum is exact: the integer sum is the same number.
             const int64_t variable = slot->Val.AsInteger();

@@ -662,6 +662,10 @@ bool TAlgorithmImpl::RunDirectLoop(TPreparedExpression &form, TNumber &result) {
         reals[depth] = n.r;
         ++depth;
     };
+    // An entry as a number, each field read only where it was written.
+    const auto at = [&](int k) {
+        return isInt[k] ? TNumber{true, ints[k], 0.0} : TNumber{false, 0, reals[k]};
+    };
     for (const TStep &step : form.Program) {
         switch (step.Kind) {
         case skConstant: {
@@ -687,21 +691,20 @@ bool TAlgorithmImpl::RunDirectLoop(TPreparedExpression &form, TNumber &result) {
         }
         case skOperator: {
             const int ai = --depth;
-            const TNumber a{isInt[ai], ints[ai], reals[ai]};
             if (step.Operator == '!') {
                 TNumber out;
-                if (!ApplyToPlain(step.Operator, TNumber{true, 0, 0.0}, a, out))
+                if (!ApplyToPlain(step.Operator, TNumber{true, 0, 0.0}, at(ai), out))
                     return false;
                 push(out);
                 break;
             }
             const int bi = --depth;
             TNumber out;
-            if (!isInt[bi] && !a.isInt && ApplyToReals(step.Operator, reals[bi], a.r, out)) {
+            if (!isInt[bi] && !isInt[ai] && ApplyToReals(step.Operator, reals[bi], reals[ai], out)) {
                 push(out);
                 break;
             }
-            if (!ApplyToPlain(step.Operator, TNumber{isInt[bi], ints[bi], reals[bi]}, a, out))
+            if (!ApplyToPlain(step.Operator, at(bi), at(ai), out))
                 return false;
             push(out);
             break;
@@ -711,9 +714,7 @@ bool TAlgorithmImpl::RunDirectLoop(TPreparedExpression &form, TNumber &result) {
     // Counted only once the whole program ran here: one given up is run again by the general steps.
     if (ComparisonCounter) [[unlikely]]
         CountComparisons(RelationsOf(form));
-    result.isInt = isInt[0];
-    result.i = ints[0];
-    result.r = reals[0];
+    result = at(0);
     return true;
 }
 

@@ -79,7 +79,7 @@ struct TPiece {
     int Hole = -1;
 };
 
-enum TShape : unsigned char { shLoop, shOne, shTwo };
+enum TShape : unsigned char { shLoop, shOne, shChain };
 
 struct TPreparedExpression {
     std::string Text;
@@ -96,8 +96,9 @@ struct TPreparedExpression {
     bool Plain = false;
     TOperandKind PlainResult = okNumber;
     bool Direct = false; // Plain, every hole a variable or an element (RunDirect)
-    // The program's shape where RunDirect takes it without its loop: one operand, or two
-    // operands and an operator of two (x, a mod b, b <> 0), each operand a hole or a number.
+    // The program's shape where RunDirect takes it without its stack: one operand, or a chain
+    // in which each operator of two takes the result so far and the next operand (x, a mod b,
+    // (i + j) mod 7 = 0), each operand a hole or a number.
     TShape Shape = shLoop;
     // A variable alone or plus or minus a whole number (j, j + 1): the usual coordinate.
     bool VariableAndOffset = false;

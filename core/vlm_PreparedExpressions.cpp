@@ -306,11 +306,18 @@ bool IsNumberOperand(const TPreparedExpression &form, const TStep &step) {
 
 void MarkShape(TPreparedExpression &form) {
     const std::vector<TStep> &p = form.Program;
-    if (p.size() == 1 && IsNumberOperand(form, p[0]))
+    if (p.empty() || !IsNumberOperand(form, p[0]))
+        return;
+    if (p.size() == 1) {
         form.Shape = shOne;
-    else if (p.size() == 3 && IsNumberOperand(form, p[0]) && IsNumberOperand(form, p[1]) &&
-             p[2].Kind == skOperator && p[2].Operator != '!')
-        form.Shape = shTwo;
+        return;
+    }
+    if (p.size() % 2 == 0)
+        return;
+    for (size_t k = 1; k < p.size(); k += 2)
+        if (!IsNumberOperand(form, p[k]) || p[k + 1].Kind != skOperator || p[k + 1].Operator == '!')
+            return;
+    form.Shape = shChain;
 }
 
 } // namespace
@@ -617,7 +624,8 @@ bool TAlgorithmImpl::OtherOperand(THole &hole, double &real) {
 // give the result or the error.
 bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
     if (form.Shape != shLoop) {
-        // One or two number operands and an operator: no loop, no stack.
+        // One operand, or a chain of operators each on the result so far and one operand: the
+        // result so far is three plain fields, read only where they were written.
         const auto operand = [&](const TStep &step, double &real) {
             if (step.Kind == skConstant) {
                 real = form.Constants[step.Index].AsReal();
@@ -625,23 +633,32 @@ bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
             }
             return DirectOperand(form.Holes[step.Index], real);
         };
-        double b, a;
-        if (!operand(form.Program[0], b))
+        const std::vector<TStep> &p = form.Program;
+        double real;
+        if (!operand(p[0], real))
             return false;
-        if (form.Shape == shOne) {
-            result = {false, 0, b};
-            return true;
+        bool isInt = false;
+        int64_t whole = 0;
+        for (size_t k = 1; k < p.size(); k += 2) {
+            double a;
+            if (!operand(p[k], a))
+                return false;
+            const char op = p[k + 1].Operator;
+            TNumber out;
+            if (isInt || !ApplyToReals(op, real, a, out)) {
+                const TNumber b = isInt ? TNumber{true, whole, 0.0} : TNumber{false, 0, real};
+                if (!ApplyToPlain(op, b, TNumber{false, 0, a}, out))
+                    return false;
+            }
+            isInt = out.isInt;
+            if (isInt)
+                whole = out.i;
+            else
+                real = out.r;
         }
-        if (!operand(form.Program[1], a))
-            return false;
-        const char op = form.Program[2].Operator;
-        TNumber out;
-        if (!ApplyToReals(op, b, a, out) &&
-            !ApplyToPlain(op, TNumber{false, 0, b}, TNumber{false, 0, a}, out))
-            return false;
         if (ComparisonCounter) [[unlikely]]
             CountComparisons(RelationsOf(form));
-        result = out;
+        result = isInt ? TNumber{true, whole, 0.0} : TNumber{false, 0, real};
         return true;
     }
     return RunDirectLoop(form, result);

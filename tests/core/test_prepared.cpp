@@ -150,6 +150,9 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"two operands without the program's loop: a power, a constant first, a divisor turning zero",
          "y := 3; pro i od 1 do 5 opakuj začátek x := y ^ 2; z := 10 - y; b := 2 < y; napiš(x, z, b); "
          "w := i / y; napiš(w); y := y - 1; konec"},
+        {"chains of operators: a whole division inside, a relation last, a failing step midway",
+         "y := 7; pro i od 1 do 5 opakuj začátek x := y div 2 * 3 mod 4; b := y - 1 = i + 0; "
+         "napiš(x, b, (i + y) mod 7 = 0); napiš(i * 2 / (y - 3) ^ 2); y := y - 1; konec"},
         {"a for bound changed inside the loop",
          "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n); konec"},
     };

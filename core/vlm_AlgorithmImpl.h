@@ -299,6 +299,18 @@ public:
         if (!form || !form->Plain || FDepth >= MaxDepth)
             return false;
         const TVariable *slot = form->VariableAndOffset ? form->Holes[0].Slot : nullptr;
+        // A whole real within 32 bits (what arithmetic leaves in a variable) counts as its integer.
+        if (slot && slot->Val.IsReal() && slot->Val.AsReal() >= INT32_MIN &&
+            slot->Val.AsReal() <= INT32_MAX &&
+            slot->Val.AsReal() == static_cast<double>(static_cast<int32_t>(slot->Val.AsReal()))) {
+            const int64_t sum = static_cast<int64_t>(static_cast<int32_t>(slot->Val.AsReal())) + form->Offset;
+            if (sum >= INT32_MIN && sum <= INT32_MAX) {
+                if (FDepth >= FPeakDepth)
+                    FPeakDepth = FDepth + 1;
+                coordinate = static_cast<int32_t>(sum);
+                return true;
+            }
+        }
         if (slot && slot->Val.IsInteger()) {
             // Within 32 bits the evaluator's real sum is exact: the integer sum is the same number.
             const int64_t variable = slot->Val.AsInteger();
@@ -316,7 +328,9 @@ public:
     bool OtherCoordinate(const TPreparedExpression *form, int32_t &coordinate);
     [[gnu::noinline]] bool ProgramCoordinate(const TPreparedExpression *form, int32_t &coordinate);
     bool DirectOperand(THole &hole, double &real);
+    [[gnu::noinline]] bool OtherOperand(THole &hole, double &real);
     bool RunDirect(TPreparedExpression &form, TNumber &result);
+    [[gnu::noinline]] bool RunDirectLoop(TPreparedExpression &form, TNumber &result);
     // A condition's truth straight from the stores; false where Evaluate must give it.
     bool DirectTruth(TPreparedExpression *form, bool &truth);
     Value Rebuilt(TPreparedExpression &form, size_t fetched);
@@ -350,6 +364,8 @@ public:
     // The variable of the name when there is one (the reference is then character access).
     // Both answer from what the reference remembers inline: they lie on every element's path.
     TVariable *ShadowingVariable(TElementName &element, const std::string &name) {
+        if (element.Scalar)
+            return element.Scalar;
         return element.VariablesChecked == FVariables.size() ? nullptr : FindShadowingVariable(element, name);
     }
     TArrayStore *ArrayOf(TElementName &element, bool create) {

@@ -599,7 +599,10 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
             // keep that order); its record belongs to the loop's line all the same.
             if (FRecording) [[unlikely]]
                 FHistory->ChangesBelongTo(LineOfPosition(c.Position));
-            AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
+            if (e.Target && !FLiteralOnly && !e.Target->Val.IsText() && !VariableEventsWanted())
+                e.Target->Val.SetInteger(counter); // what AssignVariable does when nobody listens
+            else
+                AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
             if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
                 return false;
             if (!AnnounceCommand(c.Position))

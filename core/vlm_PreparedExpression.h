@@ -19,13 +19,15 @@ struct TPreparedExpression;
 struct TArrayStore;
 
 // What an element reference remembers of its name for the rest of the pass: the upper-case
-// name, the store of its elements once there is one, and how many variables there were when
-// no variable of the name was found (a variable of the name, made at any time, turns the
-// reference into character access; variables are never removed during a pass).
+// name, the store of its elements once there is one, how many variables there were when no
+// variable of the name was found, and that variable once it was (a variable of the name,
+// made at any time, turns the reference into character access; variables are never removed
+// during a pass, so it stays).
 struct TElementName {
     std::string Upper;
     TArrayStore *Array = nullptr;
     size_t VariablesChecked = static_cast<size_t>(-1);
+    TVariable *Scalar = nullptr;
 };
 
 // One part of an argument or coordinate list: its text and the source position of its
@@ -77,6 +79,8 @@ struct TPiece {
     int Hole = -1;
 };
 
+enum TShape : unsigned char { shLoop, shOne, shChain };
+
 struct TPreparedExpression {
     std::string Text;
     int Reference = 0;
@@ -92,6 +96,10 @@ struct TPreparedExpression {
     bool Plain = false;
     TOperandKind PlainResult = okNumber;
     bool Direct = false; // Plain, every hole a variable or an element (RunDirect)
+    // The program's shape where RunDirect takes it without its stack: one operand, or a chain
+    // in which each operator of two takes the result so far and the next operand (x, a mod b,
+    // (i + j) mod 7 = 0), each operand a hole or a number.
+    TShape Shape = shLoop;
     // A variable alone or plus or minus a whole number (j, j + 1): the usual coordinate.
     bool VariableAndOffset = false;
     int32_t Offset = 0;

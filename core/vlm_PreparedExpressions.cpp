@@ -299,6 +299,27 @@ void MarkVariableAndOffset(TPreparedExpression &form) {
     form.Offset = static_cast<int32_t>(sign * offset.AsReal());
 }
 
+// Whether a step pushes a number without an operator: a hole, or a constant that is a number.
+bool IsNumberOperand(const TPreparedExpression &form, const TStep &step) {
+    return step.Kind == skHole || (step.Kind == skConstant && form.Constants[step.Index].IsReal());
+}
+
+void MarkShape(TPreparedExpression &form) {
+    const std::vector<TStep> &p = form.Program;
+    if (p.empty() || !IsNumberOperand(form, p[0]))
+        return;
+    if (p.size() == 1) {
+        form.Shape = shOne;
+        return;
+    }
+    if (p.size() % 2 == 0)
+        return;
+    for (size_t k = 1; k < p.size(); k += 2)
+        if (!IsNumberOperand(form, p[k]) || p[k + 1].Kind != skOperator || p[k + 1].Operator == '!')
+            return;
+    form.Shape = shChain;
+}
+
 } // namespace
 
 void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
@@ -363,6 +384,7 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
         TProgramBuilder(form).Build();
         MarkPlain(form);
         MarkVariableAndOffset(form);
+        MarkShape(form);
         form.VariablesOnly = std::all_of(form.Holes.begin(), form.Holes.end(),
                                          [](const THole &hole) { return hole.Kind == hlVariable; });
         form.Direct = form.Plain && std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
@@ -542,6 +564,16 @@ inline bool ApplyToReals(char op, double b, double a, TNumber &result) {
 // changed, where it is no plain number yet (a variable not found before, an element missing,
 // an outlier, a text, a scalar of the array's name): the general steps then fetch it.
 bool TAlgorithmImpl::DirectOperand(THole &hole, double &real) {
+    if (hole.Kind == hlVariable && hole.Slot && !hole.Sign && hole.Slot->Val.IsReal()) {
+        // The commonest operand, a variable holding a real: inline.
+        const double r = hole.Slot->Val.AsReal();
+        real = r != 0 && IsSmallWhole(r) ? r : RealOfRealText(hole.Slot->Val);
+        return true;
+    }
+    return OtherOperand(hole, real);
+}
+
+bool TAlgorithmImpl::OtherOperand(THole &hole, double &real) {
     if (hole.Kind == hlVariable) {
         if (!hole.Slot)
             return false;
@@ -591,34 +623,107 @@ bool TAlgorithmImpl::DirectOperand(THole &hole, double &real) {
 // way, it gives up with nothing changed, and the general steps fetch every hole in order and
 // give the result or the error.
 bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
-    TNumber stack[MaxPlainDepth]; // not cleared: this lies on the path of most evaluations
+    if (form.Shape != shLoop) {
+        // One operand, or a chain of operators each on the result so far and one operand: the
+        // result so far is three plain fields, read only where they were written.
+        const auto operand = [&](const TStep &step, double &real) {
+            if (step.Kind == skConstant) {
+                real = form.Constants[step.Index].AsReal();
+                return true;
+            }
+            return DirectOperand(form.Holes[step.Index], real);
+        };
+        const std::vector<TStep> &p = form.Program;
+        double real;
+        if (!operand(p[0], real))
+            return false;
+        bool isInt = false;
+        int64_t whole = 0;
+        for (size_t k = 1; k < p.size(); k += 2) {
+            double a;
+            if (!operand(p[k], a))
+                return false;
+            const char op = p[k + 1].Operator;
+            TNumber out;
+            if (isInt || !ApplyToReals(op, real, a, out)) {
+                const TNumber b = isInt ? TNumber{true, whole, 0.0} : TNumber{false, 0, real};
+                if (!ApplyToPlain(op, b, TNumber{false, 0, a}, out))
+                    return false;
+            }
+            isInt = out.isInt;
+            if (isInt)
+                whole = out.i;
+            else
+                real = out.r;
+        }
+        if (ComparisonCounter) [[unlikely]]
+            CountComparisons(RelationsOf(form));
+        result = isInt ? TNumber{true, whole, 0.0} : TNumber{false, 0, real};
+        return true;
+    }
+    return RunDirectLoop(form, result);
+}
+
+// RunDirect's program of any shape, out of line: its stack would make every call pay for its frame.
+bool TAlgorithmImpl::RunDirectLoop(TPreparedExpression &form, TNumber &result) {
+    // The stack as three arrays, each field written and read on its own: copying a whole
+    // TNumber right after its fields were written stalls on the store forwarding, which cost
+    // more than all the arithmetic. Not cleared: this lies on the path of most evaluations.
+    double reals[MaxPlainDepth];
+    int64_t ints[MaxPlainDepth];
+    bool isInt[MaxPlainDepth];
     int depth = 0;
+    const auto push = [&](const TNumber &n) {
+        isInt[depth] = n.isInt;
+        ints[depth] = n.i;
+        reals[depth] = n.r;
+        ++depth;
+    };
+    // An entry as a number, each field read only where it was written.
+    const auto at = [&](int k) {
+        return isInt[k] ? TNumber{true, ints[k], 0.0} : TNumber{false, 0, reals[k]};
+    };
     for (const TStep &step : form.Program) {
         switch (step.Kind) {
         case skConstant: {
             const Value &constant = form.Constants[step.Index];
-            if (constant.IsReal())
-                stack[depth++] = {false, 0, constant.AsReal()};
-            else
-                stack[depth++] = {true, constant.AsBoolean(), 0.0};
+            if (constant.IsReal()) {
+                isInt[depth] = false;
+                reals[depth] = constant.AsReal();
+            } else {
+                isInt[depth] = true;
+                ints[depth] = constant.AsBoolean();
+            }
+            ++depth;
             break;
         }
         case skHole: {
             double real;
             if (!DirectOperand(form.Holes[step.Index], real))
                 return false;
-            stack[depth++] = {false, 0, real};
+            isInt[depth] = false;
+            reals[depth] = real;
+            ++depth;
             break;
         }
         case skOperator: {
-            const TNumber a = stack[--depth];
-            const TNumber b = step.Operator == '!' ? TNumber{true, 0, 0.0} : stack[--depth];
-            if (!b.isInt && !a.isInt && ApplyToReals(step.Operator, b.r, a.r, stack[depth])) {
-                ++depth;
+            const int ai = --depth;
+            if (step.Operator == '!') {
+                TNumber out;
+                if (!ApplyToPlain(step.Operator, TNumber{true, 0, 0.0}, at(ai), out))
+                    return false;
+                push(out);
                 break;
             }
-            if (!ApplyToPlain(step.Operator, b, a, stack[depth++]))
+            const int bi = --depth;
+            TNumber out;
+            if (!isInt[bi] && !isInt[ai] && ApplyToReals(step.Operator, reals[bi], reals[ai], out)) {
+                push(out);
+                break;
+            }
+            if (!ApplyToPlain(step.Operator, at(bi), at(ai), out))
                 return false;
+            push(out);
             break;
         }
         }
@@ -626,7 +731,7 @@ bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
     // Counted only once the whole program ran here: one given up is run again by the general steps.
     if (ComparisonCounter) [[unlikely]]
         CountComparisons(RelationsOf(form));
-    result = stack[0];
+    result = at(0);
     return true;
 }
 
@@ -665,10 +770,15 @@ Value TAlgorithmImpl::FetchHole(TPreparedExpression &form, THole &hole) {
                 coordinate = Coordinate(*this, Evaluate(prepared.Forms[0], part.Text, part.Position),
                                         hole.CoordinatesPos);
             Value value;
-            if (!ShadowingVariable(hole.Element, hole.Name))
-                if (TArrayStore *array = ArrayOf(hole.Element, false))
-                    if (array->One.Find(coordinate, value))
-                        return value;
+            if (const TVariable *scalar = ShadowingVariable(hole.Element, hole.Name)) {
+                // A character of a text, t[i]: no list, no copy of the text.
+                if (scalar->Val.IsText() && coordinate >= 1 &&
+                    static_cast<size_t>(coordinate) <= scalar->Val.AsText().size())
+                    return Value(std::string(1, scalar->Val.AsText()[coordinate - 1]));
+            } else if (TArrayStore *array = ArrayOf(hole.Element, false)) {
+                if (array->One.Find(coordinate, value))
+                    return value;
+            }
             FindElement(hole.Element, hole.Name, {coordinate}, hole.CoordinatesPos, prMustExist, vfStored,
                         value);
             return value;

@@ -182,7 +182,7 @@ TVariable *TAlgorithmImpl::FindShadowingVariable(TElementName &element, const st
         element.Upper = UpperCase1250(name);
     auto scalar = FVariables.find(element.Upper);
     if (scalar != FVariables.end())
-        return &scalar->second;
+        return element.Scalar = &scalar->second;
     element.VariablesChecked = FVariables.size();
     return nullptr;
 }
@@ -264,7 +264,9 @@ bool TAlgorithmImpl::FindElement(TElementName &element, const std::string &name,
                                  const TArrayOfInteger &coords, int position, TPresence presence,
                                  TValueForm form, Value &value) {
     if (TVariable *scalar = ShadowingVariable(element, name)) {
-        const std::string text = ValueToText(scalar->Val);
+        // A text is read where it is; anything else is read from its text.
+        const std::string shown = scalar->Val.IsText() ? std::string() : ValueToText(scalar->Val);
+        const std::string &text = scalar->Val.IsText() ? scalar->Val.AsText() : shown;
         const size_t index = CharacterIndex(*this, text, coords, position);
         value = Quoted(Value(std::string(1, text[index])), form);
         return true;

@@ -144,6 +144,15 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"direct whole division and remainder: signs, reals that are not whole, beyond 2^53",
          "x := 7; pro k od 1 do 3 opakuj začátek napiš(x mod 3, x div 3, x mod -3, x div -3, 0 - x mod 3, "
          "x mod 2.5, x div 2.5, x * 9007199254740993 mod 10, 1 / x mod 1); x := 0.5 - x; konec"},
+        {"character access in a loop: a text, a number, past the end, a character written",
+         "t := 'abc'; x := 405; pro i od 1 do 4 opakuj začátek napiš(t[i mod 3 + 1] + x[i mod 3 + 1]); "
+         "jestliže i = 2 pak t[1] := 'z'; jestliže i = 3 pak t := 'q'; konec"},
+        {"two operands without the program's loop: a power, a constant first, a divisor turning zero",
+         "y := 3; pro i od 1 do 5 opakuj začátek x := y ^ 2; z := 10 - y; b := 2 < y; napiš(x, z, b); "
+         "w := i / y; napiš(w); y := y - 1; konec"},
+        {"chains of operators: a whole division inside, a relation last, a failing step midway",
+         "y := 7; pro i od 1 do 5 opakuj začátek x := y div 2 * 3 mod 4; b := y - 1 = i + 0; "
+         "napiš(x, b, (i + y) mod 7 = 0); napiš(i * 2 / (y - 3) ^ 2); y := y - 1; konec"},
         {"a for bound changed inside the loop",
          "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n); konec"},
     };

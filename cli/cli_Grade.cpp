@@ -56,7 +56,7 @@ std::string LeftOutReason(const TLeftOut &left) {
     case lrEmptyFolder:
         return "a folder without files";
     case lrTooDeep:
-        return "a folder more than four levels down";
+        return "a folder deeper than three folders inside a student's folder";
     }
     return "";
 }

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int DeepestLevel = 3; // below the student's folder: four levels of files in all
+constexpr int DeepestLevel = 3; // folders inside a student's folder that are read
 
 bool IsAlgorithmName(const fs::path &path) {
     return LowerCase1250(path.extension().string()) == ".vlm";

@@ -3,7 +3,7 @@
 // graded, and every other entry with the reason it is left out.
 //
 // A student is a file at the top of the folder ("novak.vlm") or a folder ("novak/", its .vlm
-// files at any depth up to four levels); both of one name are the same student. A name with a
+// files also in up to three folders inside it); both of one name are the same student. A name with a
 // resubmission number, "novak (2).vlm", belongs to the student without it. Of a student's
 // files the latest is graded, by this order:
 //   1. the higher resubmission number ("(2)" after none, "(10)" after "(9)"; none counts as 1);
@@ -24,7 +24,7 @@ enum TLeftOutReason {
     lrSocket,
     lrNotRegular, // anything else that is not a regular file
     lrEmptyFolder,
-    lrTooDeep // a folder more than four levels down
+    lrTooDeep // a fourth folder inside a student's folder: not read
 };
 
 struct TSubmissionFile {

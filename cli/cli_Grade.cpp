@@ -157,7 +157,9 @@ int GradeSubmissions(const TCliOptions &options) {
     std::vector<TNamedFile> compared;
     for (const TSubmission &s : grading.Submissions)
         compared.push_back({s.Name, s.Path});
-    grading.Similar = CompareSubmissionFiles(compared, options, snNoSources).Pairs;
+    TSimilarityFindings similar = CompareSubmissionFiles(compared, options, snNoSources);
+    grading.Similar = std::move(similar.Pairs);
+    grading.SimilarPairsInAll = similar.PairsInAll;
     grading.SimilarityThreshold = options.Threshold.value_or(DefaultSimilarityThreshold);
 
     const TReportOptions report{options.Spreadsheet, ReportLanguage(options.LanguageFile)};
@@ -198,9 +200,12 @@ int GradeSubmissions(const TCliOptions &options) {
                        std::to_string(allPassed) + " passed every case";
     if (!grading.NotGraded.empty())
         last += "; " + std::to_string(grading.NotGraded.size()) + " not graded";
-    if (!grading.Similar->empty())
-        last += "; " + std::to_string(grading.Similar->size()) + " pairs alike from " +
-                PercentOf(grading.SimilarityThreshold) + " %";
+    if (grading.SimilarPairsInAll > 0)
+        last += "; " + std::to_string(grading.SimilarPairsInAll) + " pairs alike from " +
+                PercentOf(grading.SimilarityThreshold) + " %" +
+                (grading.SimilarPairsInAll > grading.Similar->size()
+                     ? " (the highest " + std::to_string(grading.Similar->size()) + " listed)"
+                     : "");
     Print(last);
     return ceOk;
 }

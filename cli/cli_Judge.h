@@ -67,6 +67,7 @@ struct TGrading {
     // grading compared them.
     std::optional<std::vector<TSimilarPair>> Similar;
     double SimilarityThreshold = DefaultSimilarityThreshold;
+    size_t SimilarPairsInAll = 0; // that reached the threshold; Similar keeps the highest
 };
 
 // What a failed case came to, in one line: "time limit: 2 s", "output line 3: expected ...".

@@ -429,7 +429,8 @@ std::string HtmlReport(const TGrading &grading, const TReportOptions &options) {
         h += "</section>\n";
     }
     if (grading.Similar) {
-        TSimilarityFindings findings{{}, *grading.Similar, grading.SimilarityThreshold};
+        TSimilarityFindings findings{
+            {}, *grading.Similar, grading.SimilarityThreshold, grading.SimilarPairsInAll};
         for (const TSubmission &s : subs)
             findings.Files.push_back({s.Name, s.Source});
         h += SimilarityHtmlSection(findings, options.Language);

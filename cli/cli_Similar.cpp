@@ -51,7 +51,7 @@ TSimilarityFindings CompareSubmissionFiles(const std::vector<TNamedFile> &files,
     similarity.Threshold = options.Threshold.value_or(DefaultSimilarityThreshold);
     similarity.Jobs = options.Jobs;
     findings.Threshold = similarity.Threshold;
-    findings.Pairs = SimilarPairs(streams, similarity);
+    findings.Pairs = SimilarPairs(streams, similarity, &findings.PairsInAll);
     return findings;
 }
 
@@ -97,7 +97,10 @@ int ShowSimilarSubmissions(const TCliOptions &options) {
         return ceUsage;
     for (const std::string &line : SimilarityLines(findings))
         Print(line);
-    Print(std::to_string(files.size()) + " submissions compared, " + std::to_string(findings.Pairs.size()) +
-          " pairs from " + PercentOf(findings.Threshold) + " %");
+    Print(std::to_string(files.size()) + " submissions compared, " + std::to_string(findings.PairsInAll) +
+          " pairs from " + PercentOf(findings.Threshold) + " %" +
+          (findings.PairsInAll > findings.Pairs.size()
+               ? "; the highest " + std::to_string(findings.Pairs.size()) + " listed"
+               : ""));
     return ceOk;
 }

@@ -127,20 +127,33 @@ std::string SimilarityHtmlSection(const TSimilarityFindings &findings, TReportLa
                     Html(Filled(t(ctSimilarIntro), threshold)) + "</p>\n";
     if (findings.Pairs.empty())
         return h + "<p class=\"none\">" + Html(Filled(t(ctNoSimilarPair), threshold)) + "</p>\n</section>\n";
+    if (findings.PairsInAll > findings.Pairs.size())
+        h += "<p>" +
+             Html(Filled(t(ctHighestListed), std::to_string(findings.PairsInAll),
+                         std::to_string(findings.Pairs.size()))) +
+             "</p>\n";
     h += "<table class=\"pairs\"><thead><tr><th>" + t(ctScore) + "</th><th>" + t(ctFirst) + "</th><th>" +
          t(ctSecond) + "</th><th>" + t(ctSharedTokens) + "</th><th>" + t(ctFragments) +
          "</th></tr></thead><tbody>\n";
     for (size_t i = 0; i < findings.Pairs.size(); ++i) {
         const TSimilarPair &p = findings.Pairs[i];
-        h += "<tr><td class=\"num\"><a href=\"#pair" + std::to_string(i + 1) + "\">" + PercentOf(p.Score) +
-             " %</a></td><td>" + Html(findings.Files[p.First].Name) + "</td><td>" +
+        const std::string score = PercentOf(p.Score) + " %";
+        h += "<tr><td class=\"num\">" +
+             (i < SideBySidePairs ? "<a href=\"#pair" + std::to_string(i + 1) + "\">" + score + "</a>"
+                                  : score) +
+             "</td><td>" + Html(findings.Files[p.First].Name) + "</td><td>" +
              Html(findings.Files[p.Second].Name) + "</td><td class=\"num\">" +
              std::to_string(p.SharedTokens) + " / " + std::to_string(p.FirstTokens) + ", " +
              std::to_string(p.SecondTokens) + "</td><td class=\"num\">" + std::to_string(p.Fragments.size()) +
              "</td></tr>\n";
     }
     h += "</tbody></table>\n<p>" + t(ctSharedLit) + "</p>\n";
-    for (size_t i = 0; i < findings.Pairs.size(); ++i) {
+    if (findings.Pairs.size() > SideBySidePairs)
+        h += "<p>" +
+             Html(Filled(t(ctFirstPairsShown), std::to_string(SideBySidePairs),
+                         std::to_string(findings.Pairs.size()))) +
+             "</p>\n";
+    for (size_t i = 0; i < findings.Pairs.size() && i < SideBySidePairs; ++i) {
         const TSimilarPair &p = findings.Pairs[i];
         const TComparedFile &a = findings.Files[p.First], &b = findings.Files[p.Second];
         if (a.Source.empty() && b.Source.empty())

@@ -20,7 +20,12 @@ struct TSimilarityFindings {
     std::vector<TComparedFile> Files;
     std::vector<TSimilarPair> Pairs; // indexes into Files, the highest score first
     double Threshold = DefaultSimilarityThreshold;
+    size_t PairsInAll = 0; // that reached the threshold; more than Pairs when they were too many
 };
+
+// The pairs shown side by side, the highest first; the table lists every pair. A class of
+// many copies of one model solution would otherwise give a page of hundreds of megabytes.
+constexpr size_t SideBySidePairs = 100;
 
 std::string PercentOf(double score);
 

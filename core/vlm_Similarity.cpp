@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iterator>
+#include <mutex>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -130,7 +133,7 @@ TSimilarPair CompareStreams(const TTokenStream &first, const TTokenStream &secon
 }
 
 std::vector<TSimilarPair> SimilarPairs(const std::vector<TTokenStream> &streams,
-                                       const TSimilarityOptions &options) {
+                                       const TSimilarityOptions &options, size_t *atThreshold) {
     const size_t n = streams.size();
     const unsigned jobs = options.Jobs ? options.Jobs : std::max(1u, std::thread::hardware_concurrency());
     const size_t run = std::max<size_t>(options.ShortestRun, 1);
@@ -148,42 +151,51 @@ std::vector<TSimilarPair> SimilarPairs(const std::vector<TTokenStream> &streams,
     // tokens tiles can cover are at most `run` times the runs the pair can pair off: a pair
     // below the threshold by that bound is not tiled. One row of counts at a time, so a class
     // of thousands needs no table of all pairs.
-    std::vector<std::vector<size_t>> partners(n);
+    // Rows are counted and tiled one at a time; only pairs at the threshold are kept, and of
+    // them the highest MostPairs, so a class of thousands of copies stays within memory.
+    const auto higher = [](const TSimilarPair &x, const TSimilarPair &y) {
+        return std::tie(y.Score, x.First, x.Second) < std::tie(x.Score, y.First, y.Second);
+    };
+    std::vector<TSimilarPair> pairs;
+    size_t reaching = 0;
+    std::mutex kept;
     ParallelFor(n, jobs, [&](size_t i) {
+        if (streams[i].Tokens.size() < options.ShortestProgram)
+            return;
         std::vector<uint32_t> shared(n, 0);
         for (const auto &[hash, count] : indexes[i].Distinct)
             for (const auto &[j, times] : holders.at(hash))
                 if (j > i)
                     shared[j] += std::min(count, times);
+        std::vector<TSimilarPair> row;
         for (size_t j = i + 1; j < n; ++j) {
-            if (streams[i].Tokens.size() < options.ShortestProgram ||
-                streams[j].Tokens.size() < options.ShortestProgram)
+            if (streams[j].Tokens.size() < options.ShortestProgram)
                 continue;
             const double covered = static_cast<double>(shared[j]) * static_cast<double>(run);
             const double needed = options.Threshold *
                                   static_cast<double>(streams[i].Tokens.size() + streams[j].Tokens.size()) /
                                   2;
-            if ((shared[j] > 0 || options.Threshold <= 0) && covered >= needed)
-                partners[i].push_back(j);
+            if ((shared[j] == 0 && options.Threshold > 0) || covered < needed)
+                continue;
+            TSimilarPair p = Tile(streams[i], indexes[i], streams[j], indexes[j], run);
+            if (p.Score < options.Threshold)
+                continue;
+            p.First = i;
+            p.Second = j;
+            row.push_back(std::move(p));
+        }
+        std::lock_guard lock(kept);
+        reaching += row.size();
+        std::move(row.begin(), row.end(), std::back_inserter(pairs));
+        if (options.MostPairs && pairs.size() > 2 * options.MostPairs) {
+            std::sort(pairs.begin(), pairs.end(), higher);
+            pairs.resize(options.MostPairs);
         }
     });
-    std::vector<std::pair<size_t, size_t>> candidates;
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j : partners[i])
-            candidates.emplace_back(i, j);
-
-    std::vector<TSimilarPair> scored(candidates.size());
-    ParallelFor(candidates.size(), jobs, [&](size_t c) {
-        const auto [i, j] = candidates[c];
-        scored[c] = Tile(streams[i], indexes[i], streams[j], indexes[j], run);
-        scored[c].First = i;
-        scored[c].Second = j;
-    });
-    std::vector<TSimilarPair> pairs;
-    for (TSimilarPair &p : scored)
-        if (p.Score >= options.Threshold)
-            pairs.push_back(std::move(p));
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const TSimilarPair &x, const TSimilarPair &y) { return x.Score > y.Score; });
+    std::sort(pairs.begin(), pairs.end(), higher);
+    if (options.MostPairs && pairs.size() > options.MostPairs)
+        pairs.resize(options.MostPairs);
+    if (atThreshold)
+        *atThreshold = reaching;
     return pairs;
 }

@@ -40,16 +40,22 @@ constexpr size_t DefaultShortestRun = 8;
 // numbers, write their sum") has one way to write it, and every pair would look copied.
 constexpr size_t DefaultShortestProgram = 40;
 
+constexpr size_t DefaultMostPairs = 1000;
+
 struct TSimilarityOptions {
     double Threshold = DefaultSimilarityThreshold;
     size_t ShortestRun = DefaultShortestRun;
     size_t ShortestProgram = DefaultShortestProgram;
     unsigned Jobs = 0; // threads; 0: one per core
+    // The most pairs kept, the highest; 0: all. A class of many copies has pairs by the
+    // hundred thousand, more than anyone reads and than memory should hold.
+    size_t MostPairs = DefaultMostPairs;
 };
 
-// The pairs scoring at least the threshold, the highest first (equal scores in index order).
+// The pairs scoring at least the threshold, the highest first (equal scores in index order),
+// at most options.MostPairs of them; `atThreshold` learns how many reached it in all.
 std::vector<TSimilarPair> SimilarPairs(const std::vector<TTokenStream> &streams,
-                                       const TSimilarityOptions &options = {});
+                                       const TSimilarityOptions &options = {}, size_t *atThreshold = nullptr);
 
 // One pair scored, whatever its score.
 TSimilarPair CompareStreams(const TTokenStream &first, const TTokenStream &second,

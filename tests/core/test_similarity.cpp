@@ -75,6 +75,19 @@ TEST(Similarity, EveryCopyPairRanksAboveEveryIndependentPairWithTheThresholdBetw
     EXPECT_EQ(10u, listed.size());
     for (const TSimilarPair &p : listed)
         EXPECT_TRUE(IsCopy(c.Names[p.First]) && IsCopy(c.Names[p.Second]));
+
+    // Too many pairs: the highest are kept, and the count in all is told.
+    TSimilarityOptions few;
+    few.MostPairs = 3;
+    few.Jobs = 3;
+    size_t inAll = 0;
+    const std::vector<TSimilarPair> kept = SimilarPairs(c.Streams, few, &inAll);
+    EXPECT_EQ(10u, inAll);
+    ASSERT_EQ(3u, kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(listed[i].First, kept[i].First);
+        EXPECT_EQ(listed[i].Second, kept[i].Second);
+    }
 }
 
 TEST(Similarity, RenamingRelayingAndTranslatingLeaveTheSameStream) {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "cli_Cases.h"
+#include "cli_ClassList.h"
 #include "cli_Feedback.h"
 #include "cli_Files.h"
 #include "cli_Judge.h"
@@ -22,7 +23,6 @@
 #include "cli_Similar.h"
 #include "cli_Text.h"
 #include "vlm_BoundedRead.h"
-#include "vlm_ClassFolder.h"
 #include "vlm_Encoding.h"
 
 namespace {
@@ -32,56 +32,6 @@ namespace fs = std::filesystem;
 void Print(const std::string &utf8) {
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fputc('\n', stdout);
-}
-
-std::string LeftOutReason(const TLeftOut &left) {
-    switch (left.Reason) {
-    case lrEarlierSubmission:
-        return "an earlier submission of " + DisplayName(left.Student) +
-               "; graded: " + DisplayName(left.Graded);
-    case lrNotAlgorithm:
-        return "not an algorithm file (.vlm)";
-    case lrBrokenLink:
-        return "a symbolic link that leads nowhere (or in a loop)";
-    case lrFolderNamedVlm:
-        return "a folder, not an algorithm file";
-    case lrFifo:
-        return "a FIFO, not an algorithm file";
-    case lrDevice:
-        return "a device, not an algorithm file";
-    case lrSocket:
-        return "a socket, not an algorithm file";
-    case lrNotRegular:
-        return "not a regular file";
-    case lrEmptyFolder:
-        return "a folder without files";
-    case lrTooDeep:
-        return "a folder deeper than three folders inside a student's folder";
-    }
-    return "";
-}
-
-// The students of the folder: the latest file of each to grade, the rest listed with why not.
-bool ListFolder(const std::string &folder, TGrading &grading) {
-    TClassFolder students;
-    if (!ReadClassFolder(folder, students))
-        return false;
-    for (const TStudentWork &work : students.Students) {
-        TSubmission s;
-        s.Name = DisplayName(work.Latest().Name);
-        s.Path = work.Latest().Path;
-        s.Student = DisplayName(work.Student);
-        for (size_t i = 0; i + 1 < work.Files.size(); ++i)
-            s.Earlier.push_back(DisplayName(work.Files[i].Name));
-        grading.Submissions.push_back(std::move(s));
-    }
-    for (const TLeftOut &left : students.LeftOut)
-        grading.NotGraded.push_back({DisplayName(left.Name), LeftOutReason(left)});
-    std::sort(grading.Submissions.begin(), grading.Submissions.end(),
-              [](const TSubmission &a, const TSubmission &b) { return CzechLess(a.Name, b.Name); });
-    std::sort(grading.NotGraded.begin(), grading.NotGraded.end(),
-              [](const TNotGraded &a, const TNotGraded &b) { return CzechLess(a.Name, b.Name); });
-    return true;
 }
 
 // The source for the reports, as UTF-8, cut to a size a page can carry.
@@ -108,7 +58,7 @@ int GradeSubmissions(const TCliOptions &options) {
     grading.Title = DisplayName(fs::path(casesFile).filename().string());
     if (!ReadCaseFile(casesFile, grading.Suite))
         return ceUsage;
-    if (!ListFolder(folder, grading)) {
+    if (!ListClass(folder, grading)) {
         std::fprintf(stderr, "%s: cannot read the folder\n", folder.c_str());
         return ceUsage;
     }
@@ -134,7 +84,10 @@ int GradeSubmissions(const TCliOptions &options) {
             return ceUsage;
         }
         feedbackFiles = FeedbackFiles(grading, options.FeedbackDir);
-        if (!CheckOutputs(feedbackFiles, inputs))
+        // A page may not take the place of an input or of a report either.
+        std::vector<std::string> all = outputs;
+        all.insert(all.end(), feedbackFiles.begin(), feedbackFiles.end());
+        if (!CheckOutputs(all, inputs))
             return ceUsage;
     }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli_Files.h"
+#include "cli_Language.h"
 #include "cli_Runner.h"
 #include "cli_Text.h"
 #include "vlm_BoundedRead.h"
@@ -66,13 +67,10 @@ int ShowSimilarSubmissions(const TCliOptions &options) {
         std::fprintf(stderr, "%s: no .vlm file in the folder\n", folder.c_str());
         return ceUsage;
     }
-    if (!options.LanguageFile.empty()) {
-        TKeyWords check;
-        if (!check.LoadFromLanguageFile(options.LanguageFile)) {
-            std::fprintf(stderr, "%s: cannot read the language file\n", options.LanguageFile.c_str());
-            return ceUsage;
-        }
-    }
+    // Read once here to tell a missing file and the words it gives that are not taken.
+    TKeyWords words;
+    if (!options.LanguageFile.empty() && !LoadLanguageWords(options.LanguageFile, words))
+        return ceUsage;
     std::vector<TNamedFile> files;
     std::vector<std::string> inputs;
     for (const TStudentWork &s : students.Students) {

@@ -149,6 +149,12 @@ TEST_F(ClassTools, AFeedbackFolderInsideTheSubmissionsIsRefusedBeforeAnyRun) {
     EXPECT_FALSE(fs::exists(Folder() / "fb"));
     WriteFile(Path("file"), "x");
     EXPECT_EQ(2, RunCli({"grade", "--feedback", Path("file"), CasesFile, Folder().string()}).Status);
+    // A report where a page will go.
+    fs::create_directories(Path("fb"));
+    const TCliResult clash = RunCli({"grade", "--html", Path("fb/statistika.html"), "--feedback", Path("fb"),
+                                     CasesFile, Folder().string()});
+    EXPECT_EQ(2, clash.Status);
+    EXPECT_NE(std::string::npos, clash.Err.find("named for two outputs")) << clash.Err;
 }
 
 } // namespace

@@ -88,9 +88,11 @@ TEST_F(ClassFolder, TheLatestByNumberThenTimeThenNameIsGradedAndTheOthersNameIt)
     for (const TLeftOut &l : c.LeftOut) {
         ASSERT_EQ(lrEarlierSubmission, l.Reason) << l.Name;
         ++earlier;
-        for (const TStudentWork &s : c.Students)
-            if (s.Student == l.Student)
+        for (const TStudentWork &s : c.Students) {
+            if (s.Student == l.Student) {
                 EXPECT_EQ(s.Latest().Name, l.Graded);
+            }
+        }
     }
     EXPECT_EQ(5u, earlier);
 }

@@ -71,6 +71,9 @@ TSimilarPair Tile(const TTokenStream &a, const TRunIndex &ia, const TTokenStream
             auto it = std::lower_bound(ib.Sorted.begin(), ib.Sorted.end(), std::make_pair(h, uint32_t{0}));
             for (; it != ib.Sorted.end() && it->first == h; ++it) {
                 const size_t j = it->second;
+                // Inside a longer run that starts one token earlier: that run is the one to tile.
+                if (i > 0 && j > 0 && A[i - 1] == B[j - 1] && !markedA[i - 1] && !markedB[j - 1])
+                    continue;
                 size_t length = 0;
                 while (i + length < A.size() && j + length < B.size() && A[i + length] == B[j + length] &&
                        !markedA[i + length] && !markedB[j + length])

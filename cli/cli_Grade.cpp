@@ -1,7 +1,9 @@
-// Every entry of the folder is accounted for: a .vlm file is graded, and anything else (a
-// folder, a file that is not an algorithm, a FIFO, a device or a broken link named .vlm, files
-// inside per-student folders) is listed as not graded with its reason. The reports' paths are
-// checked before the first run, so a wrong path costs no grading.
+// Every entry of the folder is accounted for: the latest file of each student is graded (a
+// student is a file or a folder of files, vlm_ClassFolder), and anything else (an earlier
+// submission, a file that is not an algorithm, a FIFO, a device or a broken link named .vlm)
+// is listed as not graded with its reason. The reports' paths and the feedback folder are
+// checked before the first run, so a wrong path costs no grading. The graded submissions are
+// compared for similarity hints, listed on stdout and in the HTML report.
 
 #include "cli_Grade.h"
 
@@ -12,10 +14,13 @@
 #include <unistd.h>
 
 #include "cli_Cases.h"
+#include "cli_ClassList.h"
+#include "cli_Feedback.h"
 #include "cli_Files.h"
 #include "cli_Judge.h"
 #include "cli_Reports.h"
 #include "cli_Runner.h"
+#include "cli_Similar.h"
 #include "cli_Text.h"
 #include "vlm_BoundedRead.h"
 #include "vlm_Encoding.h"
@@ -27,88 +32,6 @@ namespace fs = std::filesystem;
 void Print(const std::string &utf8) {
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fputc('\n', stdout);
-}
-
-bool IsAlgorithmName(const fs::path &path) {
-    return LowerCase1250(path.extension().string()) == ".vlm";
-}
-
-// What kind of thing a .vlm entry that is not a regular file is.
-std::string NotAFileReason(const fs::path &path) {
-    std::error_code ec;
-    const fs::file_status own = fs::symlink_status(path, ec);
-    const fs::file_status target = fs::status(path, ec);
-    if (fs::is_symlink(own) && (ec || !fs::exists(target)))
-        return "a symbolic link that leads nowhere (or in a loop)";
-    if (fs::is_directory(target))
-        return "a folder, not an algorithm file";
-    if (fs::is_fifo(target))
-        return "a FIFO, not an algorithm file";
-    if (fs::is_character_file(target) || fs::is_block_file(target))
-        return "a device, not an algorithm file";
-    if (fs::is_socket(target))
-        return "a socket, not an algorithm file";
-    return "not a regular file";
-}
-
-// The files inside a per-student folder (a few levels deep), each listed as not graded.
-void ListInsideFolder(const fs::path &folder, const std::string &shown, std::vector<TNotGraded> &notGraded) {
-    std::error_code ec;
-    size_t listed = 0;
-    bool any = false;
-    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        if (it.depth() > 3) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        std::error_code typeError;
-        if (it->is_directory(typeError))
-            continue;
-        any = true;
-        if (++listed > 200)
-            break;
-        const std::string inner = DisplayName(fs::relative(it->path(), folder, typeError).string());
-        notGraded.push_back(
-            {shown + "/" + inner, IsAlgorithmName(it->path())
-                                      ? "inside a per-student folder (not graded yet)"
-                                      : "inside a per-student folder, not an algorithm file"});
-    }
-    if (!any)
-        notGraded.push_back({shown + "/", "a folder without files"});
-}
-
-// The entries of the folder: submissions to grade and what is left out.
-bool ListFolder(const std::string &folder, TGrading &grading) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec)
-        return false;
-    for (const fs::directory_entry &entry : it) {
-        const fs::path &path = entry.path();
-        const std::string name = DisplayName(path.filename().string());
-        std::error_code typeError;
-        const bool regular = entry.is_regular_file(typeError);
-        if (IsAlgorithmName(path)) {
-            if (regular) {
-                TSubmission s;
-                s.Name = name;
-                s.Path = path.string();
-                grading.Submissions.push_back(std::move(s));
-            } else {
-                grading.NotGraded.push_back({name, NotAFileReason(path)});
-            }
-        } else if (entry.is_directory(typeError) && !entry.is_symlink(typeError)) {
-            ListInsideFolder(path, name, grading.NotGraded);
-        } else {
-            grading.NotGraded.push_back({name, "not an algorithm file (.vlm)"});
-        }
-    }
-    std::sort(grading.Submissions.begin(), grading.Submissions.end(),
-              [](const TSubmission &a, const TSubmission &b) { return CzechLess(a.Name, b.Name); });
-    std::sort(grading.NotGraded.begin(), grading.NotGraded.end(),
-              [](const TNotGraded &a, const TNotGraded &b) { return CzechLess(a.Name, b.Name); });
-    return true;
 }
 
 // The source for the reports, as UTF-8, cut to a size a page can carry.
@@ -135,7 +58,7 @@ int GradeSubmissions(const TCliOptions &options) {
     grading.Title = DisplayName(fs::path(casesFile).filename().string());
     if (!ReadCaseFile(casesFile, grading.Suite))
         return ceUsage;
-    if (!ListFolder(folder, grading)) {
+    if (!ListClass(folder, grading)) {
         std::fprintf(stderr, "%s: cannot read the folder\n", folder.c_str());
         return ceUsage;
     }
@@ -153,6 +76,20 @@ int GradeSubmissions(const TCliOptions &options) {
         inputs.push_back(s.Path);
     if (!CheckOutputs(outputs, inputs))
         return ceUsage;
+    std::vector<std::string> feedbackFiles;
+    if (!options.FeedbackDir.empty()) {
+        const std::string problem = PrepareFeedbackFolder(options.FeedbackDir, folder);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "%s: %s\n", options.FeedbackDir.c_str(), problem.c_str());
+            return ceUsage;
+        }
+        feedbackFiles = FeedbackFiles(grading, options.FeedbackDir);
+        // A page may not take the place of an input or of a report either.
+        std::vector<std::string> all = outputs;
+        all.insert(all.end(), feedbackFiles.begin(), feedbackFiles.end());
+        if (!CheckOutputs(all, inputs))
+            return ceUsage;
+    }
 
     TJudgeOptions judge;
     judge.RunOptions = ChildRunOptions(options);
@@ -170,12 +107,22 @@ int GradeSubmissions(const TCliOptions &options) {
         std::fputs("\r\033[K", stderr);
     if (!options.HtmlFile.empty())
         ReadSources(grading);
+    std::vector<TNamedFile> compared;
+    for (const TSubmission &s : grading.Submissions)
+        compared.push_back({s.Name, s.Path});
+    TSimilarityFindings similar = CompareSubmissionFiles(compared, options, snNoSources);
+    grading.Similar = std::move(similar.Pairs);
+    grading.SimilarPairsInAll = similar.PairsInAll;
+    grading.SimilarityThreshold = options.Threshold.value_or(DefaultSimilarityThreshold);
 
     const TReportOptions report{options.Spreadsheet, ReportLanguage(options.LanguageFile)};
     if ((!options.CsvFile.empty() && !WriteFileAtomically(options.CsvFile, CsvReport(grading, report))) ||
         (!options.HtmlFile.empty() && !WriteFileAtomically(options.HtmlFile, HtmlReport(grading, report))) ||
         (!options.JunitFile.empty() && !WriteFileAtomically(options.JunitFile, JunitReport(grading))))
         return ceUsage;
+    for (size_t i = 0; i < feedbackFiles.size(); ++i)
+        if (!WriteFileAtomically(feedbackFiles[i], FeedbackPage(grading, i, report.Language)))
+            return ceUsage;
 
     const TTestSuite &suite = grading.Suite;
     const size_t count = suite.Cases.size();
@@ -196,10 +143,22 @@ int GradeSubmissions(const TCliOptions &options) {
     }
     for (const TNotGraded &n : grading.NotGraded)
         Print(Visible(n.Name) + ": not graded: " + n.Reason);
+    TSimilarityFindings findings;
+    for (const TSubmission &s : grading.Submissions)
+        findings.Files.push_back({s.Name, ""});
+    findings.Pairs = *grading.Similar;
+    for (const std::string &line : SimilarityLines(findings))
+        Print("similar: " + line);
     std::string last = std::to_string(grading.Submissions.size()) + " submissions, " +
                        std::to_string(allPassed) + " passed every case";
     if (!grading.NotGraded.empty())
         last += "; " + std::to_string(grading.NotGraded.size()) + " not graded";
+    if (grading.SimilarPairsInAll > 0)
+        last += "; " + std::to_string(grading.SimilarPairsInAll) + " pairs alike from " +
+                PercentOf(grading.SimilarityThreshold) + " %" +
+                (grading.SimilarPairsInAll > grading.Similar->size()
+                     ? " (the highest " + std::to_string(grading.Similar->size()) + " listed)"
+                     : "");
     Print(last);
     return ceOk;
 }

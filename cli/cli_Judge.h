@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "vlm_CaseJudging.h"
+#include "vlm_Similarity.h"
 #include "vlm_TestCases.h"
 
 // What the grader keeps of a run's output for the reports; beyond it only the amount is kept.
@@ -37,6 +39,9 @@ struct TSubmission {
 
     std::string Source; // the algorithm as UTF-8, for the reports (cut at 64 KB)
 
+    std::string Student;              // whose it is: the file's name without "(N).vlm", or the folder's
+    std::vector<std::string> Earlier; // the student's earlier files, not graded, oldest first
+
     bool Compiled() const { return !Unreadable && CheckError.empty(); }
     int Passed() const;
     // The points of the cases it passed.
@@ -58,6 +63,11 @@ struct TGrading {
     TTestSuite Suite;
     std::vector<TSubmission> Submissions; // sorted by name as people sort (Czech rules)
     std::vector<TNotGraded> NotGraded;
+    // The pairs of submissions whose programs are alike (indexes into Submissions), when the
+    // grading compared them.
+    std::optional<std::vector<TSimilarPair>> Similar;
+    double SimilarityThreshold = DefaultSimilarityThreshold;
+    size_t SimilarPairsInAll = 0; // that reached the threshold; Similar keeps the highest
 };
 
 // What a failed case came to, in one line: "time limit: 2 s", "output line 3: expected ...".

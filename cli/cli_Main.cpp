@@ -14,6 +14,7 @@
 #include "cli_Output.h"
 #include "cli_Runner.h"
 #include "cli_Signals.h"
+#include "cli_Similar.h"
 #include "cli_Test.h"
 #include "vlm_BoundedRead.h"
 #include "vlm_Encoding.h"
@@ -206,6 +207,8 @@ int RunCommand(const TCliOptions &options) {
             return TestAlgorithm(options);
         case ccmGrade:
             return GradeSubmissions(options);
+        case ccmSimilar:
+            return ShowSimilarSubmissions(options);
         case ccmCases:
             return WriteStudentCopy(options);
         case ccmExport: {

@@ -14,7 +14,9 @@ const char *const CliUsage =
     "                        NAME.vlm\n"
     "  velmora-cli grade     [--code|--pseudo] [--language FILE.lng] [--csv FILE] [--html FILE]\n"
     "                        [--junit FILE] [--spreadsheet] [--jobs N] [--memory SIZE]\n"
-    "                        CASES.tests SUBMISSIONS\n"
+    "                        [--feedback DIR] [--threshold PERCENT] CASES.tests SUBMISSIONS\n"
+    "  velmora-cli similar   [--code|--pseudo] [--language FILE.lng] [--csv FILE] [--html FILE]\n"
+    "                        [--threshold PERCENT] [--jobs N] SUBMISSIONS\n"
     "  velmora-cli cases     --student CASES.tests -o OUT.tests\n"
     "  velmora-cli export    --to python|pascal|c [--code|--pseudo] [--language FILE.lng]\n"
     "                        [--seed N] [-o OUT] FILE\n"
@@ -32,6 +34,8 @@ const char *const CliUsage =
     "  test       runs every case of NAME.tests (or --tests FILE) and tells which pass\n"
     "  export     writes the algorithm as a Python, Pascal or C program (stdout without -o)\n"
     "  grade      runs every .vlm of the folder SUBMISSIONS against the cases and writes reports\n"
+    "             (a folder per student, or NAME (2).vlm: the latest of a student is graded)\n"
+    "  similar    lists the pairs of submissions whose programs are alike, the most alike first\n"
     "  cases      writes the student copy of a case file: the hidden cases left out\n"
     "  growth     runs the growth experiment of NAME.tests for every size n and prints the counts\n"
     "             (commands, comparisons, element assignments, reads, writes) and their best fit\n"
@@ -56,6 +60,10 @@ const char *const CliUsage =
     "  --csv, --html, --junit FILE   grade's reports: a table, a page, JUnit XML\n"
     "  --spreadsheet     the CSV for spreadsheets: UTF-8 with a byte order mark, semicolons\n"
     "  --jobs N          runs at once (default: one per core)\n"
+    "  --feedback DIR    grade: one HTML page per student to hand back, into DIR\n"
+    "  --threshold PERCENT  grade, similar: the similarity score from which a pair is listed\n"
+    "                    (default 80)\n"
+    "  --csv, --html FILE   similar: the pairs as a table, a page with the shared fragments\n"
     "  --student IN -o OUT  cases: write IN without its hidden cases to OUT\n"
     "  --experiment NAME growth: the experiment \"+++ growth NAME\" (default: the first)\n"
     "  --csv, --svg OUT  growth: the table as CSV, the plot as SVG (--log: logarithmic axes)\n"
@@ -66,6 +74,7 @@ const char *const CliUsage =
     "3 the check or run ended early without an error (input ended, or another failure).\n"
     "test: 0 every case passed, 1 a case failed, 2 usage error or unreadable files.\n"
     "grade: 0 the reports were written, 2 usage error or unreadable files.\n"
+    "similar: 0 compared (whether or not a pair was listed), 2 usage error or unreadable folder.\n"
     "On SIGINT or SIGTERM everything written so far is flushed, and the runs of test and grade\n"
     "end with velmora-cli.\n"
     "export: 0 written, 1 the check reported an error, 2 usage error or unreadable file,\n"
@@ -79,10 +88,10 @@ bool CommandFromName(const std::string &name, TCliCommand &command) {
         const char *Name;
         TCliCommand Command;
     } commands[] = {
-        {"check", ccmCheck},   {"run", ccmRun},       {"format", ccmFormat},    {"translate", ccmTranslate},
-        {"ini", ccmIni},       {"test", ccmTest},     {"grade", ccmGrade},      {"cases", ccmCases},
-        {"export", ccmExport}, {"growth", ccmGrowth}, {"draw", ccmDraw},        {"--help", ccmHelp},
-        {"-h", ccmHelp},       {"help", ccmHelp},     {"--version", ccmVersion}};
+        {"check", ccmCheck},   {"run", ccmRun},       {"format", ccmFormat}, {"translate", ccmTranslate},
+        {"ini", ccmIni},       {"test", ccmTest},     {"grade", ccmGrade},   {"cases", ccmCases},
+        {"export", ccmExport}, {"growth", ccmGrowth}, {"draw", ccmDraw},     {"similar", ccmSimilar},
+        {"--help", ccmHelp},   {"-h", ccmHelp},       {"help", ccmHelp},     {"--version", ccmVersion}};
     for (const auto &c : commands)
         if (name == c.Name) {
             command = c.Command;
@@ -272,6 +281,31 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
         } else if ((command == ccmTest || command == ccmGrowth) && name == "--tests") {
             if (!takeValue(options.TestsFile))
                 return false;
+        } else if (command == ccmSimilar && (name == "--csv" || name == "--html")) {
+            std::string &file = name == "--csv" ? options.CsvFile : options.HtmlFile;
+            if (!takeValue(file))
+                return false;
+            if (file.empty()) {
+                error = "option " + name + " needs a file name";
+                return false;
+            }
+        } else if (command == ccmGrade && name == "--feedback") {
+            if (!takeValue(options.FeedbackDir))
+                return false;
+            if (options.FeedbackDir.empty()) {
+                error = "option --feedback needs a folder name";
+                return false;
+            }
+        } else if ((command == ccmGrade || command == ccmSimilar) && name == "--threshold") {
+            std::string text;
+            if (!takeValue(text))
+                return false;
+            unsigned percent = 0;
+            if (!ParseUnsigned(text, percent) || percent > 100) {
+                error = "--threshold takes a percentage from 0 to 100, not '" + text + "'";
+                return false;
+            }
+            options.Threshold = percent / 100.0;
         } else if (command == ccmGrade && (name == "--csv" || name == "--html" || name == "--junit")) {
             std::string &file = name == "--csv"    ? options.CsvFile
                                 : name == "--html" ? options.HtmlFile
@@ -289,7 +323,7 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
         } else if (command == ccmCases && (name == "-o" || name == "--output")) {
             if (!takeValue(options.OutputFile))
                 return false;
-        } else if (command == ccmGrade && name == "--jobs") {
+        } else if ((command == ccmGrade || command == ccmSimilar) && name == "--jobs") {
             std::string text;
             if (!takeValue(text))
                 return false;
@@ -317,9 +351,10 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
     if (command == ccmCases)
         return true;
     if (command == ccmIni ? (n < 2 || n > 3) : command == ccmGrade ? n != 2 : n != 1) {
-        error = command == ccmIni     ? "ini takes FILE SECTION [KEY]"
-                : command == ccmGrade ? "grade takes CASES.tests and a folder of SUBMISSIONS"
-                                      : args[0] + " takes one FILE";
+        error = command == ccmIni       ? "ini takes FILE SECTION [KEY]"
+                : command == ccmGrade   ? "grade takes CASES.tests and a folder of SUBMISSIONS"
+                : command == ccmSimilar ? "similar takes one folder of SUBMISSIONS"
+                                        : args[0] + " takes one FILE";
         return false;
     }
     return true;

@@ -20,6 +20,7 @@ enum TCliCommand {
     ccmExport,
     ccmGrowth,
     ccmDraw,
+    ccmSimilar,
     ccmHelp,
     ccmVersion
 };
@@ -48,6 +49,8 @@ struct TCliOptions {
     std::vector<std::string> Operands;  // FILE, FILE SECTION [KEY] for ini, CASES SUBMISSIONS for grade
     TDrawingKind Drawing = dkFlowchart; // draw: which picture
     std::string ExportTo;               // export: python, pascal or c
+    std::string FeedbackDir;            // grade: a page per student into this folder
+    std::optional<double> Threshold;    // grade, similar: the similarity score listed (0 to 1)
 };
 
 // Fills `options` from the arguments after the program name. On a usage error returns false

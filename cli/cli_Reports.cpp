@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "cli_Diff.h"
+#include "cli_SimilarityReport.h"
 #include "cli_Text.h"
 #include "vlm_Ini.h"
 #include "vlm_Markup.h"
@@ -115,21 +116,7 @@ struct TCsv {
     char Separator;
     bool DecimalComma;
 
-    std::string Field(const std::string &raw) const {
-        std::string text = Visible(raw, lfKept);
-        // A cell a spreadsheet would take for a formula starts with an apostrophe instead.
-        if (!text.empty() && std::string("=+-@").find(text[0]) != std::string::npos)
-            text = "'" + text;
-        if (text.find_first_of(std::string("\"\r\n") + Separator) == std::string::npos)
-            return text;
-        std::string quoted = "\"";
-        for (char c : text) {
-            if (c == '"')
-                quoted += '"';
-            quoted += c;
-        }
-        return quoted + "\"";
-    }
+    std::string Field(const std::string &raw) const { return CsvField(raw, Separator); }
     std::string Number(double number) const {
         std::string text = PointsText(number);
         if (DecimalComma)
@@ -283,6 +270,22 @@ std::string Seconds(double seconds) {
 
 } // namespace
 
+std::string CsvField(const std::string &raw, char separator) {
+    std::string text = Visible(raw, lfKept);
+    // A cell a spreadsheet would take for a formula starts with an apostrophe instead.
+    if (!text.empty() && std::string("=+-@").find(text[0]) != std::string::npos)
+        text = "'" + text;
+    if (text.find_first_of(std::string("\"\r\n") + separator) == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 TReportLanguage ReportLanguage(const std::string &languageFile) {
     if (languageFile.empty())
         return rlEnglish;
@@ -424,6 +427,13 @@ std::string HtmlReport(const TGrading &grading, const TReportOptions &options) {
         if (!s.Source.empty())
             h += "<p>" + t(ftSource) + ":</p>\n" + HtmlSource(s.Source);
         h += "</section>\n";
+    }
+    if (grading.Similar) {
+        TSimilarityFindings findings{
+            {}, *grading.Similar, grading.SimilarityThreshold, grading.SimilarPairsInAll};
+        for (const TSubmission &s : subs)
+            findings.Files.push_back({s.Name, s.Source});
+        h += SimilarityHtmlSection(findings, options.Language);
     }
     return h + "</body>\n</html>\n";
 }

@@ -23,6 +23,9 @@ TReportLanguage ReportLanguage(const std::string &languageFile);
 constexpr size_t ShownLines = 100;
 constexpr size_t ShownBytes = 8 * 1024;
 
+// A CSV cell: control characters as signs, quoted when it needs it, and never a formula.
+std::string CsvField(const std::string &raw, char separator);
+
 std::string CsvReport(const TGrading &grading, const TReportOptions &options);
 std::string HtmlReport(const TGrading &grading, const TReportOptions &options);
 std::string JunitReport(const TGrading &grading);

@@ -121,13 +121,13 @@ TEST_F(GradeDefects, EveryEntryThatIsNotGradedIsListedWithItsReason) {
     fs::create_symlink("/dev/zero", Folder() / "zero.vlm");
     const TCliResult r = Grade({"--html", Path("r.html")});
     ASSERT_EQ(0, r.Status) << r.Err;
-    for (const char *line : {"anna/ukol.vlm: not graded: inside a per-student folder (not graded yet)\n",
-                             "dir.vlm: not graded: a folder, not an algorithm file\n",
-                             "loop.vlm: not graded: a symbolic link that leads nowhere (or in a loop)\n",
-                             "notes.txt: not graded: not an algorithm file (.vlm)\n",
-                             "pipe.vlm: not graded: a FIFO, not an algorithm file\n",
-                             "zero.vlm: not graded: a device, not an algorithm file\n",
-                             "1 submissions, 1 passed every case; 6 not graded\n"})
+    for (const char *line :
+         {"anna/ukol.vlm: 1 of 1 passed", "dir.vlm: not graded: a folder, not an algorithm file\n",
+          "loop.vlm: not graded: a symbolic link that leads nowhere (or in a loop)\n",
+          "notes.txt: not graded: not an algorithm file (.vlm)\n",
+          "pipe.vlm: not graded: a FIFO, not an algorithm file\n",
+          "zero.vlm: not graded: a device, not an algorithm file\n",
+          "2 submissions, 2 passed every case; 5 not graded\n"})
         EXPECT_NE(std::string::npos, r.Out.find(line)) << line << "\nin:\n" << r.Out;
     EXPECT_NE(std::string::npos, ReadFile(Path("r.html")).find("a FIFO, not an algorithm file"));
 }

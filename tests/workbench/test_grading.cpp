@@ -3,7 +3,7 @@
 // lists the rest as not graded, saves the reports without overwriting a submission, and a
 // double-click on a case's cell opens the submission with that case run in the tests panel.
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -44,7 +44,10 @@ protected:
         QAction *action = W->findChild<QAction *>(QStringLiteral("actGradeClass"));
         EXPECT_NE(action, nullptr);
         EXPECT_TRUE(Trigger(action));
-        auto *grading = W->findChild<TfrmGrading *>();
+        TfrmGrading *grading = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<TfrmGrading *>(window))
+                grading = found;
         EXPECT_NE(grading, nullptr);
         grading->ProgramFile = QStringLiteral(VELMORA_CLI);
         Prompts.OnChooseFiles = [this, grading](QFileDialog *dialog) {

@@ -21,15 +21,26 @@ QAction *InstallGradingCommand(TfrmAlgorithms &window) {
         tools->addAction(action);
     }
 
+    // A window of its own, not one kept above the main window: a submission opened from the
+    // matrix comes to the front, and the command brings the matrix back. It goes with the
+    // main window.
     auto *dialog = new QPointer<TfrmGrading>;
-    QObject::connect(action, &QObject::destroyed, [dialog] { delete dialog; });
+    QObject::connect(&window, &QObject::destroyed, [dialog] {
+        delete dialog->data();
+        delete dialog;
+    });
     QObject::connect(action, &QAction::triggered, &window, [&window, dialog] {
         if (!*dialog) {
-            *dialog = new TfrmGrading(&window);
+            *dialog = new TfrmGrading;
+            (*dialog)->setWindowIcon(window.windowIcon());
             QObject::connect(
                 *dialog, &TfrmGrading::SubmissionActivated, &window,
                 [&window](const QString &file, const QString &caseName, const QString &casesFile) {
-                    if (!window.OpenAlgorithm(file) || caseName.isEmpty())
+                    if (!window.OpenAlgorithm(file))
+                        return;
+                    window.raise();
+                    window.activateWindow();
+                    if (caseName.isEmpty())
                         return;
                     if (auto *tests = window.findChild<TAlgorithmsTests *>())
                         tests->DebugCaseFrom(window.ActiveEditor(), casesFile, caseName);

@@ -131,7 +131,7 @@ TfrmGrading::TfrmGrading(QWidget *parent) : QDialog(parent), ProgramFile(Program
     grdClass->verticalHeader()->hide();
     grdClass->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
-    btnSaveHtml = Named(new QPushButton(QString::fromUtf8("Uložit &HTML..."), this), "btnSaveHtml");
+    btnSaveHtml = Named(new QPushButton(QString::fromUtf8("Uložit H&TML..."), this), "btnSaveHtml");
     btnSaveCsv = Named(new QPushButton(QString::fromUtf8("Uložit &CSV..."), this), "btnSaveCsv");
     btnClose = Named(new QPushButton(QString::fromUtf8("Zavřít"), this), "btnClose");
 
@@ -394,6 +394,15 @@ void TfrmGrading::AddRow(const TSubmission &s) {
         grdClass->setItem(row, int(c) + 1, cell);
     }
     grdClass->setItem(row, int(suite.Cases.size()) + 1, new QTableWidgetItem(ScoreCell(s, suite)));
+}
+
+void TfrmGrading::Retranslate() {
+    if (FListed.Suite.Cases.empty() && FReport.Submissions.empty())
+        return;
+    PrepareMatrix();
+    for (const TSubmission &s : FReport.Submissions)
+        AddRow(s);
+    ShowProgress();
 }
 
 QString TfrmGrading::SubmissionFile(int row) const {

@@ -60,6 +60,8 @@ public:
     void ActivateCell(int row, int column);
 
     bool SaveReport(TGradingReport kind, const QString &fileName);
+    // Shows the matrix again in the texts of the language now loaded.
+    void Retranslate();
 
     QLabel *lblCases = nullptr, *lblFolder = nullptr, *lblProgress = nullptr, *lblStatus = nullptr;
     QLineEdit *edtCases = nullptr, *edtFolder = nullptr;

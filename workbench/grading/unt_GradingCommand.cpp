@@ -49,6 +49,7 @@ QAction *InstallGradingCommand(TfrmAlgorithms &window) {
         TfrmGrading *grading = *dialog;
         TranslateForm(grading, window.LanguageFileName(), false);
         grading->LanguageFile = window.LanguageFileName();
+        grading->Retranslate();
         grading->show();
         grading->raise();
         grading->activateWindow();

@@ -154,17 +154,20 @@ TEST_F(GradingTest, GradesTheClassIntoTheMatrixAndSavesTheReports) {
 TEST_F(GradingTest, StopKeepsTheGradedRowsAndListsTheRestAsNotGraded) {
     Write("class/ada.vlm", Correct);
     for (const char *name : {"class/x1.vlm", "class/x2.vlm", "class/x3.vlm"})
-        Write(name, Forever); // each case a second at its time limit
+        Write(name, Forever); // each case to its time limit
     TfrmGrading *g = Open();
+    // Stop as soon as the first row shows, while x1's cases run to their time limit.
+    QObject::connect(g->grdClass->model(), &QAbstractItemModel::rowsInserted, g->btnStop, &QPushButton::click,
+                     Qt::SingleShotConnection);
     g->btnGrade->click();
-    while (g->Grading() && g->grdClass->rowCount() == 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    g->btnStop->click();
     WaitWhileGrading(g);
 
     const int rows = g->grdClass->rowCount();
+    QString shown;
+    for (int row = 0; row < rows; ++row)
+        shown += Cell(g, row, 0) + ": " + g->grdClass->item(row, 1)->toolTip() + "; ";
     ASSERT_GE(rows, 1);
-    ASSERT_LE(rows, 2); // ada, and x1 when it was under way
+    ASSERT_LE(rows, 2) << shown.toStdString(); // ada, and x1 when it was under way
     EXPECT_EQ("ada.vlm", Cell(g, 0, 0));
     EXPECT_EQ(GetMessageText("TestPassed"), Cell(g, 0, 1));
     EXPECT_EQ(size_t(rows), g->Result().Submissions.size());

@@ -67,13 +67,25 @@ int InputFile(const std::string &input) {
 
 } // namespace
 
-const std::string &SelfPath() {
-    static const std::string path = [] {
+namespace {
+
+std::string &ChildProgram() {
+    static std::string path = [] {
         char buffer[PATH_MAX];
         const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
         return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string("velmora-cli");
     }();
     return path;
+}
+
+} // namespace
+
+const std::string &SelfPath() {
+    return ChildProgram();
+}
+
+void SetChildProgram(const std::string &path) {
+    ChildProgram() = path;
 }
 
 TChildResult RunChild(const std::vector<std::string> &args, const std::string &input,

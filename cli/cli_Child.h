@@ -23,8 +23,11 @@ struct TChildResult {
     double Seconds = 0; // wall-clock time it took
 };
 
-// The path of the running program, for starting it again.
+// The path of the program every child runs: the running program itself, unless another was
+// set (the workbench runs velmora-cli beside it).
 const std::string &SelfPath();
+// Sets the program the children run; call it before the first child starts.
+void SetChildProgram(const std::string &path);
 
 // Runs SelfPath() with `args` (without the program name).
 TChildResult RunChild(const std::vector<std::string> &args, const std::string &input,

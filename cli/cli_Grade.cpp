@@ -52,6 +52,14 @@ void ReadSources(TGrading &grading) {
 
 } // namespace
 
+bool ListSubmissions(const std::string &folder, TGrading &grading) {
+    return ListFolder(folder, grading);
+}
+
+void ReadSubmissionSources(TGrading &grading) {
+    ReadSources(grading);
+}
+
 int GradeSubmissions(const TCliOptions &options) {
     const std::string &casesFile = options.Operands[0], &folder = options.Operands[1];
     TGrading grading;

@@ -26,7 +26,7 @@ target_link_libraries(velmora_config PUBLIC velmora_core Qt6::Widgets Qt6::Netwo
 target_compile_definitions(velmora_config PUBLIC VELMORA_SERVER="${VELMORA_SERVER}")
 
 # workbench/: the main window and its parts, one folder a role (README.md, "Layout").
-set(VELMORA_GUI_FOLDERS mainwindow editor run debug print tests growth shape)
+set(VELMORA_GUI_FOLDERS mainwindow editor run debug print tests growth shape grading)
 set(VELMORA_GUI_GLOBS ${PROJECT_SOURCE_DIR}/workbench/*.cpp ${PROJECT_SOURCE_DIR}/workbench/*.h)
 set(VELMORA_GUI_INCLUDES ${PROJECT_SOURCE_DIR}/workbench)
 foreach(folder ${VELMORA_GUI_FOLDERS})
@@ -39,10 +39,14 @@ add_library(velmora_gui STATIC ${VELMORA_GUI_SOURCES})
 target_include_directories(velmora_gui PUBLIC ${VELMORA_GUI_INCLUDES})
 # Qt Charts draws the growth window's plot; Qt Svg saves it.
 target_link_libraries(velmora_gui PUBLIC velmora_config Qt6::Charts Qt6::Svg)
+# The class grading window judges with velmora-cli's own grader (cli/, without its main) and
+# runs each case in velmora-cli beside the program.
+target_link_libraries(velmora_gui PUBLIC velmora_cli_parts)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/main.cpp)
   add_executable(velmora ${PROJECT_SOURCE_DIR}/main.cpp)
   target_link_libraries(velmora PRIVATE velmora_gui)
+  add_dependencies(velmora velmora-cli)
   install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The program finds its language files and examples beside itself, also in the build folder.
   add_custom_command(TARGET velmora POST_BUILD

@@ -257,6 +257,16 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"GrowthAxisN", "n (velikost vstupu)"},
     {"GrowthFit", "%s ≈ %s"},
     {"GrowthExportFailed", "Soubor %s nelze zapsat."},
+    // The class grading window.
+    {"GradingProgress", "Ohodnoceno %d z %d odevzdaných; %s"},
+    {"GradingDone", "Ohodnoceno odevzdaných: %d za %s; všemi případy prošlo: %d."},
+    {"GradingStopped", "Zastaveno po %d z %d odevzdaných (%s); ohodnocené řádky zůstávají."},
+    {"GradingNotGraded", "Neohodnoceno: %s"},
+    {"GradingNoProgram", "Nebyl nalezen program velmora-cli, který případy spouští: %s"},
+    {"GradingFolderUnreadable", "Složku %s nelze přečíst."},
+    {"GradingNoSubmissions", "Ve složce %s není žádný soubor .vlm."},
+    {"GradingSubmission", "Odevzdaný soubor"},
+    {"GradingScore", "Body"},
     // Files the workbench cannot use, and why.
     {"SettingsDamaged", "Soubor nastavení %s je poškozený: jeho kopie zůstává jako %s a při ukončení se "
                         "nastavení zapíše znovu."},

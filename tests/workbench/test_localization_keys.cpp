@@ -26,6 +26,7 @@
 #include "frm_Algorithms.h"
 #include "frm_Editor.h"
 #include "frm_FirstRun.h"
+#include "frm_Grading.h"
 #include "frm_Growth.h"
 #include "frm_PrintPreview.h"
 #include "frm_Setup.h"
@@ -131,7 +132,9 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
                  "Caption") +
             QStringList{"actViewShape.Hint"} +
             // The growth window's command.
-            QStringList{"actMeasureGrowth.Caption", "actMeasureGrowth.Hint"};
+            QStringList{"actMeasureGrowth.Caption", "actMeasureGrowth.Hint"} +
+            // The class grading window's command.
+            QStringList{"actGradeClass.Caption", "actGradeClass.Hint"};
 
         k["frmGrowth"] =
             Keys({"frmGrowth", "lblExperiment", "lblMeasure", "chbLogScale", "btnCompare", "btnStart",
@@ -140,6 +143,12 @@ const std::map<QString, QStringList> &WorkbenchKeys() {
                   "clmGrowthReads", "clmGrowthWrites", "clmGrowthCpu"},
                  "Caption") +
             QStringList{"cbxMeasure.Items", "opdCompare.Title", "opdCompare.Filter", "svdExport.Title"};
+
+        k["frmGrading"] =
+            Keys({"frmGrading", "lblCases", "btnCases", "lblFolder", "btnFolder", "btnGrade", "btnStop",
+                  "btnSaveHtml", "btnSaveCsv", "btnClose"},
+                 "Caption") +
+            QStringList{"opdCases.Title", "opdCases.Filter", "opdFolder.Title", "svdReport.Title"};
 
         // No "frmEditor.Caption": a translation of open windows would rename every document.
         k["frmEditor"] = {"svdFile.Title", "svdFile.Filter", "sedEditor.Lines.New"};
@@ -295,6 +304,7 @@ TEST_P(ShippedLanguage, ListsAndFiltersReadWhole) {
     EXPECT_EQ(FilterToNameFilters(Value("frmAlgorithms", "opdFile.Filter")).size(), 3);
     EXPECT_EQ(CommaTextToList(Value("frmGrowth", "cbxMeasure.Items")).size(), 5);
     EXPECT_EQ(FilterToNameFilters(Value("frmGrowth", "opdCompare.Filter")).size(), 2);
+    EXPECT_EQ(FilterToNameFilters(Value("frmGrading", "opdCases.Filter")).size(), 2);
     // One entry per speed of the run, "Full speed" with its blank included.
     EXPECT_EQ(CommaTextToList(Value("frmAlgorithms", "cbxRunSpeed.Items")).size(), 6);
     EXPECT_EQ(FilterToNameFilters(Value("frmEditor", "svdFile.Filter")).size(), 3);
@@ -398,6 +408,7 @@ std::vector<TWindowCase> WindowCases() {
          [] { return std::make_unique<TfrmGrowth>(); },
          {"lblAlgorithm", "lblCompare", "lblStatus"},
          {}},
+        {"frmGrading", [] { return std::make_unique<TfrmGrading>(); }, {"lblProgress", "lblStatus"}, {}},
         {"frmSetup",
          [] { return std::make_unique<TfrmSetup>(); },
          {},

@@ -56,7 +56,11 @@ public:
         ReadLabels << label;
         return OnRead ? OnRead(caption, label, value) : false;
     }
-    QStringList ChooseFiles(QFileDialog *) override { return {}; }
+    // A file dialog: the files chosen; unset, the dialog is cancelled.
+    std::function<QStringList(QFileDialog *dialog)> OnChooseFiles;
+    QStringList ChooseFiles(QFileDialog *dialog) override {
+        return OnChooseFiles ? OnChooseFiles(dialog) : QStringList();
+    }
     int ExecFirstRun(QDialog *dialog) override {
         ++FirstRuns;
         return OnFirstRun ? OnFirstRun(dialog) : QDialog::Accepted;

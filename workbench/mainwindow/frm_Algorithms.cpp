@@ -39,6 +39,7 @@
 #include "unt_Accessibility.h"
 #include "unt_CoreText.h"
 #include "unt_Enabling.h"
+#include "unt_GradingCommand.h"
 #include "unt_GrowthCommand.h"
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
@@ -152,6 +153,7 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     AlgorithmsReport = new TAlgorithmsReport(*this, *AlgorithmsRun);
     AlgorithmsReport->RecordedHistory = [this] { return AlgorithmsHistory->RecordedHistory(); };
     InstallGrowthCommand(*this);
+    InstallGradingCommand(*this);
     AlgorithmsShape = new TAlgorithmsShape(*this, *AlgorithmsRun);
     CreateHelp();
 

@@ -57,6 +57,7 @@ const TEnablingRule EnablingRows[] = {
     {"actModeCode",        dnNothing,  psIdle,         exNone},
     {"actSetupEditor",     dnNothing,  psAny,          exNone}, // a pass keeps the words it started with
     {"actSetupDefault",    dnNothing,  psAny,          exNoResetPending},
+    {"actGradeClass",      dnNothing,  psAny,          exNone}, // children grade; the window's run is not touched
     // Windows
     {"actCascade",         dnNothing,  psAny,          exTwoDocuments},
     {"actHorizontal",      dnNothing,  psAny,          exTwoDocuments},

@@ -121,7 +121,7 @@ TAlgorithmsTests::TAlgorithmsTests(TfrmAlgorithms &window, TAlgorithmsRun &run)
     : QObject(&window), W(window), Run(run) {
     setObjectName(QStringLiteral("AlgorithmsTests"));
     W.Enabling().SetExtra(exCasesFile, [this] {
-        const QString casesFile = CasesFileOf(W.ActiveEditor());
+        const QString casesFile = CasesFileFor(W.ActiveEditor());
         return !FRunning && !casesFile.isEmpty() && QFileInfo(casesFile).isFile();
     });
 
@@ -205,7 +205,29 @@ void TAlgorithmsTests::actRunTestsExecute() {
     if (!editor || FRunning || Run.EffectiveStatus() != rsIdle)
         return;
     FPendingDebug.clear();
-    StartCases(editor, CasesFileOf(editor));
+    StartCases(editor, CasesFileFor(editor));
+}
+
+QString TAlgorithmsTests::CasesFileFor(const TfrmEditor *editor) const {
+    if (editor && editor == FAssignedEditor)
+        return FAssignedCasesFile;
+    return CasesFileOf(editor);
+}
+
+void TAlgorithmsTests::DebugCaseFrom(TfrmEditor *editor, const QString &casesFile, const QString &caseName) {
+    if (!editor || FRunning)
+        return;
+    if (Run.EffectiveStatus() != rsIdle) {
+        W.pnlHint->setText(GetMessageText(QStringLiteral("TestCaseRunGoesOn")));
+        return;
+    }
+    FAssignedEditor = editor;
+    FAssignedCasesFile = casesFile;
+    FPendingDebug = caseName;
+    FPendingPause = dpReadyToStep;
+    StartCases(editor, casesFile);
+    if (!FRunning)
+        FPendingDebug.clear();
 }
 
 void TAlgorithmsTests::StartCases(TfrmEditor *editor, const QString &casesFile) {
@@ -317,10 +339,14 @@ void TAlgorithmsTests::CaseFinished(unsigned generation, size_t index, const TCa
     emit CasesFinished();
     if (!FPendingDebug.isEmpty()) {
         const QString name = FPendingDebug;
+        const TDebugPause pause = FPendingPause;
         FPendingDebug.clear();
+        FPendingPause = dpWhereWrong;
         for (size_t i = 0; i < FResults.size(); ++i)
-            if (Text(FResults[i].Case.Name) == name)
-                Guarded([&] { DebugCase(int(i)); });
+            if (Text(FResults[i].Case.Name) == name) {
+                Panel->grdTests->selectRow(int(i));
+                Guarded([&] { DebugCase(int(i), pause); });
+            }
     }
 }
 
@@ -354,7 +380,7 @@ bool TAlgorithmsTests::SameTextAsJudged(TfrmEditor *editor) const {
            W.algAlgorithm.KeyWords().PseudoMode == FJudgedPseudo;
 }
 
-void TAlgorithmsTests::DebugCase(int row) {
+void TAlgorithmsTests::DebugCase(int row, TDebugPause pause) {
     TfrmEditor *editor = W.ActiveEditor();
     if (editor && !FRunning && Run.EffectiveStatus() != rsIdle) {
         // A run (another case's, say) goes on: the user hears why nothing starts.
@@ -368,10 +394,11 @@ void TAlgorithmsTests::DebugCase(int row) {
         return;
     if (!SameTextAsJudged(editor)) {
         // Where the case went wrong was found in another text: find it again first.
-        const QString casesFile = CasesFileOf(editor);
+        const QString casesFile = CasesFileFor(editor);
         if (casesFile.isEmpty())
             return;
         FPendingDebug = Text(result.Case.Name);
+        FPendingPause = pause;
         StartCases(editor, casesFile);
         if (!FRunning)
             FPendingDebug.clear();
@@ -386,13 +413,18 @@ void TAlgorithmsTests::DebugCase(int row) {
     debug.Name = Text(result.Case.Name);
     debug.Input = result.Case.Input;
     debug.Seed = result.Run.Seed;
-    Run.Controller().Start({mdRun, rtCaseCommand, 0, result.Run.PauseAt, TRunController::FullSpeed, &debug});
+    const uint64_t pauseAt = result.Run.PauseAt == 0 && pause == dpReadyToStep ? 1 : result.Run.PauseAt;
+    Run.Controller().Start({mdRun, rtCaseCommand, 0, pauseAt, TRunController::FullSpeed, &debug});
 }
 
 void TAlgorithmsTests::CasePaused(const QString &caseName, int line) {
     for (size_t i = 0; i < FResults.size(); ++i) {
         if (Text(FResults[i].Case.Name) != caseName)
             continue;
+        Panel->grdTests->selectRow(int(i));
+        // A passed case paused before its first command, ready to step: nothing went wrong.
+        if (FResults[i].Run.Verdict == cvPassed)
+            return;
         SetSummary(
             [caseName, line, result = FResults[i]] {
                 const QString detail = VerdictDetail(result.Case, result.Run);

@@ -44,9 +44,19 @@ public:
     static QString CasesFileOf(const TfrmEditor *editor);
 
     void actRunTestsExecute();
+    // Where the run of a case pauses: where it first went wrong (none for a passed case), or
+    // also before the first command of a passed case, ready to step.
+    enum TDebugPause { dpWhereWrong, dpReadyToStep };
     // The run of the case in the panel's row (see the class comment). A row whose result was
     // judged on another text than the document's now runs the cases again first.
-    void DebugCase(int row);
+    void DebugCase(int row, TDebugPause pause = dpWhereWrong);
+    // The cases of `casesFile` on `editor`'s document (a submission of a class, whose case
+    // file need not lie beside it), then the run of case `caseName` in the window, ready to
+    // step. The document keeps that case file for Run tests.
+    void DebugCaseFrom(TfrmEditor *editor, const QString &casesFile, const QString &caseName);
+    // The case file Run tests uses for `editor`: the one given to DebugCaseFrom, else the one
+    // beside it.
+    QString CasesFileFor(const TfrmEditor *editor) const;
 
     bool Running() const { return FRunning; }
     // One per case of the last run, in the file's order.
@@ -92,6 +102,10 @@ private:
     bool FJudgedPseudo = true;
     // A case to run in the window once the cases have run again (its name), or empty.
     QString FPendingDebug;
+    TDebugPause FPendingPause = dpWhereWrong;
+    // A document with a case file given to it (DebugCaseFrom).
+    QPointer<TfrmEditor> FAssignedEditor;
+    QString FAssignedCasesFile;
     std::function<QString()> FSummaryText;
     bool FSummaryFault = false;
 };

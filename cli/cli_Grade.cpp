@@ -52,10 +52,6 @@ void ReadSources(TGrading &grading) {
 
 } // namespace
 
-bool ListSubmissions(const std::string &folder, TGrading &grading) {
-    return ListFolder(folder, grading);
-}
-
 void ReadSubmissionSources(TGrading &grading) {
     ReadSources(grading);
 }

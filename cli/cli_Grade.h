@@ -9,8 +9,5 @@
 
 int GradeSubmissions(const TCliOptions &options);
 
-// The submissions of a folder into `grading` (sorted by name), and every entry left out with
-// its reason; false when the folder cannot be read. The workbench lists a class with it too.
-bool ListSubmissions(const std::string &folder, TGrading &grading);
 // Reads each submission's source for the HTML report.
 void ReadSubmissionSources(TGrading &grading);

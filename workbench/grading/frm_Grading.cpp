@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "cli_Child.h"
+#include "cli_ClassList.h"
 #include "cli_Files.h"
 #include "cli_Grade.h"
 #include "cli_Reports.h"
@@ -276,7 +277,7 @@ bool TfrmGrading::Start() {
         ShowStatus(Message("TestsFileError", {shownCases, error.Line, Text(error.Message)}), true);
         return false;
     }
-    if (!ListSubmissions(Path(folder), listed)) {
+    if (!ListClass(Path(folder), listed)) {
         ShowStatus(Message("GradingFolderUnreadable", {QDir::toNativeSeparators(folder)}), true);
         return false;
     }

@@ -2,6 +2,7 @@
 // start, the stored language wins, the reset to defaults, where the file lives, and that a test
 // run leaves no file behind in the home or build folder.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -27,7 +29,10 @@
 #include <functional>
 #include <memory>
 
+#include "fm_Trace.h"
 #include "frm_Algorithms.h"
+#include "frm_AlgorithmsDebug.h"
+#include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_RunPanels.h"
 #include "frm_Setup.h"
@@ -209,7 +214,34 @@ TEST_F(SettingsWindow, EverySettingAndThePanelLayoutComeBackAfterARestart) {
     EXPECT_TRUE(panels->lboErrors->font().italic());
     EXPECT_TRUE(panels->grdVariables->font().strikeOut());
     EXPECT_EQ(panels->ValueAlignment(), Qt::AlignRight | Qt::AlignVCenter);
-    EXPECT_EQ(second.ArrayAlignment, Qt::AlignHCenter);
+    EXPECT_EQ(panels->ArrayAlignment(), Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+// The live check, the timeline and the trace layout are kept in the settings file; what an
+// older workbench kept beside the stored language comes over at the first start and leaves it.
+TEST_F(SettingsWindow, ViewPreferencesLiveInTheFileAndOldStoredOnesComeOverOnce) {
+    {
+        QSettings old(QStringLiteral("Velmora"), QStringLiteral("Velmora"));
+        old.setValue(QStringLiteral("LiveCheck"), false);
+        old.setValue(QStringLiteral("TraceLayout"), 1);
+    }
+    TfrmAlgorithms &first = Start();
+    EXPECT_FALSE(first.AlgorithmsRun->Debug()->actLiveCheck->isChecked());
+    EXPECT_EQ(first.AlgorithmsHistory->Trace->cbxTraceLayout->currentIndex(), 1);
+    EXPECT_FALSE(QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).contains("LiveCheck"));
+    first.AlgorithmsHistory->actViewTimeline->trigger();
+    Exit();
+
+    TSettings written;
+    ASSERT_TRUE(LoadSettings(FileBytes(SettingsFileName()), written));
+    EXPECT_EQ(written.View, (TViewPreferences{false, true, tcDeskCheck}));
+
+    ViewPreferences() = TViewPreferences(); // as a new process has them
+    TfrmAlgorithms &second = Start();
+    EXPECT_FALSE(second.AlgorithmsRun->Debug()->actLiveCheck->isChecked());
+    EXPECT_TRUE(second.AlgorithmsHistory->actViewTimeline->isChecked());
+    EXPECT_FALSE(second.AlgorithmsHistory->tlbTimeline->isHidden());
+    EXPECT_EQ(second.AlgorithmsHistory->Trace->cbxTraceLayout->currentIndex(), 1);
 }
 
 TEST_F(SettingsWindow, AFileCutShortStartsWithWhatItHoldsAndDefaultsForTheRest) {

@@ -208,7 +208,7 @@ TEST_F(SetupTransfer, SettingsChosenInTheDialogComeBackAfterARestart) {
     EXPECT_EQ(panels->grdVariables->font().pointSize(), 12);
     EXPECT_TRUE(panels->grdVariables->font().bold());
     EXPECT_EQ(panels->ValueAlignment(), Qt::AlignHCenter | Qt::AlignVCenter);
-    EXPECT_EQ(W->ArrayAlignment, Qt::AlignLeft);
+    EXPECT_EQ(panels->ArrayAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 // Two languages of our own: switching to Beta loads its words and puts its starting text into

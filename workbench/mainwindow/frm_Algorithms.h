@@ -71,7 +71,6 @@ public:
     QString Language = QStringLiteral("English");
     bool ResetPending = false;
     TEditorSettings EditorSettings;
-    Qt::Alignment ArrayAlignment = Qt::AlignRight;
     // The program's arguments without the program name; main() sets them.
     QStringList CommandLineArguments;
     // Where "Languages/" is looked for; empty: the running program's folder.
@@ -291,6 +290,8 @@ private:
     void FormShow();
     // Start-up: the settings file, or without one the first start's language and words.
     void LoadStartSettings();
+    // The debugger and the history show ViewPreferences() as it is now.
+    void ShowViewPreferences();
     // The first-run dialog, through the prompter; its language becomes the window's.
     void FirstRun();
     void actSetupDefaultExecute();

@@ -9,6 +9,8 @@
 #include <QListWidget>
 
 #include "frm_Algorithms.h"
+#include "frm_AlgorithmsDebug.h"
+#include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_FirstRun.h"
 #include "frm_RunPanels.h"
@@ -47,24 +49,6 @@ QFont WithPanelFont(QFont font, const TPanelFont &panelFont) {
     return font;
 }
 
-TValueAlignment ValueAlignmentOf(Qt::Alignment alignment) {
-    if (alignment & Qt::AlignHCenter)
-        return vaCenter;
-    return alignment & Qt::AlignRight ? vaRight : vaLeft;
-}
-
-Qt::Alignment QtAlignmentOf(TValueAlignment alignment) {
-    switch (alignment) {
-    case vaRight:
-        return Qt::AlignRight;
-    case vaCenter:
-        return Qt::AlignHCenter;
-    case vaLeft:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
 // An action's caption as a box's title: without its keyboard mnemonic.
 QString PlainCaption(QString caption) {
     static const QString Marker = QStringLiteral("\x01");
@@ -87,7 +71,7 @@ TSettings TfrmAlgorithms::GatherSettings() const {
     s.ErrorsFont = PanelFontOf(panels->lboErrors->font());
     s.VariablesFont = PanelFontOf(panels->grdVariables->font());
     s.ValueAlignment = ValueAlignmentOf(panels->ValueAlignment());
-    s.ArrayAlignment = ValueAlignmentOf(ArrayAlignment);
+    s.ArrayAlignment = ValueAlignmentOf(panels->ArrayAlignment());
 
     const TKeyWords &keyWords = algAlgorithm.KeyWords();
     for (int k = 0; k < PseudoWordCount; ++k)
@@ -95,6 +79,7 @@ TSettings TfrmAlgorithms::GatherSettings() const {
     s.PseudoMode = keyWords.PseudoMode;
     s.ReopenList = FReopenList;
     s.Layout = saveState();
+    s.View = ViewPreferences();
     return s;
 }
 
@@ -118,14 +103,16 @@ void TfrmAlgorithms::ApplySettings(const TSettings &s) {
     for (TArrayTable *table : panels->ArrayTables())
         table->setFont(variables);
     panels->SetValueAlignment(QtAlignmentOf(s.ValueAlignment) | Qt::AlignVCenter);
-    ArrayAlignment = QtAlignmentOf(s.ArrayAlignment);
-    panels->SetArrayAlignment(ArrayAlignment | Qt::AlignVCenter);
+    panels->SetArrayAlignment(QtAlignmentOf(s.ArrayAlignment) | Qt::AlignVCenter);
 
     TKeyWords &keyWords = algAlgorithm.KeyWords();
     for (int k = 0; k < PseudoWordCount; ++k)
         keyWords.Setskw(TWordKind(k), s.PseudoWords[k]);
     keyWords.PseudoMode = s.PseudoMode;
     RefreshKeyWordLists();
+
+    ViewPreferences() = s.View;
+    ShowViewPreferences();
 
     SetReopenList(s.ReopenList);
     // Layout data this build cannot read is ignored: the designed layout stays.
@@ -181,7 +168,16 @@ void TfrmAlgorithms::SaveSettingsOrTell() {
     }
 }
 
+void TfrmAlgorithms::ShowViewPreferences() {
+    AlgorithmsRun->Debug()->SetLiveCheckEnabled(ViewPreferences().LiveCheck);
+    AlgorithmsHistory->ShowViewPreferences();
+}
+
 void TfrmAlgorithms::LoadStartSettings() {
+    // What an older workbench kept beside the stored language comes over once; the settings
+    // file, when it holds view preferences, has the last word.
+    if (TakeOldViewPreferences(ViewPreferences()))
+        ShowViewPreferences();
     if (LoadSettings())
         return;
     // A first start: the stored language if there is one (the settings file alone was

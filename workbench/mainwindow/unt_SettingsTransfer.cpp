@@ -62,23 +62,6 @@ QFont TakeFont(QFont font, QFontComboBox *name, QSpinBox *size, bool bold) {
     return font;
 }
 
-Qt::Alignment AlignmentOf(int index) {
-    switch (index) {
-    case 1:
-        return Qt::AlignRight;
-    case 2:
-        return Qt::AlignHCenter;
-    default:
-        return Qt::AlignLeft;
-    }
-}
-
-int IndexOf(Qt::Alignment alignment) {
-    if (alignment & Qt::AlignHCenter)
-        return 2;
-    return alignment & Qt::AlignRight ? 1 : 0;
-}
-
 QString ProgramPath() {
     return QCoreApplication::applicationFilePath();
 }
@@ -120,8 +103,8 @@ void FillSetup(TfrmAlgorithms &w, TfrmSetup &dialog) {
     dialog.cbxLanguage->setCurrentIndex(language);
     dialog.cbxSchemes->setCurrentIndex(csCustom);
     dialog.cbxMode->setCurrentIndex(dialog.SetupKeyWords.PseudoMode ? 1 : 0);
-    dialog.cbxJustifyVariables->setCurrentIndex(IndexOf(panels->ValueAlignment()));
-    dialog.cbxJustifyArrays->setCurrentIndex(IndexOf(w.ArrayAlignment));
+    dialog.cbxJustifyVariables->setCurrentIndex(ValueAlignmentOf(panels->ValueAlignment()));
+    dialog.cbxJustifyArrays->setCurrentIndex(ValueAlignmentOf(panels->ArrayAlignment()));
     dialog.chbAssociateExt->setChecked(IsAssociated(ProgramPath()));
     dialog.ShowElement();
     dialog.RefreshPreview();
@@ -151,9 +134,11 @@ void ApplySetup(TfrmAlgorithms &w, TfrmSetup &dialog) {
     for (TArrayTable *table : panels->ArrayTables())
         table->setFont(variables);
 
-    panels->SetValueAlignment(AlignmentOf(dialog.cbxJustifyVariables->currentIndex()) | Qt::AlignVCenter);
-    w.ArrayAlignment = AlignmentOf(dialog.cbxJustifyArrays->currentIndex());
-    panels->SetArrayAlignment(w.ArrayAlignment | Qt::AlignVCenter);
+    // The boxes list the alignments in the order of TValueAlignment.
+    panels->SetValueAlignment(QtAlignmentOf(TValueAlignment(dialog.cbxJustifyVariables->currentIndex())) |
+                              Qt::AlignVCenter);
+    panels->SetArrayAlignment(QtAlignmentOf(TValueAlignment(dialog.cbxJustifyArrays->currentIndex())) |
+                              Qt::AlignVCenter);
 
     // The starting text of new algorithms follows a change of the pseudocode words that came
     // with a change of language.

@@ -79,7 +79,6 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
             placeholder->deleteLater();
     FPanels->AttachDocks(W.dcpOutput, W.dcpErrors, W.dcpVariables, W.dcpArrays);
     SetColumnNames(FPanels->grdVariables, {QStringLiteral("clmName"), QStringLiteral("clmValue")});
-    FPanels->SetArrayAlignment(W.ArrayAlignment | Qt::AlignVCenter);
     connect(FPanels, &TRunPanels::ErrorActivated, this, [this](int line, int column) {
         if (TfrmEditor *editor = ActiveEditor()) {
             editor->SetCaret(line, column);

@@ -259,7 +259,7 @@ void TAlgorithmsDebug::Paused(int line, TPauseReason reason) {
         } catch (const std::exception &) {
             reasonText = name + QStringLiteral(": ") + before + QStringLiteral(" → ") + after;
         }
-        W.pnlHint->setText(reasonText);
+        W.ShowHint(reasonText);
     }
     emit PausedAt(line);
 }

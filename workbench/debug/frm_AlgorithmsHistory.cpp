@@ -354,7 +354,7 @@ void TAlgorithmsHistory::StepBack() {
     if (Run.EffectiveStatus() == rsRunning)
         return;
     if (!Browsable()) {
-        W.pnlHint->setText(NothingToShowReason());
+        W.ShowHint(NothingToShowReason());
         return;
     }
     const uint64_t from = FShowing ? FStep : PresentPosition();

@@ -61,8 +61,8 @@ QString PlainCaption(QString caption) {
 
 TSettings TfrmAlgorithms::GatherSettings() const {
     TSettings s;
-    s.Language = Language;
-    s.Editor = EditorSettings;
+    s.Language = FLanguage;
+    s.Editor = FEditorSettings;
     for (int i = 0; i < StoredRuleCount; ++i)
         s.Rules[i] = susKirda->Rule(StoredRules[i]);
 
@@ -84,8 +84,8 @@ TSettings TfrmAlgorithms::GatherSettings() const {
 }
 
 void TfrmAlgorithms::ApplySettings(const TSettings &s) {
-    Language = s.Language;
-    EditorSettings = s.Editor;
+    FLanguage = s.Language;
+    FEditorSettings = s.Editor;
     ApplyEditorSettingsToAll();
 
     for (int i = 0; i < StoredRuleCount; ++i)
@@ -121,17 +121,17 @@ void TfrmAlgorithms::ApplySettings(const TSettings &s) {
 }
 
 QString TfrmAlgorithms::SettingsFileName() const {
-    return ::SettingsFileName(ProgramDir);
+    return ::SettingsFileName(FProgramDir);
 }
 
 bool TfrmAlgorithms::LoadSettings() {
-    SettingsFile = TSettingsFile(SettingsFileName());
+    FSettingsFile = TSettingsFile(SettingsFileName());
     // What the file does not hold, or holds damaged, keeps what the window has now.
     TSettings settings = GatherSettings();
-    bool loaded = SettingsFile.Load(settings);
+    bool loaded = FSettingsFile.Load(settings);
     // Without a file of the user's own, a lab's preset beside the program: read, never written.
-    if (!loaded && SettingsFile.OnDisk() == sdAbsent) {
-        const QString preset = SettingsPresetFileName(ProgramDir);
+    if (!loaded && FSettingsFile.OnDisk() == sdAbsent) {
+        const QString preset = SettingsPresetFileName(FProgramDir);
         if (!preset.isEmpty()) {
             TSettingsFile presetFile(preset);
             loaded = presetFile.Load(settings);
@@ -151,9 +151,9 @@ void TfrmAlgorithms::SaveSettings() {
     WriteLanguage(settings.Language);
     // The file the start looked at, which knows whether it may be written over; a file named
     // anew since then (the tests do) was never looked at.
-    if (SettingsFile.FileName() != SettingsFileName())
-        SettingsFile = TSettingsFile(SettingsFileName());
-    SettingsFile.Save(settings);
+    if (FSettingsFile.FileName() != SettingsFileName())
+        FSettingsFile = TSettingsFile(SettingsFileName());
+    FSettingsFile.Save(settings);
 }
 
 void TfrmAlgorithms::SaveSettingsOrTell() {
@@ -185,7 +185,7 @@ void TfrmAlgorithms::LoadStartSettings() {
     // costs nothing but the choice: the start goes on in the language it has.
     const QString stored = ReadLanguage();
     if (!stored.isEmpty()) {
-        Language = stored;
+        FLanguage = stored;
     } else {
         try {
             FirstRun();
@@ -199,7 +199,7 @@ void TfrmAlgorithms::LoadStartSettings() {
 }
 
 void TfrmAlgorithms::FirstRun() {
-    TfrmFirstRun dialog(ProgramDir);
+    TfrmFirstRun dialog(FProgramDir);
     // With no language to choose the dialog would close by itself at once: it is not shown.
     if (dialog.cbxLanguage->count() == 0)
         return;
@@ -210,7 +210,7 @@ void TfrmAlgorithms::FirstRun() {
     });
     Prompter().ExecFirstRun(&dialog);
     if (!dialog.Language().isEmpty())
-        Language = dialog.Language();
+        FLanguage = dialog.Language();
 }
 
 void TfrmAlgorithms::actSetupDefaultExecute() {
@@ -219,7 +219,7 @@ void TfrmAlgorithms::actSetupDefaultExecute() {
                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     // The running program keeps its settings; the next start begins from the defaults.
-    ResetPending = true;
+    FResetPending = true;
     ScheduleEnabling();
     DeleteSettingsFile(SettingsFileName());
     WriteLanguage(QString());

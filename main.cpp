@@ -40,7 +40,7 @@ int main(int argc, char **argv) {
         });
         TfrmAlgorithms frmAlgorithms;
         window = &frmAlgorithms;
-        frmAlgorithms.CommandLineArguments = QCoreApplication::arguments().mid(1);
+        frmAlgorithms.SetCommandLineArguments(QCoreApplication::arguments().mid(1));
         frmAlgorithms.StartAutoSave();
         frmAlgorithms.show();
         return app.exec();

@@ -4,7 +4,8 @@
 //
 // The file is ordered as a translator meets it: where the files are, the message table,
 // single values, the toolkit's own texts, translating a window by its elements' object
-// names, the comma text of lists, and Qt's own translations.
+// names, the comma text of lists, the filters of file dialogs, and Qt's own translations.
+// The built-in message table (BuiltInMessages in the source) has every key the program uses.
 //
 // Everything here runs on the main thread. Values from the INI reader are UTF-8; here they
 // are QStrings. A missing file changes nothing, and a key with an empty value counts as

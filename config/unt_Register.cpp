@@ -21,11 +21,11 @@ namespace {
 
 const QString LanguageKey = QStringLiteral("Language");
 
-} // namespace
-
 QSettings Preferences() {
     return QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora"));
 }
+
+} // namespace
 
 void WriteLanguage(const QString &language) {
     QString fileName;
@@ -48,6 +48,24 @@ void WriteLanguage(const QString &language) {
 QString ReadLanguage() {
     const QSettings store = Preferences();
     return store.value(LanguageKey).toString();
+}
+
+bool TakeOldViewPreferences(TViewPreferences &view) {
+    QSettings store = Preferences();
+    bool found = false;
+    const auto take = [&](const QString &key, auto &&apply) {
+        if (!store.contains(key))
+            return;
+        apply(store.value(key));
+        store.remove(key);
+        found = true;
+    };
+    take(QStringLiteral("LiveCheck"), [&](const QVariant &value) { view.LiveCheck = value.toBool(); });
+    take(QStringLiteral("TimelineShown"),
+         [&](const QVariant &value) { view.TimelineShown = value.toBool(); });
+    take(QStringLiteral("TraceLayout"),
+         [&](const QVariant &value) { view.TraceLayout = value.toInt() == 1 ? tcDeskCheck : tcChanges; });
+    return found;
 }
 
 // ---- The file association ------------------------------------------------------------

@@ -3,7 +3,9 @@
 //
 // The chosen interface language, in QSettings("Velmora", "Velmora") (the user's registry key
 // on Windows, a small configuration file under XDG_CONFIG_HOME here). It outlives a deleted
-// settings file, and the language stored here wins over the settings file's.
+// settings file, and the language stored here wins over the settings file's. Every other
+// preference lives in the settings file; older workbenches kept a few view preferences here,
+// which TakeOldViewPreferences moves over once.
 //
 // The association of "*.vlm" files with the program, the XDG way, all of it the user's own
 // (under XDG_DATA_HOME and XDG_CONFIG_HOME): the mime type text/x-velmora for "*.vlm"
@@ -14,18 +16,18 @@
 //
 // Every failure is silent: reading gives an empty text or false, writing stops where it failed.
 
-#include <QSettings>
 #include <QString>
 
-// The user's preferences kept outside the settings file (the language, the live check, the
-// timeline and the trace table's layout): this one store, QSettings("Velmora", "Velmora").
-QSettings Preferences();
+#include "unt_Settings.h"
 
 // Stores the name; an empty name removes the stored one, and the store with it when nothing
 // else is left in it.
 void WriteLanguage(const QString &language);
 // The stored name, or empty.
 QString ReadLanguage();
+// The live check, the timeline and the trace table's layout as an older workbench stored them
+// here: each one found is put into `view` and removed from the store. True when one was found.
+bool TakeOldViewPreferences(TViewPreferences &view);
 
 // The mime type and the desktop file id of the association.
 extern const QString VelmoraMimeType;

@@ -145,6 +145,48 @@ bool ReadPanelFont(TSettingsReader &in, TPanelFont &font) {
     return ReadFontName(in, font.Name) && ReadFontSize(in, font.Size) && ReadFontStyle(in, font.Style);
 }
 
+// The view preferences' names in the last block.
+const char *const LiveCheckName = "LiveCheck";
+const char *const TimelineShownName = "TimelineShown";
+const char *const TraceLayoutName = "TraceLayout";
+
+// "Name=value" lines; a name this build does not know, or a value outside its range, is
+// passed over and keeps what `view` holds.
+void ReadViewPreferences(const QByteArray &block, TViewPreferences &view) {
+    for (QByteArray line : block.split('\n')) {
+        line = line.trimmed();
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QByteArray name = line.left(equals);
+        bool ok = false;
+        const int value = line.mid(equals + 1).toInt(&ok);
+        if (!ok || value < 0 || value > 1)
+            continue;
+        if (name == LiveCheckName)
+            view.LiveCheck = value == 1;
+        else if (name == TimelineShownName)
+            view.TimelineShown = value == 1;
+        else if (name == TraceLayoutName)
+            view.TraceLayout = TTraceLayoutChoice(value);
+    }
+}
+
+QByteArray ViewPreferencesBlock(const TViewPreferences &view) {
+    const TViewPreferences defaults;
+    QByteArray block;
+    const auto line = [&block](const char *name, int value) {
+        block += QByteArray(name) + '=' + QByteArray::number(value) + "\r\n";
+    };
+    if (view.LiveCheck != defaults.LiveCheck)
+        line(LiveCheckName, view.LiveCheck);
+    if (view.TimelineShown != defaults.TimelineShown)
+        line(TimelineShownName, view.TimelineShown);
+    if (view.TraceLayout != defaults.TraceLayout)
+        line(TraceLayoutName, view.TraceLayout);
+    return block;
+}
+
 // The words read so far are offered to a keyword set holding the defaults, which takes each
 // one only when it passes the keyword checks and repeats no other slot's word: a damaged file
 // must never leave a set in which no algorithm can pass its check.
@@ -214,7 +256,11 @@ bool ReadFields(TSettingsReader &in, TSettings &s) {
         return false;
     if (!layout->isEmpty())
         s.Layout = *layout;
-    return in.Block().has_value(); // read past, never used
+    std::optional<QByteArray> view = in.Block();
+    if (!view)
+        return false;
+    ReadViewPreferences(*view, s.View);
+    return true;
 }
 
 // ---- Writing ---------------------------------------------------------------------------
@@ -326,6 +372,29 @@ QByteArray SaveSettings(const TSettings &s) {
         reopen += entry.toUtf8() + "\r\n";
     out.Block(reopen);
     out.Block(s.Layout);
-    out.Block(QByteArray());
+    out.Block(ViewPreferencesBlock(s.View));
     return out.Bytes();
+}
+
+TValueAlignment ValueAlignmentOf(Qt::Alignment alignment) {
+    if (alignment & Qt::AlignHCenter)
+        return vaCenter;
+    return alignment & Qt::AlignRight ? vaRight : vaLeft;
+}
+
+Qt::Alignment QtAlignmentOf(TValueAlignment alignment) {
+    switch (alignment) {
+    case vaRight:
+        return Qt::AlignRight;
+    case vaCenter:
+        return Qt::AlignHCenter;
+    case vaLeft:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+TViewPreferences &ViewPreferences() {
+    static TViewPreferences preferences;
+    return preferences;
 }

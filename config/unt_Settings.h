@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 #include <array>
 #include <string>
@@ -24,8 +25,30 @@
 // The version this codec reads and writes; a file of another version is not read at all.
 constexpr qint32 SettingsVersion = 8;
 
-// Alignment of a grid's values, as the file stores it.
+// Alignment of a grid's values, as the file stores it (and as the settings dialog lists it).
 enum TValueAlignment { vaLeft = 0, vaRight = 1, vaCenter = 2 };
+// The variables grid's and the array tables' alignment until the user picks another.
+constexpr TValueAlignment DefaultValueAlignment = vaLeft;
+constexpr TValueAlignment DefaultArrayAlignment = vaRight;
+// The horizontal part of a Qt alignment, and back.
+TValueAlignment ValueAlignmentOf(Qt::Alignment alignment);
+Qt::Alignment QtAlignmentOf(TValueAlignment alignment);
+
+// The trace table's layouts as the file stores them: a row per change, or a column per name.
+enum TTraceLayoutChoice { tcChanges = 0, tcDeskCheck = 1 };
+
+// The panels' own choices, kept in the file's last block. Each has its one default here.
+struct TViewPreferences {
+    bool LiveCheck = true;      // the editor checks the algorithm while it is typed
+    bool TimelineShown = false; // the history's timeline bar
+    TTraceLayoutChoice TraceLayout = tcChanges;
+
+    bool operator==(const TViewPreferences &) const = default;
+};
+// The view preferences of this process: the one place the panels read them when they are made
+// and write them when the user changes one. The main window puts the settings file's ones here
+// when it loads it and takes them from here when it writes it.
+TViewPreferences &ViewPreferences();
 
 // The smallest and largest font size a file may set; other sizes keep their defaults.
 constexpr int MinFontSize = 6;
@@ -76,13 +99,14 @@ struct TSettings {
     TPanelFont OutputFont = {QStringLiteral("Courier New"), 8, 0};
     TPanelFont ErrorsFont;    // the main window's font
     TPanelFont VariablesFont; // the main window's font; the array tables copy it
-    TValueAlignment ValueAlignment = vaLeft;
-    TValueAlignment ArrayAlignment = vaRight;
+    TValueAlignment ValueAlignment = DefaultValueAlignment;
+    TValueAlignment ArrayAlignment = DefaultArrayAlignment;
     // Windows-1250, lower case, in word-kind order.
     TPseudoWords PseudoWords = DesignedPseudoWords();
     bool PseudoMode = true;
     QStringList ReopenList; // most recent first
     QByteArray Layout;      // the main window's saveState(): toolbars and docks
+    TViewPreferences View;
 
     bool operator==(const TSettings &) const = default;
 };

@@ -2,9 +2,11 @@
 // The algorithm component: holds the source of one algorithm, checks it (on the caller's
 // thread) and runs it (on its own worker thread) command by command, each command and
 // expression read once per pass into a prepared form (Engine enLiteral reads the text).
-// The host talks to it only through the events below and its hooks; every event reaches the
-// host through `Synchronize` while the worker waits for the handler to return, unless the
-// host gives a display queue (see DisplayQueue).
+// The host talks to it through the events below, its hooks and the optional parts it lends
+// the component (a display queue, the stop marks, the watches, a run history, step counts);
+// every event reaches the host through `Synchronize` while the worker waits for the handler
+// to return, unless the host gives a display queue (see DisplayQueue). After a check the
+// checked commands can be read as a tree (CheckedCommands).
 //
 // This header is the public face; the inside is vlm_AlgorithmImpl.h and its source files.
 

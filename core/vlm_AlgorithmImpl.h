@@ -1,10 +1,14 @@
 #pragma once
-// The inside of the algorithm component, shared by its source files: vlm_Compiler.cpp (the
-// commands read from the text, the check pass), vlm_Execution.cpp (running commands),
-// vlm_PreparedCommands.cpp and vlm_PreparedExpressions.cpp (the form a run reads once per
-// pass), vlm_Variables.cpp (scalars, arrays), vlm_WatchEvaluation.cpp (the watches),
-// vlm_AlgorithmThread.cpp (the worker, the gate, event delivery, Execute/Stop/Continue).
-// Nothing here is public: hosts see only vlm_Algorithm.h.
+// The inside of the algorithm component, shared by its source files: vlm_Algorithm.cpp (the
+// public face, handing every call over), vlm_Compiler.cpp (the commands read from the text,
+// the check pass), vlm_CheckedCommands.cpp (the tree of the checked commands),
+// vlm_Execution.cpp (running commands), vlm_PreparedCommands.cpp and
+// vlm_PreparedExpressions.cpp (the form a run reads once per pass), vlm_Variables.cpp
+// (scalars, arrays), vlm_WatchEvaluation.cpp (the watches), vlm_ExportTree.cpp (the export's
+// tree, read along the checked ranges), vlm_AlgorithmThread.cpp (the worker, the gate, event
+// delivery, Execute/Stop/Continue). The literal engine's expression evaluator,
+// vlm_Expressions.cpp, needs nothing from here. Nothing here is public: hosts see only
+// vlm_Algorithm.h.
 
 #include <array>
 #include <atomic>

@@ -143,7 +143,7 @@ TEST_F(OpenHelpFromWindows, OpenHelpFollowsTheServerAndTheLocale) {
 TEST_F(OpenHelpFromWindows, MainWindowF1InItsLanguage) {
     {
         TfrmAlgorithms window(nullptr, QStringLiteral(VELMORA_SOURCE_DIR));
-        window.Language = QStringLiteral("English");
+        window.SetLanguage(QStringLiteral("English"));
         window.ApplyLanguage();
         window.show();
         ASSERT_TRUE(window.actHelp->shortcut() == QKeySequence(Qt::Key_F1));
@@ -151,7 +151,7 @@ TEST_F(OpenHelpFromWindows, MainWindowF1InItsLanguage) {
         EXPECT_TRUE(window.actHelp->isEnabled());
         window.actHelp->trigger();
         // The Czech language file names the Czech locale.
-        window.Language = QString::fromUtf8("Čeština");
+        window.SetLanguage(QString::fromUtf8("Čeština"));
         window.ApplyLanguage();
         window.actHelp->trigger();
     }
@@ -163,7 +163,7 @@ TEST_F(OpenHelpFromWindows, MainWindowF1InItsLanguage) {
 TEST_F(OpenHelpFromWindows, HelpMenuOpensTheContentsAndTheLanguagePages) {
     {
         TfrmAlgorithms window(nullptr, QStringLiteral(VELMORA_SOURCE_DIR));
-        window.Language = QStringLiteral("English");
+        window.SetLanguage(QStringLiteral("English"));
         window.ApplyLanguage();
         const QList<QAction *> items = window.mnuHelp->actions();
         ASSERT_GE(items.size(), 6);

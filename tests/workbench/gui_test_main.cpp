@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "unt_Prompts.h"
+#include "unt_Settings.h"
 #include "unt_SettingsFile.h"
 
 namespace {
@@ -32,6 +33,7 @@ public:
         QFile::remove(SettingsFileName());
         QFile::remove(SettingsFileName() + QStringLiteral(".bad"));
         QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).clear();
+        ViewPreferences() = TViewPreferences();
         SetPrompter(&FirstRun);
     }
     void OnTestEnd(const ::testing::TestInfo &) override { SetPrompter(nullptr); }

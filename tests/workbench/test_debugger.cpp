@@ -107,7 +107,7 @@ TEST_F(DebuggerTest, WatchesShowValuesAndErrorsAndAWatchpointPausesAfterItsComma
     // i = 2 makes s 3: the pause is right after that command, at its line.
     EXPECT_EQ(Doc->ActiveLine(), 4);
     EXPECT_EQ(Variable("s"), "3");
-    EXPECT_EQ(W->pnlHint->text(), "s > 2: False → True");
+    EXPECT_EQ(W->Hint(), "s > 2: False → True");
     EXPECT_EQ(watches.ValueText(0), "30");
     EXPECT_TRUE(watches.ValueFailed(1));
     EXPECT_TRUE(watches.ValueText(1).contains("\"q\"")) << watches.ValueText(1).toStdString();

@@ -229,7 +229,7 @@ TEST_F(FirstRun, FirstStartThenExitThenASecondStartWithoutTheDialog) {
     auto window = std::make_unique<TfrmAlgorithms>(nullptr, ProgramDir());
     EXPECT_EQ(Prompts.FirstRuns, 1);
     EXPECT_EQ(Prompts.Questions, QStringList{"Asociace koncovky"});
-    EXPECT_EQ(window->Language, Czech);
+    EXPECT_EQ(window->Language(), Czech);
     EXPECT_EQ(window->actOpen->text(), QString::fromUtf8("&Otevřít..."));
     EXPECT_EQ(window->algAlgorithm.KeyWords().skw(wkIf), "kdyz");
     window->show();
@@ -240,7 +240,7 @@ TEST_F(FirstRun, FirstStartThenExitThenASecondStartWithoutTheDialog) {
 
     window = std::make_unique<TfrmAlgorithms>(nullptr, ProgramDir());
     EXPECT_EQ(Prompts.FirstRuns, 1);
-    EXPECT_EQ(window->Language, Czech);
+    EXPECT_EQ(window->Language(), Czech);
     EXPECT_EQ(window->actOpen->text(), QString::fromUtf8("&Otevřít..."));
     window.reset();
 
@@ -248,14 +248,14 @@ TEST_F(FirstRun, FirstStartThenExitThenASecondStartWithoutTheDialog) {
     QFile::remove(SettingsFileName());
     window = std::make_unique<TfrmAlgorithms>(nullptr, ProgramDir());
     EXPECT_EQ(Prompts.FirstRuns, 1);
-    EXPECT_EQ(window->Language, Czech);
+    EXPECT_EQ(window->Language(), Czech);
 }
 
 TEST_F(FirstRun, NoLanguageFilesNoDialogAndEnglishStays) {
     auto window = std::make_unique<TfrmAlgorithms>(nullptr, ProgramDir());
     EXPECT_EQ(Prompts.FirstRuns, 0);
     EXPECT_TRUE(Prompts.Questions.isEmpty());
-    EXPECT_EQ(window->Language, "English");
+    EXPECT_EQ(window->Language(), "English");
 }
 
 } // namespace

@@ -335,7 +335,7 @@ TEST_F(HistoryTest, ShiftF8StepsBackAndF8GoesOnFromThePresent) {
 TEST_F(HistoryTest, EveryRunIsRecordedAndKeepsItsTextAndShiftF8SaysWhyNothingIsShown) {
     ASSERT_FALSE(Hist().InUse());
     ASSERT_TRUE(Trigger(Hist().actStepBack));
-    EXPECT_EQ(W->pnlHint->text(), GetMessageText("TimelineNoRun"));
+    EXPECT_EQ(W->Hint(), GetMessageText("TimelineNoRun"));
 
     const QStringList ran = {"začátek", "  x := 1;", "  napiš(x);", "konec"};
     RunToEnd(ran);
@@ -352,12 +352,12 @@ TEST_F(HistoryTest, EveryRunIsRecordedAndKeepsItsTextAndShiftF8SaysWhyNothingIsS
     EXPECT_EQ(W->AlgorithmsReport->Gather().Source, ran);
     ASSERT_TRUE(Trigger(Hist().actStepBack));
     EXPECT_FALSE(Hist().ShowingHistory());
-    EXPECT_EQ(W->pnlHint->text(), GetMessageText("TimelineEdited"));
+    EXPECT_EQ(W->Hint(), GetMessageText("TimelineEdited"));
 
     const QString ranCaption = Doc->Caption();
     W->ShowEditor(W->NewEditor());
     ASSERT_TRUE(Trigger(Hist().actStepBack));
-    EXPECT_EQ(W->pnlHint->text(), FormatMessage("TimelineOtherDocument", {ranCaption}));
+    EXPECT_EQ(W->Hint(), FormatMessage("TimelineOtherDocument", {ranCaption}));
 
     W->ShowEditor(Doc);
     RunToEnd({"začátek", "  x := 1;", "  napiš(x);", "konec"});

@@ -29,7 +29,7 @@ protected:
         SetPrompter(nullptr);
     }
     void SetLanguage(const QString &language) {
-        W->Language = language;
+        W->SetLanguage(language);
         W->ApplyLanguage();
     }
     QStringList PrintDialogButtons() const {

@@ -147,8 +147,8 @@ protected:
     }
     void UseLanguage(const QByteArray &bytes) {
         WriteLanguage("Test", bytes);
-        Window->ProgramDir = Dir.path();
-        Window->Language = "Test";
+        Window->SetProgramDir(Dir.path());
+        Window->SetLanguage("Test");
         Window->ApplyLanguage();
     }
 
@@ -197,7 +197,7 @@ TEST_F(MainWindow, StartsAsDesigned) {
     EXPECT_EQ(Window->objectName(), "frmAlgorithms");
     EXPECT_EQ(Window->windowTitle(), "Velmora");
     EXPECT_TRUE(Window->Editors().isEmpty());
-    EXPECT_EQ(Window->pnlCaret->text(), "1 : 1");
+    EXPECT_EQ(Window->StatusPanel(TfrmAlgorithms::spCaret)->text(), "1 : 1");
     EXPECT_EQ(Window->actNew->shortcut(), QKeySequence("Ctrl+N"));
     EXPECT_EQ(Window->actClose->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_EQ(Window->actKirdaToCode->text().remove(u'&'), QString::fromUtf8("Převést Češtinu na Kód"));
@@ -210,18 +210,24 @@ TEST_F(MainWindow, StartsAsDesigned) {
     // Widgets without a caption of their own carry their element name for screen readers;
     // the status bar panels are heard by their text and keep the element name as description.
     EXPECT_EQ(Window->tabWindows->accessibleName(), "tabWindows");
-    Window->pnlHint->setText("Spustit algoritmus");
+    Window->ShowHint("Spustit algoritmus");
     for (QLabel *panel :
-         {Window->pnlRunState, Window->pnlCaret, Window->pnlModified, Window->pnlHint, Window->pnlKeyboard}) {
+         {Window->StatusPanel(TfrmAlgorithms::spRunState), Window->StatusPanel(TfrmAlgorithms::spCaret),
+          Window->StatusPanel(TfrmAlgorithms::spModified), Window->StatusPanel(TfrmAlgorithms::spHint),
+          Window->StatusPanel(TfrmAlgorithms::spKeyboard)}) {
         EXPECT_EQ(panel->accessibleDescription(), panel->objectName());
         QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(panel);
         ASSERT_NE(heard, nullptr);
-        if (panel != Window->pnlRunState) {
+        if (panel != Window->StatusPanel(TfrmAlgorithms::spRunState)) {
             EXPECT_EQ(heard->text(QAccessible::Name), panel->text()) << panel->objectName().toStdString();
         }
     }
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(Window->pnlCaret)->text(QAccessible::Name), "1 : 1");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(Window->pnlRunState)->text(QAccessible::Name), "off");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Window->StatusPanel(TfrmAlgorithms::spCaret))
+                  ->text(QAccessible::Name),
+              "1 : 1");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Window->StatusPanel(TfrmAlgorithms::spRunState))
+                  ->text(QAccessible::Name),
+              "off");
 }
 
 TEST_F(MainWindow, NewDocumentsAreNumberedWithTheLowestFreeNumber) {
@@ -298,8 +304,8 @@ dcpOutput.Caption=Výpis
 [frmEditor]
 sedEditor.Lines.New=začátek,konec
 )");
-    Window->ProgramDir = Dir.path();
-    Window->Language = QString::fromUtf8("Testovací");
+    Window->SetProgramDir(Dir.path());
+    Window->SetLanguage(QString::fromUtf8("Testovací"));
     Window->ApplyLanguage();
     Window->ApplyLanguage(); // as the settings dialog does on every apply
 
@@ -318,7 +324,7 @@ sedEditor.Lines.New=začátek,konec
     EXPECT_EQ(editor->Caption(), "Program 1");
     EXPECT_EQ(editor->Lines(), QStringList({QString::fromUtf8("začátek"), "konec"}));
     editor->sedEditor->insert("x");
-    EXPECT_EQ(Window->pnlModified->text(), "Upraveno");
+    EXPECT_EQ(Window->StatusPanel(TfrmAlgorithms::spModified)->text(), "Upraveno");
 
     // Back to Qt's English and the built-in toolkit texts for the other tests.
     WriteFile("Languages/None.lng", "[Language]\nLocale=xx\n");
@@ -341,7 +347,7 @@ TEST(CommandLineFileName, AFileThatCannotBeOpenedIsNamedWithItsReason) {
     for (const auto &c : cases) {
         prompts.Errors.clear();
         TfrmAlgorithms window;
-        window.CommandLineArguments = {c.Name};
+        window.SetCommandLineArguments({c.Name});
         window.show();
         ASSERT_EQ(prompts.Errors.size(), 1) << c.Name.toStdString();
         EXPECT_EQ(prompts.Errors[0], FormatMessage("FileOpenFailed", {c.Name, ReadReasonText(c.Outcome)}));
@@ -372,7 +378,7 @@ TEST(CommandLineFileName, JoinsArgumentsAndDropsQuotes) {
 
 TEST_F(MainWindow, ShowingOpensTheCommandLineFileOrANewDocument) {
     QString path = WriteFile("my algorithm.vlm", "napiš(1)\r\n");
-    Window->CommandLineArguments = path.split(' '); // given without quotes
+    Window->SetCommandLineArguments(path.split(' ')); // given without quotes
     Window->show();
     ASSERT_EQ(Window->Editors().size(), 1);
     EXPECT_EQ(Window->ActiveEditor()->FileName, path);
@@ -380,7 +386,7 @@ TEST_F(MainWindow, ShowingOpensTheCommandLineFileOrANewDocument) {
     EXPECT_EQ(Window->ReopenList(), QStringList({path}));
 
     auto other = std::make_unique<TfrmAlgorithms>();
-    other->CommandLineArguments = {Dir.filePath("missing.vlm")};
+    other->SetCommandLineArguments({Dir.filePath("missing.vlm")});
     other->show();
     ASSERT_EQ(other->Editors().size(), 1);
     EXPECT_EQ(other->ActiveEditor()->Caption(), "Algoritmus 1");
@@ -407,7 +413,7 @@ TEST_F(MainWindow, OpeningAnOpenFileAgainBringsItsWindowToTheFront) {
 }
 
 TEST_F(MainWindow, OpenCommandAndDroppedFilesOpenDocuments) {
-    Window->CommandLineArguments = {Dir.filePath("missing.vlm")};
+    Window->SetCommandLineArguments({Dir.filePath("missing.vlm")});
     Window->show(); // with a new document
     Window->ActiveEditor()->SetModified(false);
     QString a = WriteFile("a.vlm", "konec");
@@ -454,7 +460,7 @@ TEST_F(MainWindow, AFileThatCannotBeReadIsReportedAndKeepsItsNewWindow) {
 
     // From the command line, at start-up: one message, one usable document.
     auto other = std::make_unique<TfrmAlgorithms>();
-    other->CommandLineArguments = {unreadable};
+    other->SetCommandLineArguments({unreadable});
     other->show();
     EXPECT_EQ(Prompts.Errors.size(), 2);
     ASSERT_EQ(other->Editors().size(), 1);
@@ -466,7 +472,7 @@ TEST_F(MainWindow, AFileThatCannotBeReadIsReportedAndKeepsItsNewWindow) {
 TEST_F(MainWindow, ABadCaptionTextNeitherHidesWindowsNorStopsTheCommandLineFile) {
     UseLanguage("[Messages]\nAlgorithmCaption=Alg %d %d\n");
     const QString path = WriteFile("a.vlm", "konec");
-    Window->CommandLineArguments = {path};
+    Window->SetCommandLineArguments({path});
     Window->show();
     ASSERT_EQ(Window->Editors().size(), 1);
     EXPECT_EQ(Window->ActiveEditor()->FileName, path);
@@ -483,7 +489,7 @@ TEST_F(MainWindow, AFailureWhileCreatingADocumentWindowLeavesNoTraceAndIsToldOnc
     const QString file = WriteFile("a.vlm", "konec");
     for (const QStringList &arguments : {QStringList{file}, QStringList{}}) {
         auto window = std::make_unique<TfrmAlgorithms>();
-        window->CommandLineArguments = arguments;
+        window->SetCommandLineArguments(arguments);
         const qsizetype errors = Prompts.Errors.size();
         window->show();
         EXPECT_EQ(Prompts.Errors.size(), errors + 1);
@@ -662,22 +668,22 @@ TEST_F(MainWindow, StatusBarFollowsTheActiveDocument) {
     Window->show(); // the editor reports caret moves as it updates its view
     ASSERT_EQ(Window->Editors().size(), 1);
     TfrmEditor *editor = Window->ActiveEditor();
-    EXPECT_EQ(Window->pnlCaret->text(), "1 : 1");
-    EXPECT_EQ(Window->pnlModified->text(), "");
+    EXPECT_EQ(Window->StatusPanel(TfrmAlgorithms::spCaret)->text(), "1 : 1");
+    EXPECT_EQ(Window->StatusPanel(TfrmAlgorithms::spModified)->text(), "");
     editor->SetCaret(2, 4);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Window->pnlCaret->text(), "2 : 4");
+    EXPECT_EQ(Window->StatusPanel(TfrmAlgorithms::spCaret)->text(), "2 : 4");
     editor->sedEditor->insert("x");
-    EXPECT_EQ(Window->pnlModified->text(), QString::fromUtf8("Změněno"));
+    EXPECT_EQ(Window->StatusPanel(TfrmAlgorithms::spModified)->text(), QString::fromUtf8("Změněno"));
 
     Prompts.Files.push_back({Dir.filePath("x.vlm")});
     Trigger(Window->actSave);
-    EXPECT_EQ(Window->pnlModified->text(), "");
+    EXPECT_EQ(Window->StatusPanel(TfrmAlgorithms::spModified)->text(), "");
     Window->UpdateActions();
     EXPECT_FALSE(Window->actSave->isEnabled());
 
     Trigger(Window->actClose);
-    EXPECT_EQ(Window->pnlCaret->text(), "");
+    EXPECT_EQ(Window->StatusPanel(TfrmAlgorithms::spCaret)->text(), "");
     Window->UpdateActions();
     for (QAction *action :
          {Window->actSave, Window->actSaveAs, Window->actClose, Window->actBreakPoint, Window->actCopy})

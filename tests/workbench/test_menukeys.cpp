@@ -61,7 +61,7 @@ protected:
             nullptr, language == "built-in" ? Dir.path() : QStringLiteral(VELMORA_SOURCE_DIR));
         if (language != "built-in") {
             ASSERT_TRUE(QFile::exists(LanguageFileName(language, QStringLiteral(VELMORA_SOURCE_DIR))));
-            Window->Language = language;
+            Window->SetLanguage(language);
             Window->ApplyLanguage();
         }
         // The lists filled: windows, and files whose names hold an "&" (the shipped examples
@@ -155,7 +155,7 @@ TEST(MenuKeysPressed, AltLetterOpensItsMenu) {
     for (const TCase &c : cases) {
         SCOPED_TRACE(std::string(c.Language) + " " + QKeySequence(c.Key).toString().toStdString());
         TfrmAlgorithms window(nullptr, QStringLiteral(VELMORA_SOURCE_DIR));
-        window.Language = QString::fromUtf8(c.Language);
+        window.SetLanguage(QString::fromUtf8(c.Language));
         window.ApplyLanguage();
         window.show();
         window.activateWindow();

@@ -501,7 +501,7 @@ protected:
         WorkbenchTest::SetUp();
         ASSERT_TRUE(Dir.isValid());
         // The shipped language files, so the windows the commands open are translated.
-        W->ProgramDir = QString::fromUtf8(VELMORA_SOURCE_DIR);
+        W->SetProgramDir(QString::fromUtf8(VELMORA_SOURCE_DIR));
         Doc->SetLines({QString::fromUtf8("začátek"), "  napiš('ahoj');", "konec"});
     }
 

@@ -61,7 +61,7 @@ TEST_F(RunTest, RunFillsVariablesArraysAndOutput) {
     EXPECT_EQ(m->CellText(0, 1), "p");
 
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reFinished);
-    EXPECT_EQ(W->pnlHint->text(), "Dokončeno");
+    EXPECT_EQ(W->Hint(), "Dokončeno");
     EXPECT_FALSE(Doc->sedEditor->isReadOnly());
     EXPECT_FALSE(Doc->CommandLines().isEmpty()); // the check before the run filled them
 }
@@ -131,7 +131,7 @@ TEST_F(RunTest, ReadPromptCancelledStopsTheRunAndKeepsTheOutput) {
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "před");
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reStopped);
-    EXPECT_EQ(W->pnlHint->text(), "Zastaveno");
+    EXPECT_EQ(W->Hint(), "Zastaveno");
     EXPECT_TRUE(Errors().isEmpty());
 }
 
@@ -145,7 +145,7 @@ TEST_F(RunTest, StopMarkInALoopStepAndStop) {
     WaitFor(rsPaused);
     EXPECT_EQ(Doc->ActiveLine(), 4);
     EXPECT_TRUE(Doc->sedEditor->isReadOnly());
-    EXPECT_EQ(W->pnlRunState->accessibleName(), "paused");
+    EXPECT_EQ(W->StatusPanel(TfrmAlgorithms::spRunState)->accessibleName(), "paused");
     EXPECT_EQ(Variable("s"), "0");
 
     ASSERT_TRUE(Trigger(W->actRun)); // on to the next pass, which stops at the mark again
@@ -196,8 +196,7 @@ TEST_F(RunTest, FailureOutsideTheCatalogueIsOneErrorLine) {
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(Errors()[0].startsWith("Běh algoritmu byl ukončen kvůli chybě: "))
         << Errors()[0].toStdString();
-    EXPECT_TRUE(W->pnlHint->text().startsWith("Ukončeno kvůli selhání: Řádek 2: "))
-        << W->pnlHint->text().toStdString();
+    EXPECT_TRUE(W->Hint().startsWith("Ukončeno kvůli selhání: Řádek 2: ")) << W->Hint().toStdString();
 }
 
 // The reasons velmora-cli gives, in the window too: a number read that is too large for an
@@ -229,8 +228,7 @@ TEST_F(RunTest, ATooLargeNumberReadAndTooDeepNestingSayWhyAsTheCommandLineDoes) 
         EXPECT_TRUE(Errors()[0].startsWith("Kontrola algoritmu skončila kvůli selhání: "))
             << Errors()[0].toStdString();
         EXPECT_TRUE(Errors()[0].contains("vnořen příliš hluboko")) << Errors()[0].toStdString();
-        EXPECT_TRUE(W->pnlHint->text().startsWith("Ukončeno kvůli selhání: "))
-            << W->pnlHint->text().toStdString();
+        EXPECT_TRUE(W->Hint().startsWith("Ukončeno kvůli selhání: ")) << W->Hint().toStdString();
         EXPECT_TRUE(Output().isEmpty());
     }
 }
@@ -248,7 +246,7 @@ TEST_F(RunTest, RunawayElementsEndAtTheMemoryBoundAndTheTableAtItsCaps) {
     const QString reason = "Řádek 5: Algoritmus potřebuje víc paměti, než dovoluje mez 4 MB";
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_EQ(Errors()[0], "Běh algoritmu byl ukončen kvůli chybě: " + reason);
-    EXPECT_EQ(W->pnlHint->text(), "Ukončeno kvůli selhání: " + reason);
+    EXPECT_EQ(W->Hint(), "Ukončeno kvůli selhání: " + reason);
     TArrayTable *a = Panels().ArrayView("a", false);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->rowCount(), 1000);

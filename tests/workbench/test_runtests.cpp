@@ -188,7 +188,7 @@ TEST_F(RunTestsTest, DoubleClickPausesAtTheWriteWhoseLineFirstDiffers) {
 
     // A double click on another case meanwhile starts nothing, and says why.
     DoubleClick(0);
-    EXPECT_EQ(W->pnlHint->text(), GetMessageText("TestCaseRunGoesOn"));
+    EXPECT_EQ(W->Hint(), GetMessageText("TestCaseRunGoesOn"));
     EXPECT_EQ(Run->ShownStatus(), rsPaused);
     EXPECT_EQ(doc->ActiveLine(), 4);
 
@@ -302,8 +302,8 @@ TEST_F(RunTestsTest, ALanguageChangeTranslatesThePanelAndItsRows) {
     OpenWithCases(Squares, SquaresCases);
     ASSERT_TRUE(Trigger(Tests->actRunTests));
     WaitForCases();
-    W->ProgramDir = QStringLiteral(VELMORA_SOURCE_DIR);
-    W->Language = "English";
+    W->SetProgramDir(QStringLiteral(VELMORA_SOURCE_DIR));
+    W->SetLanguage("English");
     W->ApplyLanguage();
     EXPECT_EQ(Tests->actRunTests->text(), "Run t&ests");
     EXPECT_EQ(Tests->dcpTests->windowTitle(), "Tests");

@@ -283,6 +283,25 @@ TEST(SettingsCodec, NewWordsThatSwapPlacesAreTaken) {
     EXPECT_EQ(loaded.PseudoWords[wkBegin], Cp("začni")); // the keyword set's words are lower case
 }
 
+// The last block holds the view preferences that differ from their defaults; what it cannot
+// use is passed over.
+TEST(SettingsCodec, TheLastBlockKeepsTheViewPreferences) {
+    TSettings s;
+    s.View = {false, true, tcDeskCheck};
+    const QByteArray bytes = SaveSettings(s);
+    const QByteArray block = "LiveCheck=0\r\nTimelineShown=1\r\nTraceLayout=1\r\n";
+    EXPECT_TRUE(bytes.endsWith(Int64Bytes(block.size()) + block));
+    EXPECT_EQ(Loaded(bytes).View, s.View);
+
+    const QByteArray full = SaveSettings(TSettings());
+    const auto withLastBlock = [&](const QByteArray &last) {
+        return full.left(full.size() - 8) + Int64Bytes(last.size()) + last;
+    };
+    const TViewPreferences read =
+        Loaded(withLastBlock("Unknown=1\nLiveCheck=7\n=1\nTimelineShown\nTraceLayout=1")).View;
+    EXPECT_EQ(read, (TViewPreferences{true, false, tcDeskCheck}));
+}
+
 TEST(SettingsCodec, TheReopenListReadsAnyLineBreakAndWindows1250FromElsewhere) {
     TSettings s;
     const QByteArray full = SaveSettings(s);

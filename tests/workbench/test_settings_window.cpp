@@ -2,6 +2,7 @@
 // start, the stored language wins, the reset to defaults, where the file lives, and that a test
 // run leaves no file behind in the home or build folder.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -27,7 +29,10 @@
 #include <functional>
 #include <memory>
 
+#include "fm_Trace.h"
 #include "frm_Algorithms.h"
+#include "frm_AlgorithmsDebug.h"
+#include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_RunPanels.h"
 #include "frm_Setup.h"
@@ -147,7 +152,7 @@ protected:
 TEST_F(SettingsWindow, AFirstStartWritesTheDefaultsAtExitAndTheNextStartReadsThem) {
     TfrmAlgorithms &first = Start();
     EXPECT_FALSE(first.LoadSettings()); // no file: a first start
-    EXPECT_EQ(first.Language, "English");
+    EXPECT_EQ(first.Language(), "English");
     Exit();
 
     const QByteArray bytes = FileBytes(SettingsFileName());
@@ -209,7 +214,34 @@ TEST_F(SettingsWindow, EverySettingAndThePanelLayoutComeBackAfterARestart) {
     EXPECT_TRUE(panels->lboErrors->font().italic());
     EXPECT_TRUE(panels->grdVariables->font().strikeOut());
     EXPECT_EQ(panels->ValueAlignment(), Qt::AlignRight | Qt::AlignVCenter);
-    EXPECT_EQ(second.ArrayAlignment, Qt::AlignHCenter);
+    EXPECT_EQ(panels->ArrayAlignment(), Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+// The live check, the timeline and the trace layout are kept in the settings file; what an
+// older workbench kept beside the stored language comes over at the first start and leaves it.
+TEST_F(SettingsWindow, ViewPreferencesLiveInTheFileAndOldStoredOnesComeOverOnce) {
+    {
+        QSettings old(QStringLiteral("Velmora"), QStringLiteral("Velmora"));
+        old.setValue(QStringLiteral("LiveCheck"), false);
+        old.setValue(QStringLiteral("TraceLayout"), 1);
+    }
+    TfrmAlgorithms &first = Start();
+    EXPECT_FALSE(first.AlgorithmsRun->Debug()->actLiveCheck->isChecked());
+    EXPECT_EQ(first.AlgorithmsHistory->Trace->cbxTraceLayout->currentIndex(), 1);
+    EXPECT_FALSE(QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).contains("LiveCheck"));
+    first.AlgorithmsHistory->actViewTimeline->trigger();
+    Exit();
+
+    TSettings written;
+    ASSERT_TRUE(LoadSettings(FileBytes(SettingsFileName()), written));
+    EXPECT_EQ(written.View, (TViewPreferences{false, true, tcDeskCheck}));
+
+    ViewPreferences() = TViewPreferences(); // as a new process has them
+    TfrmAlgorithms &second = Start();
+    EXPECT_FALSE(second.AlgorithmsRun->Debug()->actLiveCheck->isChecked());
+    EXPECT_TRUE(second.AlgorithmsHistory->actViewTimeline->isChecked());
+    EXPECT_FALSE(second.AlgorithmsHistory->tlbTimeline->isHidden());
+    EXPECT_EQ(second.AlgorithmsHistory->Trace->cbxTraceLayout->currentIndex(), 1);
 }
 
 TEST_F(SettingsWindow, AFileCutShortStartsWithWhatItHoldsAndDefaultsForTheRest) {
@@ -341,7 +373,7 @@ TEST_F(SettingsWindow, TheStoredLanguageWinsOverTheFileWhateverTheFileLength) {
             WriteSettingsFile(SettingsFileName(), c.File);
         WriteLanguage(c.Stored);
         TfrmAlgorithms &window = Start(sourceDir);
-        EXPECT_EQ(window.Language, c.Expected) << c.Name;
+        EXPECT_EQ(window.Language(), c.Expected) << c.Name;
         // The window speaks it: the English file names the File menu "File".
         EXPECT_EQ(window.mnuFile->title().remove(u'&') == "File", c.Expected == "English") << c.Name;
         Window.reset(); // no exit: the next case writes its own file
@@ -363,7 +395,7 @@ TEST_F(SettingsWindow, ResetThenExitWritesNothingAndTheNextStartIsAFirstStart) {
     EXPECT_EQ(Prompts.Questions.size(), 1);
     EXPECT_TRUE(Prompts.Informations.isEmpty());
     EXPECT_TRUE(QFile::exists(SettingsFileName()));
-    EXPECT_FALSE(second.ResetPending);
+    EXPECT_FALSE(second.ResetPending());
 
     Prompts.Answer = QMessageBox::Yes;
     second.actSetupDefault->trigger();
@@ -373,7 +405,7 @@ TEST_F(SettingsWindow, ResetThenExitWritesNothingAndTheNextStartIsAFirstStart) {
     EXPECT_EQ(Prompts.QuestionIcons[1], QMessageBox::Question);
     EXPECT_EQ(Prompts.Informations, QStringList{GetMessageText("DefaultSetup")});
     EXPECT_EQ(Prompts.InformationCaptions, QStringList{QString::fromUtf8("Obnovit výchozí nastavení")});
-    EXPECT_TRUE(second.ResetPending);
+    EXPECT_TRUE(second.ResetPending());
     EXPECT_FALSE(QFile::exists(SettingsFileName()));
     EXPECT_EQ(ReadLanguage(), "");
     second.UpdateActions();
@@ -389,7 +421,7 @@ TEST_F(SettingsWindow, ResetThenExitWritesNothingAndTheNextStartIsAFirstStart) {
     TfrmAlgorithms &third = Start();
     EXPECT_FALSE(third.LoadSettings());
     EXPECT_TRUE(third.ReopenList().isEmpty());
-    EXPECT_FALSE(third.ResetPending);
+    EXPECT_FALSE(third.ResetPending());
 }
 
 TEST_F(SettingsWindow, SavingReplacesTheFileWholeThroughATemporaryOne) {
@@ -460,7 +492,7 @@ TEST_F(SettingsWindow, OkWritesTheSettingsAtOnceUnlessAResetIsPending) {
 
     Prompts.Answer = QMessageBox::Yes;
     window.actSetupDefault->trigger();
-    ASSERT_TRUE(window.ResetPending);
+    ASSERT_TRUE(window.ResetPending());
     window.actSetupEditor->trigger();
     EXPECT_FALSE(QFile::exists(SettingsFileName()));
     EXPECT_TRUE(Prompts.Errors.isEmpty());
@@ -539,8 +571,8 @@ TEST_F(SettingsWindow, ANameThatHoldsNoUsableFileIsNeitherReadNorReplacedAndTheU
         SetSettingsFileName(fileName);
 
         TfrmAlgorithms &window = Start();
-        EXPECT_EQ(window.SettingsFile.OnDisk(), sdLeftAlone) << c.What;
-        const QString notice = window.SettingsFile.Notice();
+        EXPECT_EQ(window.SettingsFile().OnDisk(), sdLeftAlone) << c.What;
+        const QString notice = window.SettingsFile().Notice();
         EXPECT_TRUE(notice.contains(fileName)) << c.What << ": " << notice.toStdString();
         EXPECT_EQ(window.statusBar()->currentMessage(), notice) << c.What;
         window.SetReopenList({QStringLiteral("/tmp/a.vlm")});
@@ -567,7 +599,7 @@ TEST_F(SettingsWindow, ADamagedFileIsKeptAsBadBesideTheNewOneAndTheUserIsTold) {
          {whole.left(whole.size() - 3), whole + "extra", QByteArray::fromHex("07000000") + whole.mid(4)}) {
         WriteSettingsFile(SettingsFileName(), damaged);
         TfrmAlgorithms &window = Start();
-        EXPECT_EQ(window.SettingsFile.OnDisk(), sdDamaged);
+        EXPECT_EQ(window.SettingsFile().OnDisk(), sdDamaged);
         EXPECT_EQ(FileBytes(bad), damaged);
         EXPECT_EQ(window.statusBar()->currentMessage(),
                   FormatMessage("SettingsDamaged", {SettingsFileName(), bad}));
@@ -579,8 +611,8 @@ TEST_F(SettingsWindow, ADamagedFileIsKeptAsBadBesideTheNewOneAndTheUserIsTold) {
     }
     // A whole file says nothing.
     TfrmAlgorithms &window = Start();
-    EXPECT_EQ(window.SettingsFile.OnDisk(), sdRead);
-    EXPECT_TRUE(window.SettingsFile.Notice().isEmpty());
+    EXPECT_EQ(window.SettingsFile().OnDisk(), sdRead);
+    EXPECT_TRUE(window.SettingsFile().Notice().isEmpty());
     EXPECT_FALSE(QFile::exists(bad));
 }
 
@@ -591,8 +623,8 @@ TEST_F(SettingsWindow, AFileThatCannotBeReadIsNeverOverwritten) {
     const QByteArray old = FileBytes(SettingsFileName());
     ASSERT_TRUE(QFile::setPermissions(SettingsFileName(), QFileDevice::WriteOwner));
     TfrmAlgorithms &window = Start();
-    EXPECT_EQ(window.SettingsFile.OnDisk(), sdLeftAlone);
-    EXPECT_TRUE(window.SettingsFile.Notice().contains(GetMessageText("ReadNoPermission")));
+    EXPECT_EQ(window.SettingsFile().OnDisk(), sdLeftAlone);
+    EXPECT_TRUE(window.SettingsFile().Notice().contains(GetMessageText("ReadNoPermission")));
     window.SetReopenList({QStringLiteral("/tmp/a.vlm")});
     Exit();
     ASSERT_TRUE(QFile::setPermissions(SettingsFileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));

@@ -64,7 +64,7 @@ TEST_F(SetupTransfer, FilledFromTheWorkbenchAndAppliedOnlyByApplyWhichCancelKeep
         EXPECT_EQ(dialog.SetupKeyWords.skw(wkIf), Utf8ToCp1250("jestliže"));
         EXPECT_EQ(dialog.cbxMode->currentIndex(), 1);
         EXPECT_EQ(dialog.susKirda->Rule(hrMain), W->susKirda->Rule(hrMain));
-        EXPECT_EQ(dialog.LineColors, W->EditorSettings.LineColors);
+        EXPECT_EQ(dialog.LineColors, W->EditorSettings().LineColors);
         EXPECT_EQ(dialog.cbxSchemes->currentIndex(), csCustom);
         EXPECT_EQ(dialog.grdKeyWords->Word(0), QString::fromUtf8("jestliže"));
         EXPECT_FALSE(dialog.SettingsChanged());
@@ -198,17 +198,17 @@ TEST_F(SetupTransfer, SettingsChosenInTheDialogComeBackAfterARestart) {
 
     EXPECT_EQ(W->susKirda->Rule(hrComment2).Foreground, Red);
     EXPECT_EQ(W->susKirda->Rule(hrComment1).FontStyle, fsBold);
-    EXPECT_EQ(W->EditorSettings.LineColors.StopLineBackground, QColor(0, 128, 0));
+    EXPECT_EQ(W->EditorSettings().LineColors.StopLineBackground, QColor(0, 128, 0));
     EXPECT_EQ(W->algAlgorithm.KeyWords().skw(wkWrite), Utf8ToCp1250("vypiš"));
     EXPECT_FALSE(W->algAlgorithm.KeyWords().PseudoMode);
-    EXPECT_EQ(W->EditorSettings.FontSize, 15);
-    EXPECT_FALSE(W->EditorSettings.ShowLineNumbers);
+    EXPECT_EQ(W->EditorSettings().FontSize, 15);
+    EXPECT_FALSE(W->EditorSettings().ShowLineNumbers);
     EXPECT_FALSE(W->ActiveEditor()->ShowLineNumbers());
     const TRunPanels *panels = W->AlgorithmsRun->Panels();
     EXPECT_EQ(panels->grdVariables->font().pointSize(), 12);
     EXPECT_TRUE(panels->grdVariables->font().bold());
     EXPECT_EQ(panels->ValueAlignment(), Qt::AlignHCenter | Qt::AlignVCenter);
-    EXPECT_EQ(W->ArrayAlignment, Qt::AlignLeft);
+    EXPECT_EQ(panels->ArrayAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 // Two languages of our own: switching to Beta loads its words and puts its starting text into
@@ -279,7 +279,7 @@ TEST_F(SetupLanguages, ApplyTranslatesTheDialogAndExchangesOnlyUntouchedNewDocum
         // Apply: the dialog speaks the new language, and took Beta's words.
         EXPECT_EQ(dialog.windowTitle(), "Beta settings");
         EXPECT_EQ(dialog.SetupKeyWords.skw(wkBegin), "start");
-        EXPECT_EQ(W->Language, "Beta");
+        EXPECT_EQ(W->Language(), "Beta");
 
         // OK with Alpha again: applied, but the closing dialog is not translated again.
         dialog.cbxLanguage->setCurrentIndex(dialog.cbxLanguage->findText("Alpha"));
@@ -287,7 +287,7 @@ TEST_F(SetupLanguages, ApplyTranslatesTheDialogAndExchangesOnlyUntouchedNewDocum
         EXPECT_EQ(dialog.windowTitle(), "Beta settings");
         return dialog.result();
     });
-    EXPECT_EQ(W->Language, "Alpha");
+    EXPECT_EQ(W->Language(), "Alpha");
     // Back in Alpha, whose file names no key words, Yes gave the built-in words, and the
     // untouched new document took Alpha's starting text again (it took Beta's at the apply);
     // it is still untouched. A document the user edited, or one with a file, kept its text.

@@ -55,7 +55,7 @@ TEST_F(VocabularyTest, OpeningAFileOfEachVocabularySwitchesTheModeAndNamesTheDoc
     UpdateActions();
     EXPECT_TRUE(W->actModeCode->isChecked());
     // The new document of the start begins with the pseudocode's begin word.
-    EXPECT_EQ(W->pnlHint->text(),
+    EXPECT_EQ(W->Hint(),
               FormatMessage("VocabularyFollowed", {"bubble_code.vlm", W->VocabularyName(false)}) + u' ' +
                   FormatMessage("VocabularyLeftBehind", {W->VocabularyName(true), Doc->Caption()}));
     ASSERT_TRUE(Trigger(W->actRun));
@@ -65,16 +65,16 @@ TEST_F(VocabularyTest, OpeningAFileOfEachVocabularySwitchesTheModeAndNamesTheDoc
 
     ASSERT_TRUE(W->OpenAlgorithm(pseudo));
     EXPECT_TRUE(Pseudo());
-    EXPECT_TRUE(W->pnlHint->text().contains("bubble_code.vlm")) << W->pnlHint->text().toStdString();
+    EXPECT_TRUE(W->Hint().contains("bubble_code.vlm")) << W->Hint().toStdString();
     ASSERT_TRUE(Trigger(W->actRun));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "2");
 
     // Neither begin word first: the vocabulary in use stays, and so does the status bar.
-    W->pnlHint->clear();
+    W->ShowHint(QString());
     ASSERT_TRUE(W->OpenAlgorithm(Write("plain.vlm", "x := 1\r\n")));
     EXPECT_TRUE(Pseudo());
-    EXPECT_TRUE(W->pnlHint->text().isEmpty());
+    EXPECT_TRUE(W->Hint().isEmpty());
 
     // The examples and a file already open follow the same rule.
     TfrmEditor *example = Edit->OpenExample(code);

@@ -21,12 +21,10 @@
 #include "frm_WatchPanel.h"
 #include "unt_LiveCheck.h"
 #include "unt_Localization.h"
-#include "unt_Register.h"
+#include "unt_Settings.h"
 #include "vlm_Encoding.h"
 
 namespace {
-
-const QString LiveCheckKey = QStringLiteral("LiveCheck");
 
 struct TSpeedDef {
     const char *Name;
@@ -79,7 +77,7 @@ TAlgorithmsDebug::TAlgorithmsDebug(TfrmAlgorithms &window, TRunController &run)
     });
 
     CreateActions();
-    const bool live = Preferences().value(LiveCheckKey, true).toBool();
+    const bool live = ViewPreferences().LiveCheck;
     {
         const QSignalBlocker blocker(actLiveCheck); // read, not a choice to store
         actLiveCheck->setChecked(live);
@@ -199,7 +197,7 @@ void TAlgorithmsDebug::ShowWatchResults() {
 void TAlgorithmsDebug::SetLiveCheckEnabled(bool enabled) {
     if (actLiveCheck->isChecked() != enabled)
         actLiveCheck->setChecked(enabled);
-    Preferences().setValue(LiveCheckKey, enabled);
+    ViewPreferences().LiveCheck = enabled;
     LiveCheck->SetEnabled(enabled);
     ShowLiveCheckText();
 }
@@ -261,7 +259,7 @@ void TAlgorithmsDebug::Paused(int line, TPauseReason reason) {
         } catch (const std::exception &) {
             reasonText = name + QStringLiteral(": ") + before + QStringLiteral(" → ") + after;
         }
-        W.pnlHint->setText(reasonText);
+        W.ShowHint(reasonText);
     }
     emit PausedAt(line);
 }

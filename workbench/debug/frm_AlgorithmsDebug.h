@@ -67,7 +67,7 @@ public:
     void LanguageChanging();
     void LanguageApplied();
 
-    // The live check's setting, kept with the user's preferences.
+    // The live check's setting, kept in ViewPreferences().
     void SetLiveCheckEnabled(bool enabled);
 
 signals:

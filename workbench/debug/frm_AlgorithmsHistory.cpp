@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProxyStyle>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTableWidget>
@@ -33,12 +32,10 @@
 #include "unt_Enabling.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
-#include "unt_Register.h"
+#include "unt_Settings.h"
 #include "vlm_Encoding.h"
 
 namespace {
-
-const QString TimelineShownKey = QStringLiteral("TimelineShown");
 
 // A slider that jumps to where the groove is clicked (the platform's slider pages toward it).
 class TJumpingSliderStyle : public QProxyStyle {
@@ -50,8 +47,6 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
-const QString TraceLayoutKey = QStringLiteral("TraceLayout");
-
 QString Message(const char *key, const QVariantList &args) {
     try {
         return FormatMessage(QString::fromLatin1(key), args);
@@ -82,12 +77,12 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
     Trace->Model->SetHistory(FHistory.get());
     {
         const QSignalBlocker blocker(Trace->cbxTraceLayout); // read, not a choice to store
-        Trace->cbxTraceLayout->setCurrentIndex(Preferences().value(TraceLayoutKey, 0).toInt() == 1 ? 1 : 0);
+        Trace->cbxTraceLayout->setCurrentIndex(ViewPreferences().TraceLayout == tcDeskCheck ? 1 : 0);
     }
     Trace->Model->SetLayout(Trace->cbxTraceLayout->currentIndex() == 1 ? TTraceModel::tlDeskCheck
                                                                        : TTraceModel::tlChanges);
     connect(Trace->cbxTraceLayout, &QComboBox::currentIndexChanged, this,
-            [](int index) { Preferences().setValue(TraceLayoutKey, index); });
+            [](int index) { ViewPreferences().TraceLayout = index == 1 ? tcDeskCheck : tcChanges; });
     connect(dcpTrace, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible)
             RefreshTrace();
@@ -115,7 +110,7 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
     tlbTimeline->addWidget(sldTimeline);
     tlbTimeline->addWidget(lblTimelineStep);
     W.addToolBar(Qt::BottomToolBarArea, tlbTimeline);
-    tlbTimeline->setVisible(Preferences().value(TimelineShownKey, false).toBool());
+    tlbTimeline->setVisible(ViewPreferences().TimelineShown);
 
     // A drag asks for many steps; the window shows the last one asked for.
     FSliderTimer = new QTimer(this);
@@ -209,6 +204,12 @@ void TAlgorithmsHistory::Retranslate() {
 
 // ---- Recording ---------------------------------------------------------------------------
 
+void TAlgorithmsHistory::ShowViewPreferences() {
+    const TViewPreferences view = ViewPreferences();
+    Trace->cbxTraceLayout->setCurrentIndex(view.TraceLayout == tcDeskCheck ? 1 : 0);
+    SetTimelineShown(view.TimelineShown);
+}
+
 bool TAlgorithmsHistory::InUse() const {
     return !dcpTrace->isHidden() || !tlbTimeline->isHidden();
 }
@@ -217,7 +218,7 @@ void TAlgorithmsHistory::SetTimelineShown(bool shown) {
     tlbTimeline->setVisible(shown);
     if (actViewTimeline->isChecked() != shown)
         actViewTimeline->setChecked(shown);
-    Preferences().setValue(TimelineShownKey, shown);
+    ViewPreferences().TimelineShown = shown;
     UpdateRecording();
 }
 
@@ -353,7 +354,7 @@ void TAlgorithmsHistory::StepBack() {
     if (Run.EffectiveStatus() == rsRunning)
         return;
     if (!Browsable()) {
-        W.pnlHint->setText(NothingToShowReason());
+        W.ShowHint(NothingToShowReason());
         return;
     }
     const uint64_t from = FShowing ? FStep : PresentPosition();

@@ -78,6 +78,9 @@ public:
     void ReturnToPresent();
 
     void Retranslate();
+    // Shows the timeline and the trace table's layout as ViewPreferences() holds them (the
+    // settings file was read).
+    void ShowViewPreferences();
     // The timeline follows the run's phase: a pause is shown before its status arrives, and
     // the bar follows when the status does. Called with the window's enabling.
     void SyncTimeline();

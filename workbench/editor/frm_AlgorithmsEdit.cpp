@@ -256,7 +256,7 @@ QString TAlgorithmsEdit::ExamplesFolder(const QString &programDir) {
 
 QStringList TAlgorithmsEdit::ExampleFiles() const {
     // Beside the language files: the program's folder unless the window was given another.
-    const QString folder = ExamplesFolder(W.ProgramDir);
+    const QString folder = ExamplesFolder(W.ProgramDir());
     if (folder.isEmpty())
         return {};
     QDir dir(folder);

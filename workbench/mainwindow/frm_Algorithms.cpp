@@ -118,7 +118,7 @@ private:
 } // namespace
 
 TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
-    : QMainWindow(parent), ProgramDir(programDir) {
+    : QMainWindow(parent), FProgramDir(programDir) {
     // The message table first: everything below may look up texts.
     MessageTable().clear();
     LoadDefaultMessages();
@@ -140,7 +140,7 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
         return editor && editor->Modified();
     });
     FEnabling->SetExtra(exTwoDocuments, [this] { return FEditors.size() >= 2; });
-    FEnabling->SetExtra(exNoResetPending, [this] { return !ResetPending; });
+    FEnabling->SetExtra(exNoResetPending, [this] { return !FResetPending; });
     FEnabling->SetExtra(exReopenList, [this] { return !FReopenList.isEmpty(); });
     CreateActions();
     CreateMenus();
@@ -290,7 +290,7 @@ void TfrmAlgorithms::CreateFileDialogs() {
 // ---- Language ----------------------------------------------------------------------------
 
 QString TfrmAlgorithms::LanguageFileName() const {
-    return ::LanguageFileName(Language, ProgramDir);
+    return ::LanguageFileName(FLanguage, FProgramDir);
 }
 
 void TfrmAlgorithms::ApplyLanguage() {
@@ -357,7 +357,7 @@ void TfrmAlgorithms::closeEvent(QCloseEvent *event) {
         // Written at exit (and at each apply of the settings dialog); a failure is told once
         // and must not keep the program open. After a reset to defaults nothing is written,
         // so the next start begins afresh.
-        if (!ResetPending)
+        if (!FResetPending)
             SaveSettingsOrTell();
         AlgorithmsRun->Shutdown();
         AlgorithmsTests->Shutdown();
@@ -446,7 +446,7 @@ bool TfrmAlgorithms::eventFilter(QObject *watched, QEvent *event) {
 
 QString TfrmAlgorithms::StartNotice() const {
     QStringList notices;
-    if (const QString settings = SettingsFile.Notice(); !settings.isEmpty())
+    if (const QString settings = FSettingsFile.Notice(); !settings.isEmpty())
         notices << settings;
     if (!FMendedKeyWords.empty()) {
         QStringList words;
@@ -457,6 +457,30 @@ QString TfrmAlgorithms::StartNotice() const {
                                  {LanguageFileName(), words.join(QStringLiteral(", "))});
     }
     return notices.join(u' ');
+}
+
+QLabel *TfrmAlgorithms::StatusPanel(TStatusPanel panel) const {
+    switch (panel) {
+    case spRunState:
+        return pnlRunState;
+    case spCaret:
+        return pnlCaret;
+    case spModified:
+        return pnlModified;
+    case spHint:
+        return pnlHint;
+    case spKeyboard:
+        break;
+    }
+    return pnlKeyboard;
+}
+
+void TfrmAlgorithms::ShowHint(const QString &text) {
+    pnlHint->setText(text);
+}
+
+QString TfrmAlgorithms::Hint() const {
+    return pnlHint->text();
 }
 
 void TfrmAlgorithms::Notify(const QString &text) {

@@ -68,14 +68,27 @@ public:
     ~TfrmAlgorithms() override;
 
     // ---- State ----
-    QString Language = QStringLiteral("English");
-    bool ResetPending = false;
-    TEditorSettings EditorSettings;
-    Qt::Alignment ArrayAlignment = Qt::AlignRight;
+    // The interface language's name; SetLanguage only names it (ApplyLanguage applies it).
+    const QString &Language() const { return FLanguage; }
+    void SetLanguage(const QString &language) { FLanguage = language; }
+    // A reset to defaults waits for the next start: the settings are not written at exit.
+    bool ResetPending() const { return FResetPending; }
+    // The editor appearance every document window gets (ApplyEditorSettingsToAll puts a new
+    // one into the open ones).
+    const TEditorSettings &EditorSettings() const { return FEditorSettings; }
+    void SetEditorSettings(const TEditorSettings &settings) { FEditorSettings = settings; }
     // The program's arguments without the program name; main() sets them.
-    QStringList CommandLineArguments;
+    void SetCommandLineArguments(const QStringList &arguments) { FCommandLineArguments = arguments; }
     // Where "Languages/" is looked for; empty: the running program's folder.
-    QString ProgramDir;
+    const QString &ProgramDir() const { return FProgramDir; }
+    void SetProgramDir(const QString &folder) { FProgramDir = folder; }
+
+    // The status bar's panels. The hint panel says what the last run, check or command ended
+    // with; helpers write it only through ShowHint.
+    enum TStatusPanel { spRunState, spCaret, spModified, spHint, spKeyboard };
+    QLabel *StatusPanel(TStatusPanel panel) const;
+    void ShowHint(const QString &text);
+    QString Hint() const;
 
     // ---- Owned parts ----
     TAlgorithm algAlgorithm;
@@ -106,11 +119,6 @@ public:
     QDockWidget *dcpVariables = nullptr;
     QDockWidget *dcpArrays = nullptr;
     QStatusBar *stbMain = nullptr;
-    QLabel *pnlRunState = nullptr;
-    QLabel *pnlCaret = nullptr;
-    QLabel *pnlModified = nullptr;
-    QLabel *pnlHint = nullptr;
-    QLabel *pnlKeyboard = nullptr;
 
     QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuView = nullptr, *mnuRun = nullptr;
     QMenu *mnuTools = nullptr, *mnuWindows = nullptr, *mnuHelp = nullptr;
@@ -152,7 +160,7 @@ public:
     void SetReopenList(const QStringList &list);
     QString NextAlgorithmCaption() const;
     static QString CommandLineFileName(const QStringList &arguments);
-    QString CommandLineFileName() const { return CommandLineFileName(CommandLineArguments); }
+    QString CommandLineFileName() const { return CommandLineFileName(FCommandLineArguments); }
     // Closes every document window, asking each; false as soon as one stays open.
     bool CloseAllEditors();
     // Shows the window: maximised inside the document area, active, its tab selected.
@@ -206,7 +214,7 @@ public:
     // the settings then last only as long as the program.
     void SaveSettingsOrTell();
     // What the start found at the settings file (unt_SettingsFile.h).
-    TSettingsFile SettingsFile{QString()};
+    const TSettingsFile &SettingsFile() const { return FSettingsFile; }
     // A line in the status bar that the user should see once (a file that cannot be used).
     void Notify(const QString &text);
 
@@ -251,6 +259,18 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    QString FLanguage = QStringLiteral("English");
+    bool FResetPending = false;
+    TEditorSettings FEditorSettings;
+    QStringList FCommandLineArguments;
+    QString FProgramDir;
+    TSettingsFile FSettingsFile{QString()};
+    QLabel *pnlRunState = nullptr;
+    QLabel *pnlCaret = nullptr;
+    QLabel *pnlModified = nullptr;
+    QLabel *pnlHint = nullptr;
+    QLabel *pnlKeyboard = nullptr;
+
     // How the window closes: asking about each changed document, or keeping them as
     // autosaves without a question (QuitWithoutQuestions).
     enum TQuitKind { qkAsk, qkWithoutQuestions };
@@ -291,6 +311,8 @@ private:
     void FormShow();
     // Start-up: the settings file, or without one the first start's language and words.
     void LoadStartSettings();
+    // The debugger and the history show ViewPreferences() as it is now.
+    void ShowViewPreferences();
     // The first-run dialog, through the prompter; its language becomes the window's.
     void FirstRun();
     void actSetupDefaultExecute();

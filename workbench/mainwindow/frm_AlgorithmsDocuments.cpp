@@ -456,10 +456,10 @@ void TfrmAlgorithms::UpdateTranslateCaption() {
 }
 
 void TfrmAlgorithms::ApplyEditorSettings(TfrmEditor *editor) {
-    editor->SetLineColors(EditorSettings.LineColors);
-    editor->SetEditorFont(EditorSettings.FontName, EditorSettings.FontSize);
-    editor->SetSelectionColors(EditorSettings.SelectionForeground, EditorSettings.SelectionBackground);
-    editor->SetShowLineNumbers(EditorSettings.ShowLineNumbers);
+    editor->SetLineColors(FEditorSettings.LineColors);
+    editor->SetEditorFont(FEditorSettings.FontName, FEditorSettings.FontSize);
+    editor->SetSelectionColors(FEditorSettings.SelectionForeground, FEditorSettings.SelectionBackground);
+    editor->SetShowLineNumbers(FEditorSettings.ShowLineNumbers);
 }
 
 void TfrmAlgorithms::ApplyEditorSettingsToAll() {

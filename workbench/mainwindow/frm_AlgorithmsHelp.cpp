@@ -21,7 +21,7 @@
 #include <Qsci/qsciscintilla.h>
 
 void TfrmAlgorithms::CreateHelp() {
-    SetHelpFolder(HelpFolder(ProgramDir));
+    SetHelpFolder(HelpFolder(FProgramDir));
     auto open = [this](QAction *action, const char *topic) {
         connect(action, &QAction::triggered, this,
                 [this, topic] { Guarded([topic] { OpenHelp(QString::fromLatin1(topic)); }); });

@@ -9,6 +9,8 @@
 #include <QListWidget>
 
 #include "frm_Algorithms.h"
+#include "frm_AlgorithmsDebug.h"
+#include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_FirstRun.h"
 #include "frm_RunPanels.h"
@@ -47,24 +49,6 @@ QFont WithPanelFont(QFont font, const TPanelFont &panelFont) {
     return font;
 }
 
-TValueAlignment ValueAlignmentOf(Qt::Alignment alignment) {
-    if (alignment & Qt::AlignHCenter)
-        return vaCenter;
-    return alignment & Qt::AlignRight ? vaRight : vaLeft;
-}
-
-Qt::Alignment QtAlignmentOf(TValueAlignment alignment) {
-    switch (alignment) {
-    case vaRight:
-        return Qt::AlignRight;
-    case vaCenter:
-        return Qt::AlignHCenter;
-    case vaLeft:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
 // An action's caption as a box's title: without its keyboard mnemonic.
 QString PlainCaption(QString caption) {
     static const QString Marker = QStringLiteral("\x01");
@@ -77,8 +61,8 @@ QString PlainCaption(QString caption) {
 
 TSettings TfrmAlgorithms::GatherSettings() const {
     TSettings s;
-    s.Language = Language;
-    s.Editor = EditorSettings;
+    s.Language = FLanguage;
+    s.Editor = FEditorSettings;
     for (int i = 0; i < StoredRuleCount; ++i)
         s.Rules[i] = susKirda->Rule(StoredRules[i]);
 
@@ -87,7 +71,7 @@ TSettings TfrmAlgorithms::GatherSettings() const {
     s.ErrorsFont = PanelFontOf(panels->lboErrors->font());
     s.VariablesFont = PanelFontOf(panels->grdVariables->font());
     s.ValueAlignment = ValueAlignmentOf(panels->ValueAlignment());
-    s.ArrayAlignment = ValueAlignmentOf(ArrayAlignment);
+    s.ArrayAlignment = ValueAlignmentOf(panels->ArrayAlignment());
 
     const TKeyWords &keyWords = algAlgorithm.KeyWords();
     for (int k = 0; k < PseudoWordCount; ++k)
@@ -95,12 +79,13 @@ TSettings TfrmAlgorithms::GatherSettings() const {
     s.PseudoMode = keyWords.PseudoMode;
     s.ReopenList = FReopenList;
     s.Layout = saveState();
+    s.View = ViewPreferences();
     return s;
 }
 
 void TfrmAlgorithms::ApplySettings(const TSettings &s) {
-    Language = s.Language;
-    EditorSettings = s.Editor;
+    FLanguage = s.Language;
+    FEditorSettings = s.Editor;
     ApplyEditorSettingsToAll();
 
     for (int i = 0; i < StoredRuleCount; ++i)
@@ -118,14 +103,16 @@ void TfrmAlgorithms::ApplySettings(const TSettings &s) {
     for (TArrayTable *table : panels->ArrayTables())
         table->setFont(variables);
     panels->SetValueAlignment(QtAlignmentOf(s.ValueAlignment) | Qt::AlignVCenter);
-    ArrayAlignment = QtAlignmentOf(s.ArrayAlignment);
-    panels->SetArrayAlignment(ArrayAlignment | Qt::AlignVCenter);
+    panels->SetArrayAlignment(QtAlignmentOf(s.ArrayAlignment) | Qt::AlignVCenter);
 
     TKeyWords &keyWords = algAlgorithm.KeyWords();
     for (int k = 0; k < PseudoWordCount; ++k)
         keyWords.Setskw(TWordKind(k), s.PseudoWords[k]);
     keyWords.PseudoMode = s.PseudoMode;
     RefreshKeyWordLists();
+
+    ViewPreferences() = s.View;
+    ShowViewPreferences();
 
     SetReopenList(s.ReopenList);
     // Layout data this build cannot read is ignored: the designed layout stays.
@@ -134,17 +121,17 @@ void TfrmAlgorithms::ApplySettings(const TSettings &s) {
 }
 
 QString TfrmAlgorithms::SettingsFileName() const {
-    return ::SettingsFileName(ProgramDir);
+    return ::SettingsFileName(FProgramDir);
 }
 
 bool TfrmAlgorithms::LoadSettings() {
-    SettingsFile = TSettingsFile(SettingsFileName());
+    FSettingsFile = TSettingsFile(SettingsFileName());
     // What the file does not hold, or holds damaged, keeps what the window has now.
     TSettings settings = GatherSettings();
-    bool loaded = SettingsFile.Load(settings);
+    bool loaded = FSettingsFile.Load(settings);
     // Without a file of the user's own, a lab's preset beside the program: read, never written.
-    if (!loaded && SettingsFile.OnDisk() == sdAbsent) {
-        const QString preset = SettingsPresetFileName(ProgramDir);
+    if (!loaded && FSettingsFile.OnDisk() == sdAbsent) {
+        const QString preset = SettingsPresetFileName(FProgramDir);
         if (!preset.isEmpty()) {
             TSettingsFile presetFile(preset);
             loaded = presetFile.Load(settings);
@@ -164,9 +151,9 @@ void TfrmAlgorithms::SaveSettings() {
     WriteLanguage(settings.Language);
     // The file the start looked at, which knows whether it may be written over; a file named
     // anew since then (the tests do) was never looked at.
-    if (SettingsFile.FileName() != SettingsFileName())
-        SettingsFile = TSettingsFile(SettingsFileName());
-    SettingsFile.Save(settings);
+    if (FSettingsFile.FileName() != SettingsFileName())
+        FSettingsFile = TSettingsFile(SettingsFileName());
+    FSettingsFile.Save(settings);
 }
 
 void TfrmAlgorithms::SaveSettingsOrTell() {
@@ -181,7 +168,16 @@ void TfrmAlgorithms::SaveSettingsOrTell() {
     }
 }
 
+void TfrmAlgorithms::ShowViewPreferences() {
+    AlgorithmsRun->Debug()->SetLiveCheckEnabled(ViewPreferences().LiveCheck);
+    AlgorithmsHistory->ShowViewPreferences();
+}
+
 void TfrmAlgorithms::LoadStartSettings() {
+    // What an older workbench kept beside the stored language comes over once; the settings
+    // file, when it holds view preferences, has the last word.
+    if (TakeOldViewPreferences(ViewPreferences()))
+        ShowViewPreferences();
     if (LoadSettings())
         return;
     // A first start: the stored language if there is one (the settings file alone was
@@ -189,7 +185,7 @@ void TfrmAlgorithms::LoadStartSettings() {
     // costs nothing but the choice: the start goes on in the language it has.
     const QString stored = ReadLanguage();
     if (!stored.isEmpty()) {
-        Language = stored;
+        FLanguage = stored;
     } else {
         try {
             FirstRun();
@@ -203,7 +199,7 @@ void TfrmAlgorithms::LoadStartSettings() {
 }
 
 void TfrmAlgorithms::FirstRun() {
-    TfrmFirstRun dialog(ProgramDir);
+    TfrmFirstRun dialog(FProgramDir);
     // With no language to choose the dialog would close by itself at once: it is not shown.
     if (dialog.cbxLanguage->count() == 0)
         return;
@@ -214,7 +210,7 @@ void TfrmAlgorithms::FirstRun() {
     });
     Prompter().ExecFirstRun(&dialog);
     if (!dialog.Language().isEmpty())
-        Language = dialog.Language();
+        FLanguage = dialog.Language();
 }
 
 void TfrmAlgorithms::actSetupDefaultExecute() {
@@ -223,7 +219,7 @@ void TfrmAlgorithms::actSetupDefaultExecute() {
                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     // The running program keeps its settings; the next start begins from the defaults.
-    ResetPending = true;
+    FResetPending = true;
     ScheduleEnabling();
     DeleteSettingsFile(SettingsFileName());
     WriteLanguage(QString());

@@ -7,12 +7,12 @@
 #include "unt_SettingsTransfer.h"
 
 void TfrmAlgorithms::actSetupEditorExecute() {
-    TfrmSetup dialog(this, ProgramDir);
+    TfrmSetup dialog(this, FProgramDir);
     dialog.OnApply = [this](TfrmSetup &sender) {
         ApplySetup(*this, sender);
         // Kept at once, so a crash after OK loses nothing; a pending reset to defaults must
         // still leave no file.
-        if (!ResetPending)
+        if (!FResetPending)
             SaveSettingsOrTell();
     };
     connect(&dialog, &TfrmSetup::HelpRequested, this, [](const QString &topic) { OpenHelp(topic); });

@@ -7,27 +7,13 @@
 #include "vlm_BoundedRead.h"
 
 QStringList SplitAlgorithmLines(const QString &text, TLineBreak *lineBreak) {
+    // The core's split on the UTF-8 bytes: a line break byte is never part of a longer
+    // character, so the lines are the same as the characters'. A line may begin with U+FEFF,
+    // which is text here and must survive.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
     QStringList lines;
-    bool sawCr = false, sawLf = false, sawCrLf = false;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            sawCrLf = true;
-            ++i;
-        } else if (c == u'\r') {
-            sawCr = true;
-        } else {
-            sawLf = true;
-        }
-        start = i + 1;
-    }
-    lines.append(text.mid(start));
-    if (lineBreak)
-        *lineBreak = sawCr && !sawLf && !sawCrLf ? lbCr : sawLf && !sawCr && !sawCrLf ? lbLf : lbCrLf;
+    for (const std::string &line : SplitTextLines(text.toUtf8().toStdString(), lineBreak))
+        lines.append(decoder(QByteArrayView(line.data(), static_cast<qsizetype>(line.size()))));
     return lines;
 }
 

@@ -25,9 +25,7 @@ struct EFileReadError : EFileError {
     TReadOutcome Outcome;
 };
 
-// Splits text at CR LF, lone LF and lone CR; text ending in a break gives a final empty line.
-// `lineBreak` (when given) receives the kind found: CR when only CR was seen, LF when only LF,
-// CR LF otherwise (CR LF, mixed, or no break at all).
+// SplitTextLines (vlm_AlgorithmFile.h) for a QString: the same lines, the same kind of break.
 QStringList SplitAlgorithmLines(const QString &text, TLineBreak *lineBreak = nullptr);
 
 // The bytes of a file as lines, and the format to write them back in.

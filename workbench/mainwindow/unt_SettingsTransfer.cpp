@@ -62,23 +62,6 @@ QFont TakeFont(QFont font, QFontComboBox *name, QSpinBox *size, bool bold) {
     return font;
 }
 
-Qt::Alignment AlignmentOf(int index) {
-    switch (index) {
-    case 1:
-        return Qt::AlignRight;
-    case 2:
-        return Qt::AlignHCenter;
-    default:
-        return Qt::AlignLeft;
-    }
-}
-
-int IndexOf(Qt::Alignment alignment) {
-    if (alignment & Qt::AlignHCenter)
-        return 2;
-    return alignment & Qt::AlignRight ? 1 : 0;
-}
-
 QString ProgramPath() {
     return QCoreApplication::applicationFilePath();
 }
@@ -88,18 +71,18 @@ QString ProgramPath() {
 void FillSetup(TfrmAlgorithms &w, TfrmSetup &dialog) {
     dialog.SetupKeyWords.Assign(w.algAlgorithm.KeyWords());
     CopyRules(*w.susKirda, *dialog.susKirda);
-    dialog.SelectionForeground = w.EditorSettings.SelectionForeground;
-    dialog.SelectionBackground = w.EditorSettings.SelectionBackground;
-    dialog.LineColors = w.EditorSettings.LineColors;
+    dialog.SelectionForeground = w.EditorSettings().SelectionForeground;
+    dialog.SelectionBackground = w.EditorSettings().SelectionBackground;
+    dialog.LineColors = w.EditorSettings().LineColors;
 
     // An editor font left to the editor shows as the font the editor shows.
-    QString editorFont = w.EditorSettings.FontName;
+    QString editorFont = w.EditorSettings().FontName;
     if (editorFont.isEmpty() && !w.Editors().isEmpty())
         editorFont = QFontInfo(w.Editors().first()->Lexer()->defaultFont()).family();
     if (!editorFont.isEmpty())
         dialog.fcbFontName->setCurrentFont(QFont(editorFont));
-    dialog.speFontSize->setValue(w.EditorSettings.FontSize);
-    dialog.chbRowNumbers->setChecked(w.EditorSettings.ShowLineNumbers);
+    dialog.speFontSize->setValue(w.EditorSettings().FontSize);
+    dialog.chbRowNumbers->setChecked(w.EditorSettings().ShowLineNumbers);
 
     TRunPanels *panels = w.AlgorithmsRun->Panels();
     ShowFont(panels->memOutput->font(), dialog.fcbFontNameOutput, dialog.speFontSizeOutput,
@@ -113,15 +96,15 @@ void FillSetup(TfrmAlgorithms &w, TfrmSetup &dialog) {
 
     int language = -1;
     for (int i = 0; i < dialog.cbxLanguage->count(); ++i)
-        if (dialog.cbxLanguage->itemText(i).compare(w.Language, Qt::CaseInsensitive) == 0) {
+        if (dialog.cbxLanguage->itemText(i).compare(w.Language(), Qt::CaseInsensitive) == 0) {
             language = i;
             break;
         }
     dialog.cbxLanguage->setCurrentIndex(language);
     dialog.cbxSchemes->setCurrentIndex(csCustom);
     dialog.cbxMode->setCurrentIndex(dialog.SetupKeyWords.PseudoMode ? 1 : 0);
-    dialog.cbxJustifyVariables->setCurrentIndex(IndexOf(panels->ValueAlignment()));
-    dialog.cbxJustifyArrays->setCurrentIndex(IndexOf(w.ArrayAlignment));
+    dialog.cbxJustifyVariables->setCurrentIndex(ValueAlignmentOf(panels->ValueAlignment()));
+    dialog.cbxJustifyArrays->setCurrentIndex(ValueAlignmentOf(panels->ArrayAlignment()));
     dialog.chbAssociateExt->setChecked(IsAssociated(ProgramPath()));
     dialog.ShowElement();
     dialog.RefreshPreview();
@@ -129,12 +112,14 @@ void FillSetup(TfrmAlgorithms &w, TfrmSetup &dialog) {
 
 void ApplySetup(TfrmAlgorithms &w, TfrmSetup &dialog) {
     CopyRules(*dialog.susKirda, *w.susKirda);
-    w.EditorSettings.SelectionForeground = dialog.SelectionForeground;
-    w.EditorSettings.SelectionBackground = dialog.SelectionBackground;
-    w.EditorSettings.LineColors = dialog.LineColors;
-    w.EditorSettings.FontName = dialog.fcbFontName->currentFont().family();
-    w.EditorSettings.FontSize = dialog.speFontSize->value();
-    w.EditorSettings.ShowLineNumbers = dialog.chbRowNumbers->isChecked();
+    TEditorSettings editorSettings = w.EditorSettings();
+    editorSettings.SelectionForeground = dialog.SelectionForeground;
+    editorSettings.SelectionBackground = dialog.SelectionBackground;
+    editorSettings.LineColors = dialog.LineColors;
+    editorSettings.FontName = dialog.fcbFontName->currentFont().family();
+    editorSettings.FontSize = dialog.speFontSize->value();
+    editorSettings.ShowLineNumbers = dialog.chbRowNumbers->isChecked();
+    w.SetEditorSettings(editorSettings);
 
     TRunPanels *panels = w.AlgorithmsRun->Panels();
     panels->memOutput->setFont(TakeFont(panels->memOutput->font(), dialog.fcbFontNameOutput,
@@ -151,9 +136,11 @@ void ApplySetup(TfrmAlgorithms &w, TfrmSetup &dialog) {
     for (TArrayTable *table : panels->ArrayTables())
         table->setFont(variables);
 
-    panels->SetValueAlignment(AlignmentOf(dialog.cbxJustifyVariables->currentIndex()) | Qt::AlignVCenter);
-    w.ArrayAlignment = AlignmentOf(dialog.cbxJustifyArrays->currentIndex());
-    panels->SetArrayAlignment(w.ArrayAlignment | Qt::AlignVCenter);
+    // The boxes list the alignments in the order of TValueAlignment.
+    panels->SetValueAlignment(QtAlignmentOf(TValueAlignment(dialog.cbxJustifyVariables->currentIndex())) |
+                              Qt::AlignVCenter);
+    panels->SetArrayAlignment(QtAlignmentOf(TValueAlignment(dialog.cbxJustifyArrays->currentIndex())) |
+                              Qt::AlignVCenter);
 
     // The starting text of new algorithms follows a change of the pseudocode words that came
     // with a change of language.
@@ -165,14 +152,14 @@ void ApplySetup(TfrmAlgorithms &w, TfrmSetup &dialog) {
     // With no language chosen in the list (its file is gone), the current language stays:
     // an empty one would be stored and ask for a language again at the next start.
     const QString language =
-        dialog.cbxLanguage->currentIndex() >= 0 ? dialog.cbxLanguage->currentText() : w.Language;
+        dialog.cbxLanguage->currentIndex() >= 0 ? dialog.cbxLanguage->currentText() : w.Language();
     QString oldTemplate;
-    exchange = exchange && w.Language != language;
+    exchange = exchange && w.Language() != language;
     if (exchange)
         oldTemplate = ReadLngValue(w.LanguageFileName(), QStringLiteral("frmEditor"),
                                    QStringLiteral("sedEditor.Lines.New"))
                           .remove(u'"');
-    w.Language = language;
+    w.SetLanguage(language);
     const QString fileName = w.LanguageFileName();
     w.ApplyLanguage();
     if (!dialog.Closing) {

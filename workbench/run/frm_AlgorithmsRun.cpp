@@ -79,7 +79,6 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
             placeholder->deleteLater();
     FPanels->AttachDocks(W.dcpOutput, W.dcpErrors, W.dcpVariables, W.dcpArrays);
     SetColumnNames(FPanels->grdVariables, {QStringLiteral("clmName"), QStringLiteral("clmValue")});
-    FPanels->SetArrayAlignment(W.ArrayAlignment | Qt::AlignVCenter);
     connect(FPanels, &TRunPanels::ErrorActivated, this, [this](int line, int column) {
         if (TfrmEditor *editor = ActiveEditor()) {
             editor->SetCaret(line, column);
@@ -309,8 +308,8 @@ void TAlgorithmsRun::PassStarted() {
     FErrorTemplate = GetMessageText(QStringLiteral("Error"));
     // How the previous run ended is old news once the next pass starts.
     const TRunEnd last = FController->LastRunEnd();
-    if (last != reNone && W.pnlHint->text() == RunEndText(last))
-        W.pnlHint->clear();
+    if (last != reNone && W.Hint() == RunEndText(last))
+        W.ShowHint(QString());
 }
 
 void TAlgorithmsRun::LockDocuments(TRunStatus status) {
@@ -347,7 +346,7 @@ void TAlgorithmsRun::ShowEnd(TRunEnd end, bool check) {
             const std::string &failure = FController->LastFailure();
             const QString reason = IsValidUtf8(failure) ? QString::fromStdString(failure) : FromCore(failure);
             FPanels->AddErrorLine(FormatOrPlain(QStringLiteral("CheckFailure"), {reason}, reason), 0, 0);
-            W.pnlHint->setText(RunEndText(end) + QStringLiteral(": ") + reason);
+            W.ShowHint(RunEndText(end) + QStringLiteral(": ") + reason);
         }
         return;
     }
@@ -357,9 +356,9 @@ void TAlgorithmsRun::ShowEnd(TRunEnd end, bool check) {
         FPanels->AddErrorLine(FormatOrPlain(QStringLiteral("RunFailure"), {reason}, reason), 0, 0);
         // The error list may be hidden: the status bar names the reason too (the memory
         // bound, a bound out of range).
-        W.pnlHint->setText(RunEndText(end) + QStringLiteral(": ") + reason);
+        W.ShowHint(RunEndText(end) + QStringLiteral(": ") + reason);
     } else {
-        W.pnlHint->setText(RunEndText(end));
+        W.ShowHint(RunEndText(end));
     }
     if (FProbe)
         FProbe->RunEnded(RunEndText(end), *FPanels);

@@ -19,6 +19,7 @@
 
 #include "unt_ArrayModel.h"
 #include "unt_OutputView.h"
+#include "unt_Settings.h"
 
 class QDockWidget;
 class QLabel;
@@ -147,6 +148,7 @@ public:
     void SetValueAlignment(Qt::Alignment alignment);
     void SetArrayAlignment(Qt::Alignment alignment);
     Qt::Alignment ValueAlignment() const { return FValueAlignment; }
+    Qt::Alignment ArrayAlignment() const { return FArrayAlignment; }
 
     // The scalar variables the algorithm uses inside each array's brackets: by the array's
     // upper-case name, the upper-case names along its first and along its second coordinate.
@@ -181,8 +183,8 @@ private:
     QPointer<QDockWidget> FOutputDock, FErrorsDock, FVariablesDock, FArraysDock;
     QPointer<QWidget> FOwnedOutput, FOwnedErrors, FOwnedVariables, FOwnedArrays;
     bool FErrorsMarked = false;
-    Qt::Alignment FValueAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    Qt::Alignment FArrayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    Qt::Alignment FValueAlignment = QtAlignmentOf(DefaultValueAlignment) | Qt::AlignVCenter;
+    Qt::Alignment FArrayAlignment = QtAlignmentOf(DefaultArrayAlignment) | Qt::AlignVCenter;
     QHash<QString, int> FVariableRows; // upper-case name -> row of grdVariables
     QSet<int> FChangedRows;            // rows of grdVariables changed since the last pause
     QSet<int> FMarkedRows;             // rows shown marked now

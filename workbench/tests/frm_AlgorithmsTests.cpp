@@ -384,7 +384,7 @@ void TAlgorithmsTests::DebugCase(int row, TDebugPause pause) {
     TfrmEditor *editor = W.ActiveEditor();
     if (editor && !FRunning && Run.EffectiveStatus() != rsIdle) {
         // A run (another case's, say) goes on: the user hears why nothing starts.
-        W.pnlHint->setText(GetMessageText(QStringLiteral("TestCaseRunGoesOn")));
+        W.ShowHint(GetMessageText(QStringLiteral("TestCaseRunGoesOn")));
         return;
     }
     if (!editor || row < 0 || size_t(row) >= FResults.size() || FRunning || Run.EffectiveStatus() != rsIdle)
@@ -431,7 +431,7 @@ void TAlgorithmsTests::CasePaused(const QString &caseName, int line) {
                 return Message("TestPausedHere", {caseName, line, detail}, detail);
             },
             true);
-        W.pnlHint->setText(Panel->Summary());
+        W.ShowHint(Panel->Summary());
         Panel->grdTests->selectRow(int(i));
         return;
     }

@@ -20,6 +20,7 @@
 #include "cli_Output.h"
 #include "cli_Trace.h"
 #include "vlm_Algorithm.h"
+#include "vlm_CheckedCommands.h"
 #include "vlm_Encoding.h"
 #include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
@@ -108,6 +109,8 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
 
     algorithm.OnCompileError = [&](TAlgorithm &, const std::string &msg, int code, int line, int column) {
         ++errors;
+        if (trace)
+            trace->WriteWaiting();
         out.Line(chErr, fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": error " +
                             std::to_string(code) + ": " + Cp1250ToUtf8(msg));
         if (trace)
@@ -138,6 +141,8 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
         return ceOk;
 
     algorithm.OnWrite = [&](TAlgorithm &, const std::string &s) {
+        if (trace)
+            trace->WriteWaiting();
         out.Line(chOut, Cp1250ToUtf8(s));
         if (trace)
             trace->Write(s);
@@ -180,6 +185,8 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
         };
     }
     if (trace) {
+        if (const auto commands = algorithm.CheckedCommands())
+            trace->SetLoops(*commands);
         algorithm.OnVarValueChange = [&](TAlgorithm &, const std::string &name, const Value &value) {
             trace->Var(name, value);
         };
@@ -205,6 +212,8 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
         std::unique_lock lock(mutex);
         idle.wait(lock, [&] { return finished; });
     }
+    if (trace)
+        trace->WriteWaiting();
 
     if (errors > 0)
         return ceError;

@@ -58,8 +58,10 @@ QFontComboBox *FontBox(QWidget *parent, const char *name, const QString &family)
 QComboBox *FixedList(QWidget *parent, const char *name, const QStringList &items) {
     auto *box = Named<QComboBox>(parent, name);
     box->setEditable(false);
-    // As wide as the longest item of whichever language.
+    // As wide as the longest item of whichever language, and never squeezed below it (a
+    // language switch or a larger font would cut the text otherwise).
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     box->addItems(items);
     return box;
 }

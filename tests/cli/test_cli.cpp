@@ -272,15 +272,15 @@ TEST_F(Cli, TraceWritesOneEscapedLinePerEvent) {
                   "  napiš(s, chr(9), x);\n  b := x > 3;\nkonec\n");
     const std::string trace = "before\t2\t3\n"
                               "read\tx\n"
-                              "var\tx\tint\t5\n"
+                              "var\tx\tint\t5\t2\n"
                               "before\t3\t3\n"
-                              "elem\ta\t1,2\treal\t10\n"
+                              "elem\ta\t1,2\treal\t10\t3\n"
                               "before\t4\t3\n"
-                              "var\ts\ttext\ta\\\\b\0c\n"
+                              "var\ts\ttext\ta\\\\b\0c\t4\n"
                               "before\t5\t3\n"
                               "write\ta\\\\b\0c\\t5\n"
                               "before\t6\t3\n"
-                              "var\tb\tbool\tTrue\n"s;
+                              "var\tb\tbool\tTrue\t6\n"s;
     TCliResult r = RunCli({"run", "--trace", file}, "5\n");
     EXPECT_EQ(0, r.Status);
     EXPECT_EQ("a\\b\0c\t5\n"s, r.Out);
@@ -298,13 +298,51 @@ TEST_F(Cli, TraceWritesOneEscapedLinePerEvent) {
     EXPECT_EQ("before\t2\t3\nerror\t3\t2\t9\tProměnná \"y\" není v tuto chvíli definována\n", ReadFile(out));
 }
 
+// A change carries the line it belongs to, as the workbench's trace table has it: a for
+// loop's counter its loop's line, though it moves after the body's last command; the body
+// assigning the counter itself keeps the body's line.
+TEST_F(Cli, TraceGivesEveryChangeItsLineAndACounterItsLoops) {
+    const std::string file = Algorithm("začátek\n  pro i od 1 do 2 opakuj\n  začátek\n    a[i] := i;\n"
+                                       "    x := i; k := 0;\n  konec;\n  pro j od 1 do 1 opakuj j := 5;\n"
+                                       "  napiš(x)\nkonec\n");
+    const TCliResult r = RunCli({"run", "--trace", file});
+    EXPECT_EQ(0, r.Status) << r.Err;
+    EXPECT_EQ("before\t2\t3\n"
+              "var\ti\tint\t1\t2\n"
+              "before\t4\t5\n"
+              "elem\ta\t1\treal\t1\t4\n"
+              "before\t5\t5\n"
+              "var\tx\treal\t1\t5\n"
+              "before\t5\t13\n"
+              "var\tk\treal\t0\t5\n"
+              "var\ti\tint\t2\t2\n"
+              "before\t2\t3\n"
+              "before\t4\t5\n"
+              "elem\ta\t2\treal\t2\t4\n"
+              "before\t5\t5\n"
+              "var\tx\treal\t2\t5\n"
+              "before\t5\t13\n"
+              "var\tk\treal\t0\t5\n"
+              "var\ti\tint\t3\t2\n"
+              "before\t2\t3\n"
+              "before\t7\t3\n"
+              "var\tj\tint\t1\t7\n"
+              "before\t7\t26\n"
+              "var\tj\treal\t5\t7\n"
+              "var\tj\tint\t2\t7\n"
+              "before\t7\t3\n"
+              "before\t8\t3\n"
+              "write\t2\n",
+              r.Err);
+}
+
 TEST_F(Cli, OutputAndTraceKeepTheirOrderInOneFile) {
     // Under 2>&1 every write line comes before its trace line, and an error after both.
     const std::string file =
         Algorithm("začátek\n  napiš('a');\n  x := 1;\n  napiš(x);\n  napiš(y);\nkonec\n");
     const TCliResult r = RunCli({"run", "--trace", file}, "", stStdout);
     EXPECT_EQ(1, r.Status);
-    EXPECT_EQ("before\t2\t3\na\nwrite\ta\nbefore\t3\t3\nvar\tx\treal\t1\nbefore\t4\t3\n1\nwrite\t1\n"
+    EXPECT_EQ("before\t2\t3\na\nwrite\ta\nbefore\t3\t3\nvar\tx\treal\t1\t3\nbefore\t4\t3\n1\nwrite\t1\n"
               "before\t5\t3\n" +
                   file + ":5:9: error 3: Proměnná \"y\" není v tuto chvíli definována\n" +
                   "error\t3\t5\t9\tProměnná \"y\" není v tuto chvíli definována\n",

@@ -1,11 +1,14 @@
 // The interface language in the corners a language switch reaches late: Qt's print dialog, and
-// the error line of a run paused in one language and ended in another.
+// the error line of a run paused in one language and ended in another, and the variables
+// grid's captions.
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLibraryInfo>
 #include <QListWidget>
 #include <QPrintDialog>
+#include <QStyle>
 
 #include "frm_Algorithms.h"
 #include "frm_AlgorithmsRun.h"
@@ -88,4 +91,29 @@ TEST_F(LanguageCorners, AnErrorAfterASwitchDuringAPauseIsInOneLanguage) {
     const QString line = errors->item(0)->text();
     EXPECT_TRUE(line.startsWith(QString::fromUtf8("[Chyba 3] (řádek 3): "))) << line.toStdString();
     EXPECT_FALSE(line.contains("is not defined")) << line.toStdString();
+}
+
+// The variables grid's captions fit their column in either language, also in the largest
+// bold font the settings offer for the panel.
+TEST_F(LanguageCorners, TheVariablesGridsCaptionsAreWholeAfterASwitchAndIn14PointBold) {
+    QTableWidget *grid = W->AlgorithmsRun->Panels()->grdVariables;
+    QFont big = grid->font();
+    big.setPointSize(14);
+    big.setBold(true);
+    grid->setFont(big);
+    for (const char *language : {"Čeština", "English", "Čeština"}) {
+        SetLanguage(QString::fromUtf8(language));
+        QCoreApplication::processEvents();
+        QHeaderView *header = grid->horizontalHeader();
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QString caption = grid->horizontalHeaderItem(column)->text();
+            // The style draws the caption inside a margin on either side.
+            const int needed = header->fontMetrics().horizontalAdvance(caption) +
+                               2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            EXPECT_GE(header->sectionSize(column), needed)
+                << language << ": " << caption.toStdString() << " in " << header->sectionSize(column);
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+                << language << ": " << column;
+        }
+    }
 }

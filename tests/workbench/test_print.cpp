@@ -94,6 +94,25 @@ TWordBox WordBox(const QString &pdf, const QString &word) {
     return {};
 }
 
+// Every word of the first page with where it stands, in points, in reading order.
+struct TPlacedWord {
+    QString Text;
+    double Left = 0, Right = 0, Top = 0;
+};
+
+QList<TPlacedWord> PlacedWords(const QString &pdf) {
+    static const QRegularExpression box(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                                                       "xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    QList<TPlacedWord> words;
+    for (auto m = box.globalMatch(RunTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
+         m.hasNext();) {
+        const auto match = m.next();
+        words.append({match.captured(4), match.captured(1).toDouble(), match.captured(3).toDouble(),
+                      match.captured(2).toDouble()});
+    }
+    return words;
+}
+
 bool HasLine(const QString &text, const QString &pattern) {
     return QRegularExpression(pattern, QRegularExpression::MultilineOption).match(text).hasMatch();
 }
@@ -208,6 +227,43 @@ TEST_F(PrintTest, LongLineWrapsOrIsCutAsTheOptionSays) {
     EXPECT_TRUE(cut.contains("w01"));
     EXPECT_FALSE(cut.contains("w80")) << cut.toStdString();
     EXPECT_TRUE(HasLine(cut, "^\\s*3\\s+konec")) << cut.toStdString();
+}
+
+// A wrapped line fills each printed row: it breaks only where its next word, with the blank
+// after it, would cross the right margin, and nothing crosses it. Words of several widths on
+// two page widths, so a break a column early, at a fixed column or at another width shows.
+TEST_F(PrintTest, WrappedLinesBreakAtTheLastColumnThatFits) {
+    REQUIRE_POPPLER();
+    QStringList words;
+    for (int n = 1; n <= 80; ++n)
+        words << QStringLiteral("v%1").arg(n) + QString(n % 5, QLatin1Char('x'));
+    for (const QPageSize::PageSizeId size : {QPageSize::A4, QPageSize::A5}) {
+        Prepare({QString::fromUtf8("začátek"), words.join(' '), "konec"});
+        const QString pdf = Dir.filePath(QStringLiteral("fill%1.pdf").arg(int(size)));
+        PrintTo(Print.Printer(), pdf);
+        Print.Printer()->setPageSize(QPageSize(size));
+        ASSERT_TRUE(Print.Print());
+        const QRectF page = Print.Printer()->pageLayout().paintRectPoints();
+        const double limit = page.right();
+        QList<TPlacedWord> placed;
+        for (const TPlacedWord &w : PlacedWords(pdf))
+            if (words.contains(w.Text))
+                placed.append(w);
+        ASSERT_EQ(placed.size(), words.size()) << int(size);
+        const double column = (placed[0].Right - placed[0].Left) / 3; // "v1x"
+        int rows = 1;
+        for (int i = 0; i < placed.size(); ++i) {
+            EXPECT_LE(placed[i].Right, limit + 0.5) << int(size) << ": " << placed[i].Text.toStdString();
+            if (i + 1 < placed.size() && placed[i + 1].Top > placed[i].Top + 1) {
+                ++rows;
+                const double wanted = placed[i].Right + column + placed[i + 1].Text.size() * column + column;
+                EXPECT_GT(wanted, limit - 0.5)
+                    << int(size) << ": the row ends at " << placed[i].Text.toStdString() << " ("
+                    << placed[i].Right << " of " << limit << ")";
+            }
+        }
+        EXPECT_GE(rows, 3) << int(size);
+    }
 }
 
 TEST_F(PrintTest, TheCaptionIsTheTitleAndTheDocumentsTabWidthIsKept) {

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -427,3 +428,23 @@ TEST(ColorPicker, KeepsTheFiveColoursLastPickedAtTheTop) {
 }
 
 } // namespace
+
+// The Mode box shows its longest choice whole in either language, also in 14 pt bold.
+TEST_F(SetupDialog, TheModeBoxIsWholeAfterASwitchAndIn14PointBold) {
+    QFont big = Dialog->font();
+    big.setPointSize(14);
+    big.setBold(true);
+    Dialog->setFont(big);
+    Dialog->pcgMain->setCurrentWidget(Dialog->tshKeyWords);
+    for (const char *language : {"English", "Čeština", "English"}) {
+        Dialog->TranslateSetup(LanguageFile(language));
+        QCoreApplication::processEvents();
+        QComboBox *box = Dialog->cbxMode;
+        int longest = 0;
+        for (int item = 0; item < box->count(); ++item)
+            longest = std::max(longest, box->fontMetrics().horizontalAdvance(box->itemText(item)));
+        EXPECT_GE(box->width(), box->sizeHint().width()) << language;
+        EXPECT_GT(box->width(), longest + 20) << language; // the text and the arrow
+        EXPECT_GE(Dialog->lblMode->width(), Dialog->lblMode->sizeHint().width()) << language;
+    }
+}

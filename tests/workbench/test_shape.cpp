@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "frm_AlgorithmsDebug.h"
+#include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsShape.h"
 #include "unt_LiveCheck.h"
 #include "vlm_Encoding.h"
@@ -140,6 +141,43 @@ TEST_F(ShapeTest, LightsThePausedCommandAndShowsStopMarks) {
     Panel->actShapeStructogram->trigger(); // the mark follows the picture
     EXPECT_EQ(Panel->Marks().Current, ShapeOfLine(6));
     EXPECT_TRUE(Panel->Marks().Stops.contains(ShapeOfLine(6)));
+    ASSERT_TRUE(Trigger(W->actStop));
+    WaitFor(rsIdle);
+    EXPECT_EQ(Panel->Marks().Current, -1);
+}
+
+// A pause names its command, not only its line: of the commands on one line the one the run
+// stands at is lit, also after a look at the past and back.
+TEST_F(ShapeTest, LightsTheCommandOfItsLineThatTheRunIsAt) {
+    ASSERT_TRUE(Check(Bubble));
+    ASSERT_TRUE(Trigger(W->actStepOver));
+    WaitFor(rsPaused);
+    ASSERT_GE(Panel->Marks().Current, 0);
+    EXPECT_EQ(TextOf(Panel->Marks().Current), "n := 3");
+    ASSERT_TRUE(Trigger(W->actStepOver));
+    WaitFor(rsPaused);
+    ASSERT_GE(Panel->Marks().Current, 0);
+    EXPECT_EQ(TextOf(Panel->Marks().Current), "a[1] := 3");
+    EXPECT_EQ(Doc->ActiveLine(), 2);
+
+    // The first pass of the inner loop swaps a[1] and a[2]: line 8's three commands in turn.
+    Doc->ToggleStopMark(8);
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsPaused);
+    EXPECT_EQ(TextOf(Panel->Marks().Current), "t := a[j]");
+    ASSERT_TRUE(Trigger(W->actStepOver));
+    WaitFor(rsPaused);
+    EXPECT_EQ(TextOf(Panel->Marks().Current), "a[j] := a[j + 1]");
+    Panel->actShapeStructogram->trigger(); // the mark follows the picture
+    EXPECT_EQ(TextOf(Panel->Marks().Current), "a[j] := a[j + 1]");
+    const int atPause = Panel->Marks().Current;
+
+    // A step back shows a past line; the present brings back the paused command itself.
+    W->AlgorithmsHistory->StepBack();
+    ASSERT_TRUE(W->AlgorithmsHistory->ShowingHistory());
+    W->AlgorithmsHistory->ReturnToPresent();
+    EXPECT_EQ(Panel->Marks().Current, atPause);
+
     ASSERT_TRUE(Trigger(W->actStop));
     WaitFor(rsIdle);
     EXPECT_EQ(Panel->Marks().Current, -1);

@@ -426,7 +426,7 @@ void TAlgorithmsHistory::ReturnToPresent() {
     for (int row = 0; row < grid->rowCount(); ++row)
         grid->setRowHidden(row, false);
     if (FRunEditor) {
-        FRunEditor->SetActiveLine(FPresent.Line);
+        FRunEditor->SetActiveLine(FPresent.Line, FPresent.Column);
         if (FPresent.Line > 0)
             FRunEditor->GotoLine(FPresent.Line);
         FRunEditor->sedEditor->setReadOnly(FPresent.ReadOnly);
@@ -457,6 +457,7 @@ void TAlgorithmsHistory::TakePresent() {
     }
     if (FRunEditor) {
         FPresent.Line = FRunEditor->ActiveLine();
+        FPresent.Column = FRunEditor->ActiveColumn();
         FPresent.ReadOnly = FRunEditor->sedEditor->isReadOnly();
     }
     FPresent.VariablesTitle = W.dcpVariables->windowTitle();

@@ -103,7 +103,7 @@ private:
     struct TPresent {
         QStringList Values;                               // the variables grid's values, by row
         std::map<QString, std::vector<TArrayCell>> Cells; // every cell of each table, by its name
-        int Line = -1;
+        int Line = -1, Column = 0;                        // the paused command
         bool ReadOnly = false;
         QString VariablesTitle, ArraysTitle, OutputTitle;
     };

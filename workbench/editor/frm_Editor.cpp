@@ -493,14 +493,19 @@ void TfrmEditor::ToggleStopMark(int line) {
     emit OnStopMarksChange(this);
 }
 
-void TfrmEditor::SetActiveLine(int line) {
-    if (line == FActiveLine)
+void TfrmEditor::SetActiveLine(int line, int column) {
+    if (line < 0)
+        column = 0;
+    if (line == FActiveLine && column == FActiveColumn)
         return;
-    // Only the two lines change: a step must not redraw every line of a long algorithm.
     const int previous = FActiveLine;
     FActiveLine = line;
-    RedrawLineMark(previous);
-    RedrawLineMark(line);
+    FActiveColumn = column;
+    // Only the two lines change: a step must not redraw every line of a long algorithm.
+    if (previous != line) {
+        RedrawLineMark(previous);
+        RedrawLineMark(line);
+    }
     emit OnActiveLineChange(this);
 }
 

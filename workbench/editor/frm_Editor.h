@@ -101,7 +101,10 @@ public:
     bool HasStopMark(int line) const;
     void ToggleStopMark(int line);
     int ActiveLine() const { return FActiveLine; }
-    void SetActiveLine(int line); // -1 for none
+    // The run's line, -1 for none, and the column its command begins at (0: the line's first
+    // command), which tells the commands of one line apart.
+    void SetActiveLine(int line, int column = 0);
+    int ActiveColumn() const { return FActiveColumn; }
     TLineKind LineKind(int line) const;
 
     // ---- The live check's mark ----
@@ -147,7 +150,7 @@ signals:
     void OnStopMarksChange(TfrmEditor *sender);
     // The text changed (typing, pasting, undo, a translation).
     void OnTextChange(TfrmEditor *sender);
-    // The run's line mark moved (SetActiveLine).
+    // The run's line mark moved, or moved to another command of its line (SetActiveLine).
     void OnActiveLineChange(TfrmEditor *sender);
 
 protected:
@@ -182,6 +185,7 @@ private:
     std::vector<int> FCommandLineNumbers;
     QStringList FStopMarks;
     int FActiveLine = -1;
+    int FActiveColumn = 0;
     bool FModified = false;
     bool FUndoRedo = false; // the last text change was an undo or redo
     bool FShowLineNumbers = true;

@@ -1,5 +1,6 @@
 #include "unt_EditorPrint.h"
 
+#include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -14,11 +15,25 @@ namespace {
 
 constexpr int NumberMargin = 0;
 
+// Scintilla lays a wrapped line out one column narrower than the page area it is given,
+// so a row ended a column early whenever a word would have fitted exactly. The area
+// given for a wrapped listing reaches one column further; the text still ends at the margin.
+class TListingPrinter : public QsciPrinter {
+public:
+    TListingPrinter() : QsciPrinter(QPrinter::HighResolution) {}
+    QFont Font;
+
+    void formatPage(QPainter &painter, bool drawing, QRect &area, int pageNumber) override {
+        QsciPrinter::formatPage(painter, drawing, area, pageNumber);
+        if (wrapMode() != QsciScintilla::WrapNone)
+            area.setRight(area.right() + int(QFontMetricsF(Font, painter.device()).averageCharWidth()));
+    }
+};
+
 } // namespace
 
 TEditorPrint::TEditorPrint(TSyntaxRules *highlighter, QObject *parent)
-    : QObject(parent), FPrinter(std::make_unique<QsciPrinter>(QPrinter::HighResolution)),
-      FHighlighter(highlighter) {
+    : QObject(parent), FPrinter(std::make_unique<TListingPrinter>()), FHighlighter(highlighter) {
     setObjectName(QStringLiteral("sepPrint"));
     FPrinter->setPageMargins(QMarginsF(MarginLeft, MarginTop, MarginRight, MarginBottom),
                              QPageLayout::Millimeter);
@@ -40,6 +55,7 @@ TEditorPrint::TEditorPrint(TSyntaxRules *highlighter, QObject *parent)
 }
 
 void TEditorPrint::AttachLexer() {
+    static_cast<TListingPrinter *>(FPrinter.get())->Font = FFont;
     // The editor's default style (which sets the width of a tab and of a blank) takes the
     // lexer's font only when the lexer is attached.
     FEditor->setLexer(nullptr);

@@ -283,12 +283,12 @@ void TAlgorithmsRun::ApplyDisplaySlice(const std::vector<TDisplayEvent> &events,
     }
 }
 
-void TAlgorithmsRun::ShowPause(int line, TPauseReason) {
+void TAlgorithmsRun::ShowPause(int line, TPauseReason, int column) {
     FPanels->UpdateIndexPointers();
     FPanels->ShowChangeMarks();
     if (TfrmEditor *editor = ActiveEditor()) {
         editor->GotoLine(line);
-        editor->SetActiveLine(line);
+        editor->SetActiveLine(line, column);
     }
 }
 

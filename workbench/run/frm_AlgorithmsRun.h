@@ -82,7 +82,7 @@ private:
     void ClearRunPanels();
     void ShowCheckError(const std::string &msg, int errorCode, int line, int row);
     bool AskValue(const std::string &name, Value &value);
-    void ShowPause(int line, TPauseReason reason);
+    void ShowPause(int line, TPauseReason reason, int column);
     void PassStarted();
     void PhaseChanged(TRunPhase phase, TRunPhase previous);
     void ShowEnd(TRunEnd end, bool check);

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QTabBar>
 
 #include <algorithm>
@@ -23,6 +24,36 @@ TPanelTable::TPanelTable(QWidget *parent) : QTableWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(true);
+    // A language file sets the captions after the columns were sized.
+    connect(model(), &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+        if (orientation == Qt::Horizontal)
+            FitCaptions();
+    });
+}
+
+void TPanelTable::FitCaptions() {
+    QHeaderView *header = horizontalHeader();
+    // The style draws a caption inside a margin on either side; the caption of a marked
+    // column is bold.
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    // The stretched last column takes the room that is left; the others grow to their caption.
+    const int last = header->stretchLastSection() ? columnCount() - 1 : -1;
+    for (int column = 0; column < columnCount(); ++column) {
+        const QTableWidgetItem *item = horizontalHeaderItem(column);
+        const int needed = std::max(header->sectionSizeHint(column),
+                                    item ? metrics.horizontalAdvance(item->text()) + margins : 0);
+        if (column != last && header->sectionSize(column) < needed)
+            header->resizeSection(column, needed);
+    }
+}
+
+void TPanelTable::changeEvent(QEvent *event) {
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitCaptions();
 }
 
 namespace {

@@ -28,7 +28,8 @@ class QLabel;
 // selection's rows and columns are empty; captions are not copied.
 QString SelectedCellsText(const QAbstractItemView *view);
 
-// A read-only grid whose selected cells Ctrl+C copies as tab-separated text.
+// A read-only grid whose selected cells Ctrl+C copies as tab-separated text. Its columns are
+// never narrower than their captions, in whatever font and language the window has.
 class TPanelTable : public QTableWidget {
     Q_OBJECT
 public:
@@ -38,7 +39,11 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FitCaptions();
 };
 
 // The table of one array: rows by the first index, columns by the second (a

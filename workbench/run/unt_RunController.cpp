@@ -21,7 +21,7 @@ TRunController::TRunController(TAlgorithm &algorithm, QObject *parent) : QObject
         emit CheckError(msg, code, line, row);
     };
     Alg.OnReadValue = [this](TAlgorithm &, const std::string &name, Value &value) { ReadValue(name, value); };
-    Alg.OnDebug = [this](TAlgorithm &, int line, int) { DebugEvent(line); };
+    Alg.OnDebug = [this](TAlgorithm &, int line, int column) { DebugEvent(line, column); };
     Alg.OnStatusChange = [this](TAlgorithm &) { StatusChanged(); };
     Alg.StopMarks = &FStopMarks;
 
@@ -296,7 +296,7 @@ void TRunController::ReadValue(const std::string &name, Value &value) {
         Stop(scReadCancelled);
 }
 
-void TRunController::DebugEvent(int line) {
+void TRunController::DebugEvent(int line, int column) {
     const int target = FRunToLine;
     FRunToLine = 0;
     FStopMarks.SetOneTime(0); // a one-time mark is forgotten at the first pause
@@ -318,7 +318,7 @@ void TRunController::DebugEvent(int line) {
         else
             FStepTimer->start(StepDelay());
     }
-    emit Paused(line, reason);
+    emit Paused(line, reason, column);
 }
 
 // A status event is one of three steps of a pass: its start, a change between running and

@@ -172,8 +172,9 @@ signals:
     void Preparing();
     // A check or a run met an error in the text.
     void CheckError(const std::string &message, int code, int line, int column);
-    // The run paused before the command on `line`, after the display has caught up.
-    void Paused(int line, TPauseReason reason);
+    // The run paused before the command that begins at `line` and `column` (a line may hold
+    // several), after the display has caught up.
+    void Paused(int line, TPauseReason reason, int column);
     // A pass ended: `check` for a check, else the run's outcome (also LastRunEnd()).
     void Ended(TRunEnd end, bool check);
     // A check has given the document its command lines; the component holds its commands.
@@ -186,7 +187,7 @@ private:
     void CheckPrepared();
     void Go(TMode mode);
     void StatusChanged();
-    void DebugEvent(int line);
+    void DebugEvent(int line, int column);
     void ReadValue(const std::string &name, Value &value);
     void PassEnded();
     void ScheduleDisplay(bool urgent);

@@ -176,7 +176,7 @@ void TfmShape::Relayout() {
 }
 
 void TfmShape::UpdateMarks() {
-    FMarks.Current = FCurrentLine > 0 ? FDrawing.ShapeOf(FCurrentLine, 0) : -1;
+    FMarks.Current = FCurrentLine > 0 ? FDrawing.ShapeOf(FCurrentLine, FCurrentColumn) : -1;
     FMarks.Caret = FCaretLine > 0 ? FDrawing.ShapeOf(FCaretLine, 0) : -1;
     // The caret on a line of several commands: the one it stands in or after.
     if (FMarks.Caret >= 0)
@@ -193,10 +193,13 @@ void TfmShape::UpdateMarks() {
     pbxShape->update();
 }
 
-void TfmShape::SetCurrentLine(int line) {
-    if (line == FCurrentLine)
+void TfmShape::SetCurrentCommand(int line, int column) {
+    if (line <= 0)
+        line = column = 0;
+    if (line == FCurrentLine && column == FCurrentColumn)
         return;
     FCurrentLine = line;
+    FCurrentColumn = column;
     UpdateMarks();
     // The lit shape stays in view, with room around it to see where the run comes from and
     // goes to (a block's header, not all it holds).

@@ -53,8 +53,9 @@ public:
     const TDrawing &Drawing() const { return FDrawing; }
     const TShapeMarks &Marks() const { return FMarks; }
 
-    // The run's current line (0: none), the caret, and the lines with stop marks.
-    void SetCurrentLine(int line);
+    // The command the run is at (line 0: none; column 0: the line's first command), the
+    // caret, and the lines with stop marks.
+    void SetCurrentCommand(int line, int column);
     void SetCaret(int line, int column);
     void SetStopLines(const QSet<int> &lines);
 
@@ -88,7 +89,7 @@ private:
     TDrawingKind FKind = dkFlowchart;
     TShapeState FState = ssNone;
     TShapeMarks FMarks;
-    int FCurrentLine = 0, FCaretLine = 0, FCaretColumn = 0;
+    int FCurrentLine = 0, FCurrentColumn = 0, FCaretLine = 0, FCaretColumn = 0;
     QSet<int> FStopLines;
     double FZoom = 1;
 };

@@ -82,7 +82,7 @@ void TAlgorithmsShape::Follow(TfrmEditor *editor) {
     });
     connect(editor, &TfrmEditor::OnActiveLineChange, this, [this](TfrmEditor *e) {
         if (e == FShown)
-            Shape->SetCurrentLine(std::max(0, e->ActiveLine()));
+            Shape->SetCurrentCommand(e->ActiveLine(), e->ActiveColumn());
     });
     connect(editor, &TfrmEditor::OnDestroyed, this, [this](TfrmEditor *e) { FDocuments.remove(e); });
 }
@@ -112,7 +112,7 @@ void TAlgorithmsShape::ShowEditor(TfrmEditor *editor) {
     const TDocumentShape document = FDocuments.value(editor);
     Shape->SetAlgorithm(document.Commands, document.State);
     Shape->SetCaret(editor->CaretLine(), editor->CaretColumn());
-    Shape->SetCurrentLine(std::max(0, editor->ActiveLine()));
+    Shape->SetCurrentCommand(editor->ActiveLine(), editor->ActiveColumn());
     ShowStopMarks(editor);
 }
 

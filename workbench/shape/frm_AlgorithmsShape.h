@@ -3,8 +3,9 @@
 // (fm_Shape.h) and the View menu's actViewShape. The picture is made from the commands of
 // the document's last successful check, the window's own or the live one; a failed check
 // keeps the last good picture, marked as out of date. It follows the active document, its
-// caret, its stop marks and the line of the run's pause (the editor's active line, which
-// every pause, a past state of the timeline and an animated run set); a run at full speed
+// caret, its stop marks and the command of the run's pause (the editor's active line and
+// column, which every pause, a past state of the timeline and an animated run set; a pause
+// names the very command of a line that holds several); a run at full speed
 // sets no line until it pauses or ends, so it never waits for the picture.
 //
 // Everything it hears from the window comes in Connect() (frm_AlgorithmsShape.cpp): the

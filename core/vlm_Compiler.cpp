@@ -64,8 +64,10 @@ void TLineTable::Build(const std::string &text) {
     }
 }
 
-// Line = 1 + the CRs up to the position; column = distance from the last break at or before
-// it. Both come from tables built once per text, so a run may ask for every command.
+// Line = 1 + the CRs before the position; column = distance from the last break before it.
+// A line break belongs to the line it ends: its CR, and the LF after it, stand one column past
+// that line's last character (never on the next line, never at column 0). Both come from
+// tables built once per text, so a run may ask for every command.
 void TLineTable::LineCol(int length, int position, int &line, int &column) const {
     if (position > length)
         position = length;
@@ -74,9 +76,12 @@ void TLineTable::LineCol(int length, int position, int &line, int &column) const
         column = 0;
         return;
     }
-    line = 1 + static_cast<int>(std::upper_bound(CarriageReturns.begin(), CarriageReturns.end(), position) -
+    auto lf = std::lower_bound(LineBreaks.begin(), LineBreaks.end(), position);
+    if (lf != LineBreaks.end() && *lf == position && CarriageReturns[lf - LineBreaks.begin()] == position - 1)
+        --position; // the LF of a CR LF is where its CR is
+    line = 1 + static_cast<int>(std::lower_bound(CarriageReturns.begin(), CarriageReturns.end(), position) -
                                 CarriageReturns.begin());
-    auto it = std::upper_bound(LineBreaks.begin(), LineBreaks.end(), position);
+    auto it = std::lower_bound(LineBreaks.begin(), LineBreaks.end(), position);
     column = position - (it == LineBreaks.begin() ? 0 : *(it - 1));
 }
 

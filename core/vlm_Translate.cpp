@@ -287,10 +287,11 @@ void TFormatter::PlaceWord() {
     if (IsControlWord(PrevWord) && Kind != wkComment) {
         AtLineStart = false;
         NeedSpace = WStart > GapStart;
-    } else if (!AtLineStart && Kind == wkEnd && !IsWordChar(K, PrevWord.back())) {
-        // The compiler takes a sign glued to the final end word (")konec") as part of the end,
-        // but a sign on its own as a command: what was glued stays glued, what was apart
-        // stays apart.
+    } else if (!AtLineStart && (Kind == wkEnd || IsEndWithFullStop(K, W)) &&
+               !IsWordChar(K, PrevWord.back())) {
+        // The compiler takes a sign glued to the final end word (")konec", "=konec.") as part
+        // of the end, but a sign on its own as a command: what was glued stays glued, what was
+        // apart stays apart.
         NeedSpace = WStart > GapStart;
     }
     if (!NeedSpace)

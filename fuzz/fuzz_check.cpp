@@ -12,13 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {
     int errors = 0;
     algorithm.OnCompileError = [&](TAlgorithm &, const std::string &message, int code, int line, int column) {
         ++errors;
-        // Error 0 (no text at all) stands before the first column, and so does an error past
-        // the end of a text that ends with a line break: the last position is that break.
+        // Only error 0 (no text at all) stands before the first column. A line break belongs
+        // to the line it ends, one column past its last character.
         const bool lineOk = line >= 1 && line <= static_cast<int>(lines.size());
-        const bool columnOk =
-            lineOk && column <= static_cast<int>(lines[line - 1].size()) + 1 &&
-            (column >= 1 || (column == 0 && (code == 0 || (line == static_cast<int>(lines.size()) &&
-                                                           lines.back().empty()))));
+        const bool columnOk = lineOk && column <= static_cast<int>(lines[line - 1].size()) + 1 &&
+                              (column >= 1 || (column == 0 && code == 0));
         if (!lineOk || !columnOk || code < 0 || code >= ErrorMessageCount || message.empty()) {
             std::fprintf(stderr, "error %d at %d:%d of %zu lines: %s\n", code, line, column, lines.size(),
                          message.c_str());

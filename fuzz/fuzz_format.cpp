@@ -4,7 +4,8 @@
 // - Translating there and back gives the input, when no word stands in the way: keywords
 //   written as the table writes them, no identifier that is a keyword of the other
 //   vocabulary, the start-value word only between for and do (and ":=" only outside them),
-//   and no keyword glued to a word character (the translator keeps such words apart).
+//   and no keyword glued to a word character or to another keyword (the translator keeps such
+//   words apart: "for :=:=" becomes "pro od od").
 
 #include "fuzz_common.h"
 #include "vlm_Translate.h"
@@ -52,6 +53,7 @@ bool RoundTripHolds(const TKeyWords &keyWords, const std::string &text) {
     other.PseudoMode = !keyWords.PseudoMode;
     const bool pseudo = keyWords.PseudoMode;
     bool inFor = false;
+    size_t translatedEnd = std::string::npos; // where the last keyword translated ends
     int pos = 1;
     for (;;) {
         const std::string word = keyWords.ReadWord(text, pos, false);
@@ -64,8 +66,10 @@ bool RoundTripHolds(const TKeyWords &keyWords, const std::string &text) {
         if (translated || endWithStop) {
             if (word != (endWithStop ? keyWords.KeyWord(wkEnd) + "." : keyWords.KeyWord(kind)))
                 return false;
-            if ((start > 0 && IsWordChar(keyWords, text, start - 1)) || IsWordChar(keyWords, text, end))
+            if ((start > 0 && IsWordChar(keyWords, text, start - 1)) || IsWordChar(keyWords, text, end) ||
+                start == translatedEnd)
                 return false;
+            translatedEnd = end;
             if (kind == wkFor)
                 inFor = true;
             if (kind == wkDo)

@@ -218,7 +218,7 @@ void TAlgorithmsTests::DebugCaseFrom(TfrmEditor *editor, const QString &casesFil
     if (!editor || FRunning)
         return;
     if (Run.EffectiveStatus() != rsIdle) {
-        W.pnlHint->setText(GetMessageText(QStringLiteral("TestCaseRunGoesOn")));
+        W.ShowHint(GetMessageText(QStringLiteral("TestCaseRunGoesOn")));
         return;
     }
     FAssignedEditor = editor;

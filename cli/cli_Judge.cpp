@@ -172,8 +172,12 @@ void CheckSubmission(const TJudgeOptions &options, TSubmission &s) {
     if (r.Started && r.Status == 0 && !r.TimedOut)
         return;
     if (r.Started && r.Status == 2) {
+        // Status 2 is also a usage error (a language file that cannot be read): the child's own
+        // first line says which, and why.
         s.Unreadable = true;
-        s.CheckError = s.Name + ": cannot read the file";
+        s.CheckError = FirstLine(Shortened(r.Err, s));
+        if (s.CheckError.empty())
+            s.CheckError = s.Name + ": cannot read the file";
     } else if (r.TimedOut) {
         s.CheckError = s.Name + ": the check took longer than " + SecondsText(CheckSeconds);
     } else if (r.Signal != 0) {

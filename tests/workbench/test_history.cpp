@@ -17,8 +17,10 @@
 #include <map>
 
 #include "fm_Trace.h"
+#include "frm_AlgorithmsDebug.h"
 #include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsReport.h"
+#include "frm_WatchPanel.h"
 #include "unt_Localization.h"
 #include "workbench_fixture.h"
 
@@ -363,4 +365,33 @@ TEST_F(HistoryTest, EveryRunIsRecordedAndKeepsItsTextAndShiftF8SaysWhyNothingIsS
     RunToEnd({"začátek", "  x := 1;", "  napiš(x);", "konec"});
     ASSERT_TRUE(Trigger(Hist().actStepBack));
     EXPECT_TRUE(Hist().ShowingHistory());
+}
+
+// The history keeps no watch values: at a past step the watches say so, greyed, instead of
+// showing the present's values as the past's, also a watch added meanwhile; the present brings
+// the values back.
+TEST_F(HistoryTest, WatchesAtAPastStepSayTheirValuesAreNotRecorded) {
+    TWatchPanel &watches = *Run->Debug()->Watches;
+    watches.AddWatch("s * 10");
+    Doc->SetLines({"začátek", "  s := 0;", "  pro i od 1 do 3 opakuj", "    s := s + i;", "konec"});
+    Doc->ToggleStopMark(4);
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsPaused);
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsPaused);
+    ASSERT_EQ(watches.ValueText(0), "10");
+
+    ASSERT_TRUE(Trigger(Hist().actStepBack));
+    ASSERT_TRUE(Hist().ShowingHistory());
+    const QString notRecorded = GetMessageText("WatchNotRecorded");
+    EXPECT_EQ(watches.ValueText(0), notRecorded);
+    EXPECT_FALSE(watches.ValueFailed(0));
+    watches.AddWatch("i");
+    EXPECT_EQ(watches.ValueText(1), notRecorded);
+
+    Hist().ReturnToPresent();
+    EXPECT_EQ(watches.ValueText(0), "10");
+    EXPECT_EQ(watches.ValueText(1), "2");
+    ASSERT_TRUE(Trigger(W->actStop));
+    WaitFor(rsIdle);
 }

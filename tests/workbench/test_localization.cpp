@@ -145,6 +145,7 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "TimelineStep",
                               "TimelinePresent",
                               "TimelineHistory",
+                              "WatchNotRecorded",
                               "TimelineNoRun",
                               "TimelineDocumentClosed",
                               "TimelineOtherDocument",

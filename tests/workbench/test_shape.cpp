@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include "frm_AlgorithmsDebug.h"
@@ -219,4 +221,30 @@ TEST_F(ShapeTest, ZoomAndFit) {
     Panel->actShapeFit->trigger();
     EXPECT_LE(canvas->width(), Panel->scbShape->maximumViewportSize().width());
     EXPECT_LE(canvas->height(), Panel->scbShape->maximumViewportSize().height());
+}
+
+// The editor reports its caret from inside its own paint. A canvas made dirty then must not be
+// painted with its whole area in that same pass: what the window shows below the panel (the
+// bottom panels) stays as it was while the steps light the commands and scroll to them.
+TEST_F(ShapeTest, StepsPaintNothingOutsideThePanel) {
+    W->resize(1280, 800);
+    ASSERT_TRUE(Check(Bubble));
+    QCoreApplication::processEvents();
+    QWidget *canvas = Panel->scbShape->widget();
+    ASSERT_GT(canvas->height(), Panel->scbShape->viewport()->height()); // it has to scroll
+    const QRect dock = Shape->dcpShape->geometry();
+    const QRect below(0, dock.bottom() + 1, W->width(), W->statusBar()->y() - dock.bottom() - 1);
+    ASSERT_GT(below.height(), 20);
+    QScreen *screen = W->screen();
+    const auto shown = [&] { return screen->grabWindow(W->winId()).toImage().copy(below); };
+    const QImage before = shown();
+    for (int step = 0; step < 12; ++step) {
+        ASSERT_TRUE(Trigger(W->actStepOver));
+        WaitFor(rsPaused);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_LT(canvas->y(), 0); // scrolled to the inner loop
+    EXPECT_TRUE(shown() == before);
+    ASSERT_TRUE(Trigger(W->actStop));
+    WaitFor(rsIdle);
 }

@@ -1,5 +1,6 @@
 // Order: creation, recording, the trace panel, the timeline, showing a state.
 #include "frm_AlgorithmsHistory.h"
+
 #include "unt_CoreText.h"
 #include "unt_WindowAction.h"
 
@@ -29,6 +30,7 @@
 #include "frm_AlgorithmsRun.h"
 #include "frm_Editor.h"
 #include "frm_RunPanels.h"
+#include "frm_WatchPanel.h"
 #include "unt_Enabling.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
@@ -538,6 +540,7 @@ void TAlgorithmsHistory::MarkAsHistory(bool on) {
     const QString sheet = on ? QStringLiteral("QTableView { background-color: #fff3c4; }") : QString();
     panels.grdVariables->setStyleSheet(sheet);
     panels.grdArray->setStyleSheet(sheet);
+    Run.Debug()->Watches->SetPast(on);
     if (FPresent.VariablesTitle.isEmpty())
         return;
     const QString suffix =

@@ -35,6 +35,10 @@ public:
     void RemoveWatch(int row);
     // One result per watch, in order; an unevaluated one shows nothing.
     void ShowResults(const std::vector<TWatchResult> &results);
+    // While the timeline shows a past step: the values are not in the history, each row says
+    // so; the last results come back when the present does.
+    void SetPast(bool past);
+    bool Past() const { return FPast; }
     // The texts of the stop choices follow the message table (after a language change).
     void RetranslateStops();
 
@@ -51,5 +55,8 @@ private:
     // the element name stays its description.
     void NameStopBoxes();
     void ItemChanged(QTableWidgetItem *item);
+    void ShowValues();
     bool FUpdating = false;
+    bool FPast = false;
+    std::vector<TWatchResult> FResults;
 };

@@ -154,7 +154,7 @@ void TfmShape::SetState(TShapeState state) {
     FState = state;
     FMarks.OutOfDate = state == ssOutOfDate;
     ShowState();
-    pbxShape->update();
+    RepaintLater();
 }
 
 void TfmShape::SetKind(TDrawingKind kind) {
@@ -190,7 +190,15 @@ void TfmShape::UpdateMarks() {
     for (int line : FStopLines)
         if (const int shape = FDrawing.ShapeOf(line, 0); shape >= 0)
             FMarks.Stops.insert(shape);
-    pbxShape->update();
+    RepaintLater();
+}
+
+// The editor reports its caret from inside its own paint, so a mark can change while the
+// window's repaint is under way; a canvas made dirty then is painted in that same pass with
+// its whole area, past the scroll area's viewport and over the neighbouring panels. The
+// repaint waits for the next turn of the event loop instead.
+void TfmShape::RepaintLater() {
+    QMetaObject::invokeMethod(pbxShape, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 }
 
 void TfmShape::SetCurrentCommand(int line, int column) {

@@ -81,6 +81,7 @@ signals:
 private:
     void Relayout();
     void UpdateMarks();
+    void RepaintLater();
     void ShowState();
 
     TShapeCanvas *pbxShape = nullptr;

@@ -15,25 +15,11 @@
 #include "cli_Child.h"
 #include "vlm_Encoding.h"
 #include "vlm_Errors.h"
+#include "vlm_ParallelFor.h"
 
 namespace {
 
 constexpr double CheckSeconds = 10.0;
-
-// Runs fn(0) ... fn(count - 1) on `jobs` threads.
-void ParallelFor(size_t count, unsigned jobs, const std::function<void(size_t)> &fn) {
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < count;)
-            fn(i);
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < jobs && t < count; ++t)
-        threads.emplace_back(work);
-    work();
-    for (std::thread &t : threads)
-        t.join();
-}
 
 // The child names the file by the path it was given; reports name it by its file name.
 std::string Shortened(std::string text, const TSubmission &s) {

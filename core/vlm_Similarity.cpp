@@ -15,6 +15,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "vlm_ParallelFor.h"
+
 namespace {
 
 // The run hashes of one stream, sorted by hash, with the position each starts at.
@@ -112,20 +114,6 @@ TSimilarPair Tile(const TTokenStream &a, const TRunIndex &ia, const TTokenStream
     }
     pair.Score = total ? 2.0 * static_cast<double>(pair.SharedTokens) / static_cast<double>(total) : 0;
     return pair;
-}
-
-void ParallelFor(size_t count, unsigned jobs, const std::function<void(size_t)> &fn) {
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < count;)
-            fn(i);
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < jobs && t < count; ++t)
-        threads.emplace_back(work);
-    work();
-    for (std::thread &t : threads)
-        t.join();
 }
 
 } // namespace

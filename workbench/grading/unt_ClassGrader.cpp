@@ -4,29 +4,9 @@ TClassGrader::~TClassGrader() {
     Abandon();
 }
 
-void TClassGrader::Join() {
-    if (FWorker.joinable())
-        FWorker.join();
-}
-
-void TClassGrader::Stop() {
-    FCancel = true;
-}
-
-void TClassGrader::Abandon() {
-    FCancel = true;
-    Join();
-    ++FGeneration;
-    FRunning = false;
-}
-
 void TClassGrader::Start(const TJudgeOptions &options, const TTestSuite &suite,
                          std::vector<TSubmission> submissions) {
-    Abandon();
-    FCancel = false;
-    FRunning = true;
-    const unsigned generation = FGeneration;
-    FWorker = std::thread([this, options, suite, submissions = std::move(submissions), generation] {
+    Launch([this, options, suite, submissions = std::move(submissions)](unsigned generation) {
         TGradingEnd end = geGraded;
         const size_t total = submissions.size();
         for (size_t i = 0; i < total; ++i) {
@@ -37,23 +17,14 @@ void TClassGrader::Start(const TJudgeOptions &options, const TTestSuite &suite,
             // One at a time, so a Stop waits for one submission's cases at most.
             std::vector<TSubmission> one{submissions[i]};
             JudgeSubmissions(options, suite, one);
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, i, graded = std::move(one.front()), total] {
-                    if (generation == FGeneration && OnGraded)
-                        OnGraded(i, graded, i + 1, total);
-                },
-                Qt::QueuedConnection);
+            Deliver(generation, [this, i, graded = std::move(one.front()), total] {
+                if (OnGraded)
+                    OnGraded(i, graded, i + 1, total);
+            });
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, end] {
-                if (generation != FGeneration)
-                    return;
-                FRunning = false;
-                if (OnFinished)
-                    OnFinished(end);
-            },
-            Qt::QueuedConnection);
+        Finish(generation, [this, end] {
+            if (OnFinished)
+                OnFinished(end);
+        });
     });
 }

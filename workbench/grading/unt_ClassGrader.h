@@ -5,21 +5,18 @@
 // so what was graded is whole; the results of a grading that was stopped or replaced never
 // arrive late.
 
-#include <QObject>
-
-#include <atomic>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "cli_Judge.h"
+#include "unt_BackgroundJob.h"
 
 enum TGradingEnd : unsigned char { geGraded, geStopped };
 
-class TClassGrader : public QObject {
+class TClassGrader : public TBackgroundJob {
     Q_OBJECT
 public:
-    explicit TClassGrader(QObject *parent = nullptr) : QObject(parent) {}
+    explicit TClassGrader(QObject *parent = nullptr) : TBackgroundJob(parent) {}
     ~TClassGrader() override;
 
     // On the window's thread: submission `index` of the list given to Start, graded, with how
@@ -29,15 +26,4 @@ public:
 
     // Grades `submissions` against `suite`; each child run gets `options`.
     void Start(const TJudgeOptions &options, const TTestSuite &suite, std::vector<TSubmission> submissions);
-    void Stop();
-    // Stops and waits: nothing of the grading under way arrives any more.
-    void Abandon();
-    bool Running() const { return FRunning; }
-
-private:
-    void Join();
-    std::thread FWorker;
-    std::atomic<bool> FCancel{false};
-    unsigned FGeneration = 0;
-    bool FRunning = false;
 };

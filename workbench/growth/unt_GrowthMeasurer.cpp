@@ -1,36 +1,14 @@
 #include "unt_GrowthMeasurer.h"
 
 TGrowthMeasurer::~TGrowthMeasurer() {
-    FCancel = true;
-    Join();
-}
-
-void TGrowthMeasurer::Join() {
-    if (FWorker.joinable())
-        FWorker.join();
-}
-
-void TGrowthMeasurer::Stop() {
-    FCancel = true;
-}
-
-void TGrowthMeasurer::Abandon() {
-    FCancel = true;
-    Join();
-    ++FGeneration;
-    FRunning = false;
+    Abandon();
 }
 
 void TGrowthMeasurer::Start(std::vector<TGrowthSubject> subjects) {
-    FCancel = true;
-    Join();
-    FCancel = false;
-    FRunning = true;
-    const unsigned generation = ++FGeneration;
     int total = 0;
     for (const TGrowthSubject &s : subjects)
         total += static_cast<int>(s.Experiment.Sizes.size());
-    FWorker = std::thread([this, subjects = std::move(subjects), generation, total] {
+    Launch([this, subjects = std::move(subjects), total](unsigned generation) {
         int done = 0;
         TMeasureEnd end = meDone;
         for (size_t s = 0; s < subjects.size() && end == meDone; ++s) {
@@ -44,28 +22,19 @@ void TGrowthMeasurer::Start(std::vector<TGrowthSubject> subjects) {
                 }
                 ++done;
                 const bool failed = point.End != geDone;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, generation, s, point = std::move(point), done, total] {
-                        if (generation == FGeneration && OnPoint)
-                            OnPoint(static_cast<int>(s), point, done, total);
-                    },
-                    Qt::QueuedConnection);
+                Deliver(generation, [this, s, point = std::move(point), done, total] {
+                    if (OnPoint)
+                        OnPoint(static_cast<int>(s), point, done, total);
+                });
                 if (failed) {
                     end = meFailed;
                     break;
                 }
             }
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, end] {
-                if (generation != FGeneration)
-                    return;
-                FRunning = false;
-                if (OnFinished)
-                    OnFinished(end);
-            },
-            Qt::QueuedConnection);
+        Finish(generation, [this, end] {
+            if (OnFinished)
+                OnFinished(end);
+        });
     });
 }

@@ -3,14 +3,12 @@
 // and hands every measured point to the window's thread as it comes. Stop asks the run under
 // way to end; the results of a measurement that was stopped or replaced never arrive late.
 
-#include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 #include <vector>
 
+#include "unt_BackgroundJob.h"
 #include "vlm_GrowthRun.h"
 
 // One algorithm to measure: its name as shown, the text and words to run it with, and the
@@ -23,10 +21,10 @@ struct TGrowthSubject {
 
 enum TMeasureEnd : unsigned char { meDone, meStopped, meFailed };
 
-class TGrowthMeasurer : public QObject {
+class TGrowthMeasurer : public TBackgroundJob {
     Q_OBJECT
 public:
-    explicit TGrowthMeasurer(QObject *parent = nullptr) : QObject(parent) {}
+    explicit TGrowthMeasurer(QObject *parent = nullptr) : TBackgroundJob(parent) {}
     ~TGrowthMeasurer() override;
 
     // On the window's thread: a point of subject `subject`, with how many of all are done; and
@@ -35,15 +33,4 @@ public:
     std::function<void(TMeasureEnd end)> OnFinished;
 
     void Start(std::vector<TGrowthSubject> subjects);
-    void Stop();
-    // Stops and waits: nothing of the measurement under way arrives any more.
-    void Abandon();
-    bool Running() const { return FRunning; }
-
-private:
-    void Join();
-    std::thread FWorker;
-    std::atomic<bool> FCancel{false};
-    unsigned FGeneration = 0;
-    bool FRunning = false;
 };

@@ -226,10 +226,12 @@ TEST_F(UpdateCheck, AnswersOfTheServer) {
         EXPECT_LT(clock.elapsed(), 3000);
         QCoreApplication::processEvents();
         EXPECT_EQ(finished, 1);
-        // One request, for the version on the server's own path. A connection dropped before
-        // any answer is tried once more by Qt's HTTP client, as it does for every GET.
+        // One request, for the version on the server's own path. A connection that closes
+        // without an answer, or ends an answer without its length by closing, may be tried
+        // once more by Qt's HTTP client, as it does for every GET (seen on a loaded machine).
         ASSERT_FALSE(server.RequestLines.isEmpty());
-        EXPECT_LE(server.RequestLines.size(), c.Reaction == TVersionServer::rcCloseAtOnce ? 2 : 1);
+        const bool mayRetry = c.Reaction == TVersionServer::rcCloseAtOnce || !c.WithLength;
+        EXPECT_LE(server.RequestLines.size(), mayRetry ? 2 : 1);
         for (const QString &line : server.RequestLines)
             EXPECT_EQ(line, "GET /velmora/version.php HTTP/1.1");
 

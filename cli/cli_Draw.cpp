@@ -71,6 +71,10 @@ int DrawAlgorithm(const TCliOptions &options, const std::string &fileName, const
         PrintLine(stderr, fileName + ": check ended: " + Cp1250ToUtf8(algorithm.LastFailure()));
         return ceEndedEarly;
     }
+    if (checked->Extent == teTooLarge) {
+        PrintLine(stderr, fileName + ": the algorithm is too long to draw");
+        return ceEndedEarly;
+    }
     const std::string svg = DrawingToSvg(LayOutDrawing(*checked, options.Drawing));
     if (options.OutputFile.empty()) {
         std::fwrite(svg.data(), 1, svg.size(), stdout);

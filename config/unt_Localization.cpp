@@ -210,6 +210,7 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"ExportWarningLine", "řádek %d: %s"},
     {"ShapeOutOfDate", "Obrázek neodpovídá textu: poslední kontrola našla chybu."},
     {"ShapeNotChecked", "Obrázek se ukáže po kontrole algoritmu."},
+    {"ShapeTooLarge", "Algoritmus je příliš dlouhý, než aby se dal nakreslit."},
     {"ShapeExportSvgCaption", "Uložit obrázek jako SVG"},
     {"ShapeExportPngCaption", "Uložit obrázek jako PNG"},
     {"ShapeExportFailed", "Soubor %s nelze zapsat."},

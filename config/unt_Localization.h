@@ -73,7 +73,8 @@ void LoadMessages(const QString &fileName);
 //   TestsFileUnreadable       "%s" the case file's name
 //   TestPausedHere    "%s" the case, "%d" the line where its run paused, "%s" what went wrong
 // and for the shape panel:
-//   ShapeOutOfDate, ShapeNotChecked           the panel's note
+//   ShapeOutOfDate, ShapeNotChecked,
+//   ShapeTooLarge                             the panel's note
 //   ShapeExportSvgCaption, ShapeExportPngCaption   the export dialogs' titles
 //   ShapeExportFailed "%s" the file that could not be written
 

@@ -152,6 +152,11 @@ inline bool IsAssignWord(const std::string &word) {
 }
 std::string JoinCoordinates(const TArrayOfInteger &coords, const char *separator);
 
+// What the kept commands of a pass may take of a run's memory bound `limit` for a text of
+// `textBytes`: enough for any teaching algorithm (16 MiB, or 16 bytes per byte of text), never
+// more than half the bound, so that the values keep the rest.
+size_t KeptBudget(size_t textBytes, size_t limit);
+
 // Sets a flag for a scope and puts back what it was.
 struct TFlagScope {
     bool &Flag;
@@ -238,7 +243,12 @@ public:
     void CheckRange(int start, int limit);
     // The commands the check pass met, in the order it met them, and the tree made of them
     // once the check succeeded (vlm_CheckedCommands.cpp).
+    // once the check succeeded (vlm_CheckedCommands.cpp). The order and the tree count their
+    // bytes against the kept program's budget; past it the tree is teTooLarge and empty.
     std::vector<TCommand> FCheckedOrder;
+    size_t FCheckedBytes = 0;
+    TTreeExtent FCheckedExtent = teWhole;
+    void KeepChecked(const TCommand &c);
     std::shared_ptr<const TCheckedAlgorithm> BuildCheckedTree() const;
 
     // --- execution (vlm_Execution.cpp)
@@ -534,6 +544,9 @@ private:
     // Counts `bytes` of the prepared form against the bound; ends the pass at `position`
     // when they do not fit.
     void MeterPrepared(size_t bytes, int position);
+    // The bytes of the kept program so far; no more commands are kept once they reach
+    // KeptBudget.
+    size_t FKeptBytes = 0;
     std::vector<Value> FFetched, FStack;
     std::vector<Value *> FRefs;               // the values of the holes of the program running
     std::array<signed char, 256> FCharKind{}; // one-character words; -1 when not yet known

@@ -116,6 +116,8 @@ void TAlgorithmImpl::Execute() {
     }
     SetText(std::move(text));
     FCheckedOrder.clear();
+    FCheckedBytes = 0;
+    FCheckedExtent = teWhole;
     bool checked = RunPass(pkCheck, psChangeStatus);
     std::shared_ptr<const TCheckedAlgorithm> tree;
     if (checked) {

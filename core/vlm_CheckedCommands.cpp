@@ -107,8 +107,28 @@ struct TTreeBuilder {
 
 } // namespace
 
+// A command in the order kept for the tree, while the order and the tree to be built from it
+// fit the kept program's budget; past it, the order is dropped and the tree will say so.
+void TAlgorithmImpl::KeepChecked(const TCommand &c) {
+    if (FCheckedExtent == teTooLarge)
+        return;
+    size_t texts = 0;
+    for (const std::string *text : {&c.Condition, &c.Counter, &c.FirstBound, &c.LastBound, &c.Target,
+                                    &c.Expression, &c.Coordinates, &c.SleepTime})
+        texts += TextHeap(*text);
+    // The command in the order (with the order's room to grow) and its node in the tree.
+    FCheckedBytes += 2 * sizeof(TCommand) + sizeof(TCheckedCommand) + 2 * texts;
+    if (FCheckedBytes > KeptBudget(FText.size(), FMemory.Limit)) {
+        FCheckedExtent = teTooLarge;
+        std::vector<TCommand>().swap(FCheckedOrder);
+        return;
+    }
+    FCheckedOrder.push_back(c);
+}
+
 std::shared_ptr<const TCheckedAlgorithm> TAlgorithmImpl::BuildCheckedTree() const {
     auto tree = std::make_shared<TCheckedAlgorithm>();
+    tree->Extent = FCheckedExtent;
     for (int kind = wkIf; kind <= wkNot; ++kind)
         tree->Words[kind] = FKeyWords.KeyWord(static_cast<TWordKind>(kind));
     tree->PseudoMode = FKeyWords.PseudoMode;

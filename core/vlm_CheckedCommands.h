@@ -39,8 +39,13 @@ struct TCheckedCommand {
     bool HasElse = false;
 };
 
+// Whether the tree holds every command. An algorithm whose tree would pass the check's share
+// of the memory bound is checked all the same, but keeps no tree (nothing to draw).
+enum TTreeExtent : unsigned char { teWhole, teTooLarge };
+
 struct TCheckedAlgorithm {
     std::vector<TCheckedCommand> Commands;
+    TTreeExtent Extent = teWhole;
     // The keywords of the vocabulary the check read (wkIf to wkNot), the user's own in
     // pseudocode.
     std::array<std::string, wkNot + 1> Words;

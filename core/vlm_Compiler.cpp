@@ -602,7 +602,7 @@ void TAlgorithmImpl::CheckRange(int start, int limit) {
         if (c.Kind == ckEnd)
             return;
         AddCommandLine(c.Position);
-        FCheckedOrder.push_back(c);
+        KeepChecked(c);
         switch (c.Kind) {
         case ckIf:
             CheckExpression(c.Condition, c.ConditionPos);

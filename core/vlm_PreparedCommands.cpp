@@ -4,7 +4,10 @@
 // for the rest of the pass once the command comes a second time (a command that runs once
 // keeps nothing, so a long algorithm of plain commands costs what its text costs). A reading
 // that fails is never kept: its error ends the pass where and when the literal reading would
-// raise it. What is kept counts against the run's memory bound.
+// raise it. What is kept counts against the run's memory bound, and keeping stops at the
+// kept program's budget (KeptBudget): past it, a command is read anew each time, as the
+// literal pass does, so a huge loop body costs a small multiple of the literal run's memory
+// instead of ending at the bound.
 
 #include <algorithm>
 
@@ -17,6 +20,12 @@ uint64_t CommandKey(int pos, int limit) {
 }
 
 } // namespace
+
+size_t KeptBudget(size_t textBytes, size_t limit) {
+    const size_t floor = size_t(16) << 20;
+    const size_t budget = std::max(floor, 16 * textBytes);
+    return std::min(budget, limit / 2);
+}
 
 TPreparedCommand &TAlgorithmImpl::PreparedCommand(int pos, int limit) {
     const uint64_t key = CommandKey(pos, limit);
@@ -59,6 +68,8 @@ TPreparedCommand *TAlgorithmImpl::FindKept(int pos, int limit, TPreparedCommand 
     if (slot && *slot)
         return &PreparedCommand(pos, limit, *slot);
     if (FCommands.find(CommandKey(pos, limit)) == FCommands.end()) {
+        if (FKeptBytes >= KeptBudget(FText.size(), FMemory.Limit))
+            return nullptr;
         if (FMet.empty())
             FMet.resize(FText.size() + 2);
         const size_t at = static_cast<size_t>(pos);
@@ -71,6 +82,7 @@ TPreparedCommand *TAlgorithmImpl::FindKept(int pos, int limit, TPreparedCommand 
 }
 
 void TAlgorithmImpl::MeterPrepared(size_t bytes, int position) {
+    FKeptBytes += bytes;
     FMemory.Used += bytes;
     if (FMemory.Over())
         MemoryExceeded(position);
@@ -80,6 +92,7 @@ void TAlgorithmImpl::ClearPrepared() {
     FMet.clear();
     FMet.shrink_to_fit();
     FRunOnce = false;
+    FKeptBytes = 0;
     FOnceForms.clear();
     FCommands.clear();
     FForms.clear();

@@ -2,14 +2,15 @@
 // store (elements of one, two and three coordinates, texts in elements, a text doubled in a
 // variable, elements made downwards) end with the bound's reason on the line that went over
 // it, by both engines; a program within the bound is not touched by it, also when it runs
-// again; the prepared program counts against the bound; and an expression nested far beyond
-// the limit ends the run before it has taken much.
+// again; the prepared program counts against the bound and keeps to its share of it; and an expression nested
+// far beyond the limit ends the run before it has taken much.
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
 #include "algorithm_harness.h"
+#include "vlm_CheckedCommands.h"
 
 namespace {
 
@@ -94,29 +95,46 @@ TEST(MemoryBound, AProgramWithinTheBoundRunsAsWithoutItAlsoAgain) {
     }
 }
 
-// The prepared program counts too. A loop whose body is long keeps a prepared entry for each
-// of its commands from the second round on: beyond the bound the run ends with the bound's
-// reason at the command that did not fit, though its values take nothing. The same commands
-// run once keep nothing, so a long algorithm of plain commands runs within a small bound.
-TEST(MemoryBound, ThePreparedProgramCountsAgainstTheBound) {
+// The prepared program counts too, within a share of the bound. A loop whose body is long
+// keeps a prepared entry for each of its commands from the second round on (about 600 bytes
+// each, 12 MB here); once the kept program reaches half the bound, the rest of the body is read
+// anew each round, as the literal run reads it, so the run ends as it does without the bound.
+// Its check keeps no tree to draw (that would take about as much) but checks all the same.
+TEST(MemoryBound, ThePreparedProgramKeepsToItsShareOfTheBound) {
     std::string commands;
     for (int i = 0; i < 20000; ++i)
         commands += "    x := " + std::to_string(i) + " + 1;\n";
     const std::string loop =
         "začátek\n  pro k od 1 do 2 opakuj\n  začátek\n" + commands + "  konec;\n" + "  napiš(x)\nkonec";
-    const TOutcome kept = RunAlgorithm(loop, 4 * MB);
-    ASSERT_TRUE(kept.Errors.empty());
-    EXPECT_TRUE(kept.Output.empty());
-    const std::string reason = ": Algoritmus potřebuje víc paměti, než dovoluje mez 4 MB";
-    ASSERT_GT(kept.Failure.size(), reason.size()) << kept.Failure;
-    EXPECT_EQ(kept.Failure.substr(kept.Failure.size() - reason.size()), reason);
-    const int line = std::stoi(kept.Failure.substr(kept.Failure.find(' ') + 1));
-    EXPECT_GT(line, 4) << "a command of the body's second round, not the loop";
-    EXPECT_EQ(RunAlgorithm(loop, 64 * MB).Output, std::vector<std::string>{"20000"});
+    for (TEngine engine : {enPrepared, enLiteral}) {
+        const TOutcome small = RunAlgorithm(loop, 4 * MB, engine);
+        EXPECT_TRUE(small.Errors.empty());
+        EXPECT_EQ("", small.Failure);
+        EXPECT_EQ(small.Output, std::vector<std::string>{"20000"});
+    }
     // The same commands once: nothing of them is kept.
     const TOutcome once = RunAlgorithm("začátek\n" + commands + "  napiš(x)\nkonec", 1 * MB);
     EXPECT_EQ("", once.Failure);
     EXPECT_EQ(once.Output, std::vector<std::string>{"20000"});
+
+    TAlgorithm a;
+    a.MemoryLimit = 4 * MB;
+    a.Algoritmus = SourceLines(loop);
+    a.SetMode(mdControl);
+    a.Execute();
+    ASSERT_NE(a.CheckedCommands(), nullptr);
+    EXPECT_EQ(a.CheckedCommands()->Extent, teTooLarge);
+    EXPECT_TRUE(a.CheckedCommands()->Commands.empty());
+    EXPECT_EQ(a.CommandLines().size(), 20002u) << "the check's own record is whole";
+    // A tenth of it is drawn whole.
+    const std::string shorter = "začátek\n  pro k od 1 do 2 opakuj\n  začátek\n" +
+                                commands.substr(0, commands.find("x := 2000 ")) + "  konec;\nkonec";
+    a.Algoritmus = SourceLines(shorter);
+    a.Execute();
+    ASSERT_NE(a.CheckedCommands(), nullptr);
+    EXPECT_EQ(a.CheckedCommands()->Extent, teWhole);
+    ASSERT_EQ(a.CheckedCommands()->Commands.size(), 1u);
+    EXPECT_EQ(a.CheckedCommands()->Commands[0].Body.size(), 2000u);
 }
 
 // Nested calls and elements: the text is looked through before it is evaluated, so a text

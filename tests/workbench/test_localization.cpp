@@ -139,6 +139,7 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "ExportWarningLine",
                               "ShapeOutOfDate",
                               "ShapeNotChecked",
+                              "ShapeTooLarge",
                               "ShapeExportSvgCaption",
                               "ShapeExportPngCaption",
                               "ShapeExportFailed",

@@ -166,11 +166,12 @@ void TfmShape::SetKind(TDrawingKind kind) {
 }
 
 void TfmShape::Relayout() {
-    FDrawing = FAlgorithm ? LayOutDrawing(*FAlgorithm, FKind) : TDrawing{};
+    const bool drawable = FAlgorithm && FAlgorithm->Extent == teWhole;
+    FDrawing = drawable ? LayOutDrawing(*FAlgorithm, FKind) : TDrawing{};
     FMarks.OutOfDate = FState == ssOutOfDate;
     UpdateMarks();
     pbxShape->Resize();
-    const bool drawn = !FDrawing.Shapes.empty() || FAlgorithm;
+    const bool drawn = !FDrawing.Shapes.empty() || drawable;
     for (QAction *a : {actShapeExportSvg, actShapeExportPng, actShapePrint})
         a->setEnabled(drawn);
 }
@@ -300,6 +301,8 @@ void TfmShape::ShowState() {
         text = GetMessageText(QStringLiteral("ShapeOutOfDate"));
     else if (FState == ssNone)
         text = GetMessageText(QStringLiteral("ShapeNotChecked"));
+    else if (FState == ssTooLarge)
+        text = GetMessageText(QStringLiteral("ShapeTooLarge"));
     lblShapeState->setText(text);
     lblShapeState->setVisible(!text.isEmpty());
     lblShapeState->setAccessibleName(text.isEmpty() ? lblShapeState->objectName() : text);

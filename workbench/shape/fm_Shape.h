@@ -25,9 +25,10 @@ class QToolBar;
 class TShapeCanvas;
 
 enum TShapeState : unsigned char {
-    ssNone,     // nothing checked yet
-    ssCurrent,  // the picture is the text's
-    ssOutOfDate // the text changed and failed its check since: the last good picture
+    ssNone,      // nothing checked yet
+    ssCurrent,   // the picture is the text's
+    ssOutOfDate, // the text changed and failed its check since: the last good picture
+    ssTooLarge   // checked, but too large to keep a picture of
 };
 
 class TfmShape : public QWidget {

@@ -92,8 +92,8 @@ void TAlgorithmsShape::Checked(TfrmEditor *editor, std::shared_ptr<const TChecke
         return;
     TDocumentShape &document = FDocuments[editor];
     if (commands) {
+        document.State = commands->Extent == teTooLarge ? ssTooLarge : ssCurrent;
         document.Commands = std::move(commands);
-        document.State = ssCurrent;
     } else if (document.Commands) {
         document.State = ssOutOfDate;
     }

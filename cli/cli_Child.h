@@ -1,7 +1,8 @@
 #pragma once
 // Runs of velmora-cli itself in a child process, fenced in: a run's stdin is the given text,
-// its stdout and stderr are collected up to a limit, its address space and processor time are
-// limited by the system, and a wall-clock limit ends it with SIGTERM and then SIGKILL.
+// its stdout and stderr are collected up to a limit, its address space is limited by the
+// system and its processor time by a timer of its own, and a wall-clock limit ends it with
+// SIGTERM and then SIGKILL.
 // Whatever a run does (loop, crash, eat memory, wait for input), the caller gets an outcome
 // back. The child is a worker (cli_ChildWorker) that a TChildRunner keeps for the runs that
 // follow while they end cleanly; a run that ended it is told as if it had been a process of

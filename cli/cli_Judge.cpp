@@ -1,6 +1,7 @@
 // The checks come first, all of them, so the cases run only for the algorithms that compile;
 // then every (algorithm, case) pair is one job for the pool of threads, so a class of thirty
-// keeps every core busy to the end.
+// keeps every core busy to the end. Each thread runs its jobs through a child runner of its
+// own, whose worker process serves one job after another.
 
 #include "cli_Judge.h"
 
@@ -85,7 +86,8 @@ void KeepOutput(TCaseOutcome &o) {
                    " bytes in all)";
 }
 
-TCaseOutcome RunCase(const TJudgeOptions &options, const TSubmission &s, const TTestCase &c) {
+TCaseOutcome RunCase(TChildRunner &runner, const TJudgeOptions &options, const TSubmission &s,
+                     const TTestCase &c) {
     std::vector<std::string> args{"run"};
     args.insert(args.end(), options.RunOptions.begin(), options.RunOptions.end());
     // The run's own bound, so a submission that eats memory ends with that reason instead of
@@ -97,7 +99,7 @@ TCaseOutcome RunCase(const TJudgeOptions &options, const TSubmission &s, const T
     std::string input;
     for (const std::string &line : c.Input)
         input += line + "\n";
-    const TChildResult r = RunChild(args, input, {c.TimeLimit, AddressSpaceMegabytes(options.MemoryBytes)});
+    const TChildResult r = runner.Run(args, input, {c.TimeLimit, AddressSpaceMegabytes(options.MemoryBytes)});
 
     TCaseOutcome o;
     o.Output = OutputLines(r.Out);
@@ -150,11 +152,11 @@ TCaseOutcome RunCase(const TJudgeOptions &options, const TSubmission &s, const T
     return o;
 }
 
-void CheckSubmission(const TJudgeOptions &options, TSubmission &s) {
+void CheckSubmission(TChildRunner &runner, const TJudgeOptions &options, TSubmission &s) {
     std::vector<std::string> args{"check"};
     args.insert(args.end(), options.RunOptions.begin(), options.RunOptions.end());
     args.insert(args.end(), {"--", s.Path});
-    const TChildResult r = RunChild(args, "", {CheckSeconds, AddressSpaceMegabytes(options.MemoryBytes)});
+    const TChildResult r = runner.Run(args, "", {CheckSeconds, AddressSpaceMegabytes(options.MemoryBytes)});
     if (r.Started && r.Status == 0 && !r.TimedOut)
         return;
     if (r.Started && r.Status == 2) {
@@ -173,6 +175,18 @@ void CheckSubmission(const TJudgeOptions &options, TSubmission &s) {
         if (s.CheckError.empty())
             s.CheckError = s.Name + ": the check failed";
     }
+}
+
+// fn(runner, i) for every i below `count` on `jobs` threads, each index once; a runner
+// belongs to one thread, which keeps it for all the indexes it takes.
+void ParallelRuns(size_t count, unsigned jobs, const std::function<void(TChildRunner &, size_t)> &fn) {
+    std::atomic<size_t> next{0};
+    const unsigned lanes = static_cast<unsigned>(std::min<size_t>(jobs, count));
+    ParallelFor(lanes, lanes, [&](size_t) {
+        TChildRunner runner;
+        for (size_t i; (i = next++) < count;)
+            fn(runner, i);
+    });
 }
 
 } // namespace
@@ -231,8 +245,8 @@ void JudgeSubmissions(const TJudgeOptions &options, const TTestSuite &suite,
             options.Progress(done, total);
     };
 
-    ParallelFor(submissions.size(), jobs, [&](size_t i) {
-        CheckSubmission(options, submissions[i]);
+    ParallelRuns(submissions.size(), jobs, [&](TChildRunner &runner, size_t i) {
+        CheckSubmission(runner, options, submissions[i]);
         // A submission that does not compile runs no case, so the total shrinks.
         finished(submissions[i].Compiled() ? 0 : suite.Cases.size());
     });
@@ -244,9 +258,9 @@ void JudgeSubmissions(const TJudgeOptions &options, const TTestSuite &suite,
             for (size_t c = 0; c < suite.Cases.size(); ++c)
                 runs.emplace_back(i, c);
         }
-    ParallelFor(runs.size(), jobs, [&](size_t r) {
+    ParallelRuns(runs.size(), jobs, [&](TChildRunner &runner, size_t r) {
         const auto [i, c] = runs[r];
-        submissions[i].Cases[c] = RunCase(options, submissions[i], suite.Cases[c]);
+        submissions[i].Cases[c] = RunCase(runner, options, submissions[i], suite.Cases[c]);
         finished(0);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Judging algorithms against a case file: each one checked once, then each case run in a
-// child process of its own (cli_Child), all of it spread over several threads. What a case
+// child process (cli_Child) that is fenced in as if it were the run's own, all of it spread
+// over several threads. What a case
 // gave is compared line by line with what it expects. The test and grade commands present
 // the outcome; nothing here prints.
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli_Cases.h"
+#include "cli_ChildWorker.h"
 #include "cli_Draw.h"
 #include "cli_Export.h"
 #include "cli_Grade.h"
@@ -232,13 +233,11 @@ int RunCommand(const TCliOptions &options) {
     return ceUsage;
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    HandleEndingSignals();
+// What velmora-cli does with a command line, in this process or in a grader's worker.
+int RunArguments(const std::vector<std::string> &args) {
     TCliOptions options;
     std::string error;
-    if (!ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    if (!ParseCliArguments(args, options, error)) {
         PrintLine(stderr, "velmora-cli: " + error);
         PrintLine(stderr, "Try 'velmora-cli --help'.");
         return ceUsage;
@@ -251,4 +250,13 @@ int main(int argc, char **argv) {
             status = ceUsage;
     }
     return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    HandleEndingSignals();
+    if (argc == 2 && std::string(argv[1]) == ChildWorkerArgument)
+        return ServeRuns(RunArguments);
+    return RunArguments(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -89,8 +89,8 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
     std::mutex mutex;
     std::condition_variable idle;
     bool finished = false;
-    std::set<std::pair<int, int>> sleeps, reads;
-    int readLine = 0; // the line of the read command that runs
+    std::set<std::pair<int, int>> sleeps;
+    int readLine = 0; // the line of the read command that found no input
 
     TAlgorithm algorithm;
     algorithm.Algoritmus = lines;
@@ -161,6 +161,7 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
         if (!std::getline(std::cin, line)) {
             // End of input is the Cancel of the workbench's prompt: the run stops.
             inputEnded = true;
+            readLine = sender.ReadCommandLine();
             sender.Stop();
             return;
         }
@@ -170,18 +171,15 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
         // reason naming the line when a number-looking text does not convert.
         value = Value(Utf8ToCp1250(line));
     };
-    // Output is flushed before a sleep, so what came before a pause is seen during it; the
-    // line of a read names where the input ended.
+    // Output is flushed before a sleep, so what came before a pause is seen during it. Only
+    // a trace or a sleep listens to every command: a listener turns off the direct forms.
     sleeps = CommandPlaces(keyWords, lines, wkSleep);
-    reads = CommandPlaces(keyWords, lines, wkRead);
-    if (trace || !sleeps.empty() || !reads.empty()) {
+    if (trace || !sleeps.empty()) {
         algorithm.OnBeforeDoCommand = [&](TAlgorithm &, int line, int column) {
             if (trace)
                 trace->Before(line, column);
             if (sleeps.count({line, column}))
                 out.Flush();
-            if (reads.count({line, column}))
-                readLine = line;
         };
     }
     if (trace) {

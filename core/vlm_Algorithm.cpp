@@ -54,6 +54,12 @@ std::string TAlgorithm::LastFailure() const {
     return FImpl->LastFailure();
 }
 
+int TAlgorithm::ReadCommandLine() const {
+    int line = 0, column = 0;
+    FImpl->PosToLineCol(FImpl->FReadCommandPosition, line, column);
+    return line;
+}
+
 void TAlgorithm::Execute() {
     FImpl->Execute();
 }

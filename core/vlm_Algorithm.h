@@ -80,6 +80,9 @@ public:
     // did not. Cleared when a pass starts. A short English sentence; values quoted in it are
     // Windows-1250 like every core text.
     std::string LastFailure() const;
+    // Inside OnReadValue: the line of the read command that asks. A host that names where
+    // the input ran out needs no OnBeforeDoCommand for it, which would slow every command.
+    int ReadCommandLine() const;
 
     void Execute(); // error 0 on an empty text: the event, then ECatalogueError to the caller
     void Stop();

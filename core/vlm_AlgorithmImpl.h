@@ -354,6 +354,9 @@ public:
     Value RunProgram(const TPreparedExpression &form, size_t refs, size_t fetched, bool consume);
     void ClearPrepared();
     void ReadValue(const std::string &name, int position, const std::string &coordinates);
+    // The read command that runs, for ReadCommandLine; written by the worker before it
+    // delivers OnReadValue, read inside that event.
+    int FReadCommandPosition = 0;
 
     // --- variables (vlm_Variables.cpp)
     void SetVariable(const std::string &name, const Value &value, int position);

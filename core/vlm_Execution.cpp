@@ -620,6 +620,7 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
         }
         break;
     case ckRead:
+        FReadCommandPosition = c.Position;
         ReadValue(c.Target, c.TargetPos, c.Coordinates);
         break;
     case ckWrite: {

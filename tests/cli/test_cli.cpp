@@ -212,6 +212,7 @@ TEST_F(Cli, ReadCommandsTakeLinesOfStdin) {
         {"41\n4,2\nx", 0, "42\n4,21\nx\n", ""},
         // End of input cancels the read, as the workbench's Cancel does.
         {"41\n", 3, "42\n", "run ended: Řádek 4: Na vstupu už není žádná hodnota ke čtení\n"},
+        {"41\n4,2\n", 3, "42\n4,21\n", "run ended: Řádek 6: Na vstupu už není žádná hodnota ke čtení\n"},
     };
     for (const TCase &c : cases) {
         const TCliResult r = RunCli({"run", file}, c.input);

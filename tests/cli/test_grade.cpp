@@ -206,6 +206,35 @@ TEST_F(Grading, GradeWritesASummaryAndThreeReportsThatReadBack) {
     EXPECT_EQ(std::string::npos, facts.find("time limit: time limit")) << facts;
 }
 
+// One child serves run after run while they end cleanly. A run that left input unread, one
+// that ended with an error and one cut at its time limit come before runs that must not
+// notice them: with one thread (one child for everything) the grades are those of three.
+TEST_F(Grading, ARunInAChildThatServedOthersGradesAsInAChildOfItsOwn) {
+    WriteFile(Folder() / "a_reads_one.vlm", "začátek\n  čti(a);\n  napiš(a);\nkonec\n");
+    WriteFile(Folder() / "a_divides.vlm", "začátek\n  čti(a);\n  čti(b);\n  napiš(a div 0);\nkonec\n");
+    const std::string csv1 = (Scratch.Dir() / "1.csv").string(), csv3 = (Scratch.Dir() / "3.csv").string();
+    const TCliResult one = RunCli({"grade", "--jobs", "1", "--csv", csv1, CasesFile, Folder().string()});
+    const TCliResult three = RunCli({"grade", "--jobs", "3", "--csv", csv3, CasesFile, Folder().string()});
+    ASSERT_EQ(0, one.Status) << one.Out << one.Err;
+    EXPECT_EQ(three.Out, one.Out);
+    EXPECT_EQ(ReadFile(csv3), ReadFile(csv1));
+    for (const char *line :
+         {"a_reads_one.vlm: 0 of 2 passed, 0 of 2 points (0 %); first failing: small: "
+          "output line 1: expected \"7\", got \"4\"\n",
+          "code.vlm: 2 of 2 passed, 2 of 2 points (100 %)\n",
+          "cp1250.vlm: 2 of 2 passed, 2 of 2 points (100 %)\n", "greedy.vlm: 0 of 2 passed",
+          "trailing.vlm: 2 of 2 passed", "10 submissions, 4 passed every case\n"})
+        EXPECT_NE(std::string::npos, one.Out.find(line)) << line << "\nin:\n" << one.Out;
+    EXPECT_TRUE(std::regex_search(
+        one.Out, std::regex("a_divides.vlm: 0 of 2 passed[^\n]*small: a_divides.vlm:4:9: error 9: ")))
+        << one.Out;
+
+    // The child's own argument, given by hand, is refused: there is no grader at the other end.
+    const TCliResult alone = RunCli({"--serve-runs"});
+    EXPECT_EQ(2, alone.Status);
+    EXPECT_EQ("velmora-cli: --serve-runs is started by grade and test themselves\n", alone.Err);
+}
+
 TEST_F(Grading, GradeNeedsACaseFileAndAFolderWithSubmissions) {
     const fs::path empty = Scratch.Dir() / "empty";
     fs::create_directories(empty);

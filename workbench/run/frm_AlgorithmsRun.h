@@ -19,7 +19,7 @@
 
 class QAction;
 class TAlgorithmsDebug;
-class TfrmAlgorithms;
+class TWindowHost;
 class TfrmEditor;
 class TMainThreadHook;
 class TRunPanels;
@@ -34,7 +34,7 @@ class TAlgorithmsRun : public QObject {
 public:
     using enum TRunEnd;
 
-    explicit TAlgorithmsRun(TfrmAlgorithms &window);
+    explicit TAlgorithmsRun(TWindowHost &window);
     ~TAlgorithmsRun() override;
 
     TRunPanels *Panels() const { return FPanels; }
@@ -92,7 +92,7 @@ private:
     // Runs a command; an exception is shown in a message box instead of escaping.
     template <class F> void Guarded(F &&command);
 
-    TfrmAlgorithms &W;
+    TWindowHost &W;
     TAlgorithm &Alg;
     TRunController *FController = nullptr;
     TRunPanels *FPanels = nullptr;

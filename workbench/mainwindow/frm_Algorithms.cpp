@@ -150,7 +150,7 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     AlgorithmsTests = new TAlgorithmsTests(*this, *AlgorithmsRun);
     AlgorithmsHistory = new TAlgorithmsHistory(*this, *AlgorithmsRun);
     CreatePrinting();
-    AlgorithmsReport = new TAlgorithmsReport(*this, *AlgorithmsRun);
+    AlgorithmsReport = new TAlgorithmsReport(*this, *AlgorithmsRun, *AlgorithmsHistory);
     AlgorithmsReport->RecordedHistory = [this] { return AlgorithmsHistory->RecordedHistory(); };
     InstallGrowthCommand(*this);
     InstallGradingCommand(*this);

@@ -164,16 +164,16 @@ void TAlgorithmsAutoSave::KeepCaption(TfrmEditor *editor, const QString &caption
 }
 
 void TfrmAlgorithms::StartAutoSave(const QString &folder) {
-    if (AlgorithmsAutoSave)
+    if (FAlgorithmsAutoSave)
         return;
-    AlgorithmsAutoSave = new TAlgorithmsAutoSave(*this, AlgorithmsRun->Controller(),
-                                                 folder.isEmpty() ? TAutoSaveStore::DefaultFolder() : folder);
-    if (!AlgorithmsAutoSave->Start()) {
+    FAlgorithmsAutoSave = new TAlgorithmsAutoSave(
+        *this, FAlgorithmsRun->Controller(), folder.isEmpty() ? TAutoSaveStore::DefaultFolder() : folder);
+    if (!FAlgorithmsAutoSave->Start()) {
         // A folder that cannot be used: the workbench works on without autosaves, and says so.
-        Notify(FormatMessage(QStringLiteral("AutoSaveFailed"), {AlgorithmsAutoSave->Store().Folder()}));
+        Notify(FormatMessage(QStringLiteral("AutoSaveFailed"), {FAlgorithmsAutoSave->Store().Folder()}));
         return;
     }
     // After the first document is up, so a restored one comes on top.
-    QTimer::singleShot(0, AlgorithmsAutoSave,
-                       [this] { Guarded([this] { AlgorithmsAutoSave->OfferRestore(); }); });
+    QTimer::singleShot(0, FAlgorithmsAutoSave,
+                       [this] { Guarded([this] { FAlgorithmsAutoSave->OfferRestore(); }); });
 }

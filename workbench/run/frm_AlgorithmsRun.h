@@ -52,9 +52,8 @@ public:
     void actStopExecute();
     void actClearBreakPointsExecute();
 
-    // The status as the commands see it (a run just started counts as running), the status
-    // the window shows, and the status events so far: the controller's.
-    TRunStatus EffectiveStatus() const { return FController->Status(); }
+    // The status the window shows and the status events so far: the controller's (which
+    // answers what the commands see, a run just started counting as running).
     TRunStatus ShownStatus() const { return FController->ShownStatus(); }
     int StatusEvents() const { return FController->StatusEvents(); }
 

@@ -148,7 +148,7 @@ int Typing(TTimedApplication &app, int keyCount) {
     TfrmAlgorithms window;
     window.show();
     TfrmEditor *doc = window.ActiveEditor();
-    TLiveCheck *live = window.AlgorithmsRun->Debug()->LiveCheck;
+    TLiveCheck *live = window.AlgorithmsRun()->Debug()->LiveCheck;
     doc->SetLines(LongAlgorithm(5000));
     Wait(1500); // the first check of the whole text
     // Commands typed in the middle of the algorithm: on the way each line is an error (the
@@ -308,12 +308,12 @@ int Typing(TTimedApplication &app, int keyCount) {
 }
 
 double TimedRun(TfrmAlgorithms &window) {
-    TAlgorithmsRun &run = *window.AlgorithmsRun;
+    TAlgorithmsRun &run = *window.AlgorithmsRun();
     QElapsedTimer clock;
     clock.start();
     window.UpdateActions();
-    window.actRun->trigger();
-    while (run.EffectiveStatus() != rsIdle || run.ShownStatus() != rsIdle)
+    window.Action("actRun")->trigger();
+    while (run.Controller().Status() != rsIdle || run.ShownStatus() != rsIdle)
         Wait(5);
     return clock.nsecsElapsed() / 1e9;
 }
@@ -328,7 +328,7 @@ int Watch(const QString &benchDir, int runs) {
     window.show();
     TfrmEditor *doc = window.ActiveEditor();
     doc->SetLines(QString::fromUtf8(file.readAll()).split('\n'));
-    TWatchPanel &watches = *window.AlgorithmsRun->Debug()->Watches;
+    TWatchPanel &watches = *window.AlgorithmsRun()->Debug()->Watches;
     std::vector<double> plain, watched;
     for (int i = 0; i < runs; ++i) {
         plain.push_back(TimedRun(window));
@@ -336,7 +336,7 @@ int Watch(const QString &benchDir, int runs) {
         watches.AddWatch("s", wsWhenTrue);
         watched.push_back(TimedRun(window));
         watches.RemoveWatch(0);
-        if (window.AlgorithmsRun->Panels()->memOutput->toPlainText() != "500000500000") {
+        if (window.AlgorithmsRun()->Panels()->memOutput->toPlainText() != "500000500000") {
             std::fprintf(stderr, "wrong output\n");
             return 2;
         }

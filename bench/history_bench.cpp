@@ -35,12 +35,12 @@
 namespace {
 
 double TimedRun(TfrmAlgorithms &window) {
-    TAlgorithmsRun &run = *window.AlgorithmsRun;
+    TAlgorithmsRun &run = *window.AlgorithmsRun();
     QElapsedTimer clock;
     clock.start();
     window.UpdateActions();
-    window.actRun->trigger();
-    while (run.EffectiveStatus() != rsIdle || run.ShownStatus() != rsIdle)
+    window.Action("actRun")->trigger();
+    while (run.Controller().Status() != rsIdle || run.ShownStatus() != rsIdle)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     return clock.nsecsElapsed() / 1e9;
 }
@@ -90,7 +90,7 @@ int Speed(const QString &benchDir, int runs) {
         TfrmAlgorithms window;
         window.resize(1200, 800);
         window.show();
-        TAlgorithmsHistory &history = *window.AlgorithmsHistory;
+        TAlgorithmsHistory &history = *window.AlgorithmsHistory();
         if (!Load(window, benchDir + "/" + name + ".vlm"))
             return 2;
         std::vector<double> closed, timeline, open;
@@ -127,7 +127,7 @@ int MemoryAtTheBound(const QString &benchDir) {
         TfrmAlgorithms window;
         window.resize(1200, 800);
         window.show();
-        TAlgorithmsHistory &history = *window.AlgorithmsHistory;
+        TAlgorithmsHistory &history = *window.AlgorithmsHistory();
         if (!Load(window, benchDir + "/sum_loop.vlm"))
             return 2;
         history.Trace->cbxTraceLayout->setCurrentIndex(layout);

@@ -32,12 +32,12 @@ void Wait(int milliseconds) {
 }
 
 double TimedRun(TfrmAlgorithms &window) {
-    TAlgorithmsRun &run = *window.AlgorithmsRun;
+    TAlgorithmsRun &run = *window.AlgorithmsRun();
     QElapsedTimer clock;
     clock.start();
     window.UpdateActions();
-    window.actRun->trigger();
-    while (run.EffectiveStatus() != rsIdle || run.ShownStatus() != rsIdle)
+    window.Action("actRun")->trigger();
+    while (run.Controller().Status() != rsIdle || run.ShownStatus() != rsIdle)
         Wait(5);
     return clock.nsecsElapsed() / 1e9;
 }
@@ -73,9 +73,9 @@ int main(int argc, char **argv) {
         window.show();
         TfrmEditor *doc = window.ActiveEditor();
         doc->SetLines(QString::fromUtf8(file.readAll()).split('\n'));
-        TAlgorithmsShape &shape = *window.AlgorithmsShape;
+        TAlgorithmsShape &shape = *window.AlgorithmsShape();
         window.UpdateActions();
-        window.actCompile->trigger();
+        window.Action("actCompile")->trigger();
         std::vector<double> closed, open;
         for (int i = 0; i < runs; ++i) {
             // Each first and second in turn: a machine whose load drifts favours neither.
@@ -83,7 +83,7 @@ int main(int argc, char **argv) {
                 shape.dcpShape->setVisible(panelOpen);
                 (panelOpen ? open : closed).push_back(TimedRun(window));
             }
-            if (window.AlgorithmsRun->Panels()->memOutput->toPlainText().trimmed() != output) {
+            if (window.AlgorithmsRun()->Panels()->memOutput->toPlainText().trimmed() != output) {
                 std::fprintf(stderr, "wrong output\n");
                 result = 2;
                 break;

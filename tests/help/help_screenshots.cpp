@@ -69,7 +69,7 @@ void GrowthShot(TfrmAlgorithms &window) {
     }
     growth->resize(900, 680);
     growth->cbxExperiment->setCurrentText(QStringLiteral("reversed"));
-    if (!growth->Compare(examples + "razeni_vkladanim.vlm", window.algAlgorithm.KeyWords())) {
+    if (!growth->Compare(examples + "razeni_vkladanim.vlm", window.Algorithm().KeyWords())) {
         ++Failures;
         return;
     }
@@ -170,19 +170,19 @@ void TakeShots() {
     }
     window.UpdateActions();
     if (Language == "en")
-        window.actModeCode->trigger();
+        window.Action("actModeCode")->trigger();
     editor->SetLines(QString::fromUtf8(Language == "en" ? CodeSample : PseudoSample).split('\n'));
     window.UpdateActions();
-    window.actRun->trigger();
+    window.Action("actRun")->trigger();
     // The run ends with the error of its last line, so the errors panel has something to show.
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000 && window.AlgorithmsRun->ShownStatus() != rsIdle)
+    while (clock.elapsed() < 10000 && window.AlgorithmsRun()->ShownStatus() != rsIdle)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     Settle(500);
     Save(&window, "main-window.png");
 
-    window.sepPrint->SetLineNumbers(true);
+    window.PrintComponent().SetLineNumbers(true);
     QTimer::singleShot(400, [] {
         if (auto *preview = qobject_cast<TfrmPrintPreview *>(QApplication::activeModalWidget())) {
             preview->resize(900, 650);
@@ -194,8 +194,8 @@ void TakeShots() {
         }
     });
     window.UpdateActions();
-    window.actPreview->trigger();
-    window.actSetupEditor->trigger();
+    window.Action("actPreview")->trigger();
+    window.Action("actSetupEditor")->trigger();
     GrowthShot(window);
     SetPrompter(nullptr);
 }

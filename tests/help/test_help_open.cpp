@@ -146,14 +146,14 @@ TEST_F(OpenHelpFromWindows, MainWindowF1InItsLanguage) {
         window.SetLanguage(QStringLiteral("English"));
         window.ApplyLanguage();
         window.show();
-        ASSERT_TRUE(window.actHelp->shortcut() == QKeySequence(Qt::Key_F1));
+        ASSERT_TRUE(window.Action("actHelp")->shortcut() == QKeySequence(Qt::Key_F1));
         window.UpdateActions();
-        EXPECT_TRUE(window.actHelp->isEnabled());
-        window.actHelp->trigger();
+        EXPECT_TRUE(window.Action("actHelp")->isEnabled());
+        window.Action("actHelp")->trigger();
         // The Czech language file names the Czech locale.
         window.SetLanguage(QString::fromUtf8("Čeština"));
         window.ApplyLanguage();
-        window.actHelp->trigger();
+        window.Action("actHelp")->trigger();
     }
     ASSERT_EQ(Urls.Opened.size(), 2);
     EXPECT_EQ(Urls.Opened[0], Offline("en", "main-window.html"));
@@ -165,13 +165,14 @@ TEST_F(OpenHelpFromWindows, HelpMenuOpensTheContentsAndTheLanguagePages) {
         TfrmAlgorithms window(nullptr, QStringLiteral(VELMORA_SOURCE_DIR));
         window.SetLanguage(QStringLiteral("English"));
         window.ApplyLanguage();
-        const QList<QAction *> items = window.mnuHelp->actions();
+        const QList<QAction *> items = window.findChild<QMenu *>("mnuHelp")->actions();
         ASSERT_GE(items.size(), 6);
-        EXPECT_EQ(items.mid(0, 4), (QList<QAction *>{window.actHelpContents, window.actHelpLanguage,
-                                                     window.actHelpErrors, window.actHelpSurprises}));
+        EXPECT_EQ(items.mid(0, 4),
+                  (QList<QAction *>{window.Action("actHelpContents"), window.Action("actHelpLanguage"),
+                                    window.Action("actHelpErrors"), window.Action("actHelpSurprises")}));
         EXPECT_TRUE(items[4]->isSeparator());
-        EXPECT_EQ(items[5], window.actAbout);
-        EXPECT_EQ(window.actHelpErrors->text(), "&Error messages");
+        EXPECT_EQ(items[5], window.Action("actAbout"));
+        EXPECT_EQ(window.Action("actHelpErrors")->text(), "&Error messages");
         for (QAction *item : items.mid(0, 4))
             item->trigger();
     }
@@ -218,8 +219,8 @@ TEST_F(OpenHelpFromWindows, FirstRunDialogAndPrintPreviewOpenTheirTopics) {
         preview->reject();
     });
     window.UpdateActions();
-    ASSERT_TRUE(window.actPreview->isEnabled());
-    window.actPreview->trigger();
+    ASSERT_TRUE(window.Action("actPreview")->isEnabled());
+    window.Action("actPreview")->trigger();
     EXPECT_TRUE(seen);
     ASSERT_EQ(Urls.Opened.size(), 3);
     // The window speaks the Czech chosen last, and so does the preview's help.
@@ -239,7 +240,7 @@ TEST_F(ErrorHelp, F1OnAnErrorMessageExplainsThatError) {
     SetHelpLocale(QString());
     Doc->SetLines(
         {QString::fromUtf8("začátek"), QString::fromUtf8("  napiš(x)"), QString::fromUtf8("konec")});
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     ASSERT_EQ(Errors().size(), 1);
     QListWidget *errors = Panels().lboErrors;
@@ -247,15 +248,15 @@ TEST_F(ErrorHelp, F1OnAnErrorMessageExplainsThatError) {
     errors->setFocus();
     errors->setCurrentRow(0);
     ASSERT_TRUE(errors->hasFocus());
-    W->actHelp->trigger();
+    W->Action("actHelp")->trigger();
     Doc->sedEditor->setFocus();
     Doc->SetCaret(1, 1);
-    W->actHelp->trigger();
+    W->Action("actHelp")->trigger();
     // A click on the message takes the caret to the error in the document: F1 still explains it.
     emit errors->itemClicked(errors->item(0));
     ASSERT_TRUE(Doc->sedEditor->hasFocus());
     ASSERT_EQ(Doc->CaretLine(), 2);
-    W->actHelp->trigger();
+    W->Action("actHelp")->trigger();
     ASSERT_EQ(Urls.Opened.size(), 3);
     QUrl expected = Offline("cs", "errors.html");
     expected.setFragment("e3");
@@ -299,7 +300,7 @@ TEST_F(ErrorHelp, F1InAPanelOpensItsPage) {
         if (!dock->isAncestorOf(QApplication::focusWidget()))
             GTEST_SKIP() << "this platform gives no keyboard focus";
         Urls.Opened.clear();
-        W->actHelp->trigger();
+        W->Action("actHelp")->trigger();
         ASSERT_EQ(Urls.Opened.size(), 1);
         EXPECT_EQ(Urls.Opened[0], Offline("cs", QString::fromLatin1(c.Page)));
     }

@@ -60,7 +60,7 @@ TEST_F(ActionsTest, EnablingTableIdleRunningPausedAndNoWindow) {
         value = "1";
         return true;
     };
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     ASSERT_EQ(Prompts.ReadLabels.size(), 1);
 
@@ -69,10 +69,10 @@ TEST_F(ActionsTest, EnablingTableIdleRunningPausedAndNoWindow) {
         value = "1";
         return true;
     };
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     ExpectColumn(rpPaused, true, "paused");
-    ASSERT_TRUE(Trigger(W->actStop));
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
 
     Prompts.Answer = QMessageBox::No;
@@ -84,26 +84,26 @@ TEST_F(ActionsTest, EnablingTableIdleRunningPausedAndNoWindow) {
 
 TEST_F(ActionsTest, SearchNextNeedsAFindText) {
     UpdateActions();
-    EXPECT_FALSE(W->actSearchNext->isEnabled());
+    EXPECT_FALSE(W->Action("actSearchNext")->isEnabled());
     Edit->fidFind->SetFindText("x");
     UpdateActions();
-    EXPECT_TRUE(W->actSearchNext->isEnabled());
-    EXPECT_TRUE(W->actSearchPrior->isEnabled());
+    EXPECT_TRUE(W->Action("actSearchNext")->isEnabled());
+    EXPECT_TRUE(W->Action("actSearchPrior")->isEnabled());
 }
 
 // F3 goes forward and Shift+F3 backward whatever direction the find dialog shows.
 TEST_F(ActionsTest, F3AndShiftF3IgnoreTheDialogsDirection) {
     Doc->SetLines({"a x", "b x", "c x"});
     Doc->SetCaret(1, 1);
-    ASSERT_TRUE(Trigger(W->actSearch));
+    ASSERT_TRUE(Trigger(W->Action("actSearch")));
     EXPECT_TRUE(Edit->fidFind->isVisible());
     Edit->fidFind->SetFindText("x");
     Edit->fidFind->SetOptions({false, false, false}); // "up"
-    ASSERT_TRUE(Trigger(W->actSearchNext));
+    ASSERT_TRUE(Trigger(W->Action("actSearchNext")));
     EXPECT_EQ(Doc->CaretLine(), 1);
-    ASSERT_TRUE(Trigger(W->actSearchNext));
+    ASSERT_TRUE(Trigger(W->Action("actSearchNext")));
     EXPECT_EQ(Doc->CaretLine(), 2);
-    ASSERT_TRUE(Trigger(W->actSearchPrior));
+    ASSERT_TRUE(Trigger(W->Action("actSearchPrior")));
     EXPECT_EQ(Doc->CaretLine(), 1);
     // The dialog's own button follows its direction: up from line 1 finds nothing.
     emit Edit->fidFind->FindNext();
@@ -112,7 +112,7 @@ TEST_F(ActionsTest, F3AndShiftF3IgnoreTheDialogsDirection) {
 
 TEST_F(ActionsTest, ReplaceDialogReplacesInTheActiveDocument) {
     Doc->SetLines({"a := 1;", "b := a + a;"});
-    ASSERT_TRUE(Trigger(W->actReplace));
+    ASSERT_TRUE(Trigger(W->Action("actReplace")));
     Edit->rpdReplace->SetFindText("a");
     Edit->rpdReplace->SetReplaceText("alfa");
     Edit->rpdReplace->SetOptions({true, true, true});
@@ -127,20 +127,20 @@ TEST_F(ActionsTest, TranslationSwitchesVocabularyAndIsOneUndoStep) {
     Doc->SetLines(original);
     Doc->SetModified(false);
     UpdateActions();
-    EXPECT_TRUE(W->actModeKirda->isChecked());
-    EXPECT_EQ(W->actKirdaToCode->text().remove(u'&'), "Převést Češtinu na Kód");
+    EXPECT_TRUE(W->Action("actModeKirda")->isChecked());
+    EXPECT_EQ(W->Action("actKirdaToCode")->text().remove(u'&'), "Převést Češtinu na Kód");
 
-    ASSERT_TRUE(Trigger(W->actKirdaToCode));
+    ASSERT_TRUE(Trigger(W->Action("actKirdaToCode")));
     EXPECT_EQ(Doc->Lines().first(), "begin");
     EXPECT_TRUE(Doc->Lines().join("\n").contains("for i := 1 to 3 do"));
     EXPECT_TRUE(Doc->Modified());
-    EXPECT_FALSE(W->algAlgorithm.KeyWords().PseudoMode);
+    EXPECT_FALSE(W->Algorithm().KeyWords().PseudoMode);
     UpdateActions();
-    EXPECT_TRUE(W->actModeCode->isChecked());
-    EXPECT_EQ(W->actKirdaToCode->text().remove(u'&'), "Převést Kód na Češtinu");
+    EXPECT_TRUE(W->Action("actModeCode")->isChecked());
+    EXPECT_EQ(W->Action("actKirdaToCode")->text().remove(u'&'), "Převést Kód na Češtinu");
 
     // The translated text runs in the new vocabulary.
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "1\n2\n3");
 
@@ -151,9 +151,9 @@ TEST_F(ActionsTest, TranslationSwitchesVocabularyAndIsOneUndoStep) {
 TEST_F(ActionsTest, TranslatingAnUnclosedStringChangesNothing) {
     const QStringList original = {"začátek", "  napiš('abc);", "konec"};
     Doc->SetLines(original);
-    ASSERT_TRUE(Trigger(W->actKirdaToCode));
+    ASSERT_TRUE(Trigger(W->Action("actKirdaToCode")));
     EXPECT_EQ(Doc->Lines(), original);
-    EXPECT_TRUE(W->algAlgorithm.KeyWords().PseudoMode);
+    EXPECT_TRUE(W->Algorithm().KeyWords().PseudoMode);
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(Errors()[0].contains("(řádek 2)"));
     EXPECT_TRUE(Prompts.Errors.isEmpty());
@@ -165,14 +165,14 @@ TEST_F(ActionsTest, FormatAsksFirstAndIsOneUndoStep) {
     Doc->SetModified(false);
 
     Prompts.Answer = QMessageBox::Cancel;
-    ASSERT_TRUE(Trigger(W->actCodeFormat));
+    ASSERT_TRUE(Trigger(W->Action("actCodeFormat")));
     EXPECT_EQ(Prompts.Questions, QStringList({"Naformátovat kód"}));
     EXPECT_EQ(Prompts.QuestionIcons, QList<QMessageBox::Icon>({QMessageBox::Information})); // a confirmation
     EXPECT_EQ(Doc->Lines(), messy);
     EXPECT_FALSE(Doc->Modified());
 
     Prompts.Answer = QMessageBox::Ok;
-    ASSERT_TRUE(Trigger(W->actCodeFormat));
+    ASSERT_TRUE(Trigger(W->Action("actCodeFormat")));
     EXPECT_NE(Doc->Lines(), messy);
     EXPECT_TRUE(Doc->Modified());
     EXPECT_EQ(Doc->Lines().size(), 4);
@@ -182,18 +182,18 @@ TEST_F(ActionsTest, FormatAsksFirstAndIsOneUndoStep) {
 }
 
 TEST_F(ActionsTest, ViewTogglesFollowTheirPanels) {
-    ASSERT_TRUE(W->dcpErrors->isVisible());
-    W->dcpErrors->close(); // the panel's own close button
+    ASSERT_TRUE(W->findChild<QDockWidget *>("dcpErrors")->isVisible());
+    W->findChild<QDockWidget *>("dcpErrors")->close(); // the panel's own close button
     UpdateActions();
-    EXPECT_FALSE(W->actViewErrors->isChecked());
-    ASSERT_TRUE(Trigger(W->actViewErrors));
-    EXPECT_TRUE(W->dcpErrors->isVisible());
-    EXPECT_TRUE(W->actViewErrors->isChecked());
+    EXPECT_FALSE(W->Action("actViewErrors")->isChecked());
+    ASSERT_TRUE(Trigger(W->Action("actViewErrors")));
+    EXPECT_TRUE(W->findChild<QDockWidget *>("dcpErrors")->isVisible());
+    EXPECT_TRUE(W->Action("actViewErrors")->isChecked());
     // An error brings its panel back.
-    W->dcpErrors->close();
+    W->findChild<QDockWidget *>("dcpErrors")->close();
     Doc->SetLines({"začátek", "x := ;", "konec"});
-    ASSERT_TRUE(Trigger(W->actCompile));
-    EXPECT_TRUE(W->dcpErrors->isVisible());
+    ASSERT_TRUE(Trigger(W->Action("actCompile")));
+    EXPECT_TRUE(W->findChild<QDockWidget *>("dcpErrors")->isVisible());
 }
 
 TEST_F(ActionsTest, ExamplesOpenAsNewUnsavedDocuments) {
@@ -215,7 +215,7 @@ TEST_F(ActionsTest, ExamplesOpenAsNewUnsavedDocuments) {
     EXPECT_TRUE(example->FileName.isEmpty());
     EXPECT_FALSE(example->Modified());
     EXPECT_TRUE(example->Caption().startsWith("Algoritmus "));
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "3");
 }
@@ -228,22 +228,22 @@ TEST_F(ActionsTest, CopyActsOnTheFocusedPanel) {
     if (QApplication::focusWidget() != Panels().grdVariables)
         GTEST_SKIP() << "this platform gives no keyboard focus";
     UpdateActions();
-    EXPECT_TRUE(W->actCopy->isEnabled());
-    EXPECT_FALSE(W->actPaste->isEnabled());
-    W->actCopy->trigger();
+    EXPECT_TRUE(W->Action("actCopy")->isEnabled());
+    EXPECT_FALSE(W->Action("actPaste")->isEnabled());
+    W->Action("actCopy")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "x\t1");
 }
 
 TEST_F(ActionsTest, EditingCommandsActOnTheDocumentOnce) {
     Doc->SetLines({"ab"});
     Doc->sedEditor->selectAll();
-    ASSERT_TRUE(Trigger(W->actCopy));
+    ASSERT_TRUE(Trigger(W->Action("actCopy")));
     EXPECT_EQ(QApplication::clipboard()->text(), "ab");
     Doc->SetCaret(1, 3);
-    ASSERT_TRUE(Trigger(W->actPaste));
+    ASSERT_TRUE(Trigger(W->Action("actPaste")));
     EXPECT_EQ(Doc->Lines(), QStringList({"abab"}));
-    ASSERT_TRUE(Trigger(W->actUndo));
+    ASSERT_TRUE(Trigger(W->Action("actUndo")));
     EXPECT_EQ(Doc->Lines(), QStringList({"ab"}));
-    ASSERT_TRUE(Trigger(W->actRedo));
+    ASSERT_TRUE(Trigger(W->Action("actRedo")));
     EXPECT_EQ(Doc->Lines(), QStringList({"abab"}));
 }

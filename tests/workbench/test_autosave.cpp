@@ -133,7 +133,7 @@ protected:
         WorkbenchTest::SetUp();
         Folder = Dir.filePath(QStringLiteral("autosave"));
         W->StartAutoSave(Folder);
-        ASSERT_NE(W->AlgorithmsAutoSave, nullptr);
+        ASSERT_NE(W->AlgorithmsAutoSave(), nullptr);
         QCoreApplication::processEvents(); // the restore offer: nothing to offer
     }
     QTemporaryDir Dir;
@@ -141,7 +141,7 @@ protected:
 };
 
 TEST_F(AutoSaveTest, AModifiedDocumentIsAutosavedLaterAndBeforeARunAndGoesWhenSavedOrClosed) {
-    TAlgorithmsAutoSave &autoSave = *W->AlgorithmsAutoSave;
+    TAlgorithmsAutoSave &autoSave = *W->AlgorithmsAutoSave();
     const QString user = Dir.filePath(QStringLiteral("mine.vlm"));
     Doc->FileName = user;
     ASSERT_TRUE(Doc->Save(false));
@@ -174,7 +174,7 @@ TEST_F(AutoSaveTest, AModifiedDocumentIsAutosavedLaterAndBeforeARunAndGoesWhenSa
 
     // Before a run, without waiting for the timer.
     Doc->sedEditor->insertAt(QStringLiteral("{ x }"), 0, 0);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     EXPECT_EQ(AutosaveFiles(Folder).size(), 1);
     WaitFor(rsIdle);
 
@@ -240,9 +240,9 @@ TEST_F(WorkbenchTest, DISABLED_AutoSaveChildWaitsToBeKilled) {
     Doc->FileName = QDir(folder).filePath(QStringLiteral("../mine.vlm"));
     ASSERT_TRUE(Doc->Save(false));
     Doc->SetLines(Edited);
-    W->actNew->trigger();
+    W->Action("actNew")->trigger();
     W->ActiveEditor()->SetLines({QStringLiteral("začátek"), QStringLiteral("konec")});
-    W->AlgorithmsAutoSave->SaveChanged();
+    W->AlgorithmsAutoSave()->SaveChanged();
     printf("ready\n");
     fflush(stdout);
     QThread::sleep(600);

@@ -54,14 +54,14 @@ TEST_F(DebuggerTest, RunToCursorFromIdleOntoALineWithoutACommandPausesAtTheNextO
     EXPECT_EQ(Variable("s"), "6");
     EXPECT_TRUE(Output().isEmpty());
     // Forgotten at that pause: F9 runs to the end.
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "6");
 }
 
 TEST_F(DebuggerTest, RunToCursorFromAPauseAndPastTheEnd) {
     Doc->SetLines(SumLoop);
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     EXPECT_EQ(Doc->ActiveLine(), 2);
     ASSERT_TRUE(RunToCursor(4));
@@ -75,7 +75,7 @@ TEST_F(DebuggerTest, RunToCursorFromAPauseAndPastTheEnd) {
     ASSERT_TRUE(RunToCursor(7));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "6");
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reFinished);
 }
@@ -84,11 +84,11 @@ TEST_F(DebuggerTest, RunToCursorIsEnabledLikeTheStep) {
     Doc->SetLines({"začátek", "  pro i od 1 do 100000000 opakuj", "    x := i;", "konec"});
     UpdateActions();
     EXPECT_TRUE(Debug->actRunToCursor->isEnabled());
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsRunning);
-    EXPECT_EQ(Debug->actRunToCursor->isEnabled(), W->actStepOver->isEnabled());
+    EXPECT_EQ(Debug->actRunToCursor->isEnabled(), W->Action("actStepOver")->isEnabled());
     EXPECT_FALSE(Debug->actRunToCursor->isEnabled());
-    ASSERT_TRUE(Trigger(W->actStop));
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
     EXPECT_TRUE(Debug->actRunToCursor->isEnabled());
 }
@@ -102,7 +102,7 @@ TEST_F(DebuggerTest, WatchesShowValuesAndErrorsAndAWatchpointPausesAfterItsComma
     watches.AddWatch("q");
     watches.AddWatch("s > 2", wsWhenTrue);
     ASSERT_EQ(watches.WatchCount(), 3);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
     // i = 2 makes s 3: the pause is right after that command, at its line.
     EXPECT_EQ(Doc->ActiveLine(), 4);
@@ -117,7 +117,7 @@ TEST_F(DebuggerTest, WatchesShowValuesAndErrorsAndAWatchpointPausesAfterItsComma
     watches.AddWatch("i");
     EXPECT_EQ(watches.ValueText(3), "2");
 
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "6");
     EXPECT_TRUE(Errors().isEmpty());       // the failing watch stopped nothing
@@ -126,7 +126,7 @@ TEST_F(DebuggerTest, WatchesShowValuesAndErrorsAndAWatchpointPausesAfterItsComma
 
     // Removing the watchpoint: the next run goes through.
     watches.RemoveWatch(2);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "6");
 }
@@ -147,7 +147,7 @@ TEST_F(DebuggerTest, AnAnimatedRunStepsInOrderAndF8TakesOver) {
         events << QString("pause %1 %2 s=%3").arg(line).arg(Doc->ActiveLine()).arg(Variable("s"));
     });
     QObject::connect(Debug, &TAlgorithmsDebug::PassFinished, Debug, [&] { events << "end"; });
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     const QStringList expected = {
         "pause 2 2 s=<none>", "pause 3 3 s=0", "pause 4 4 s=0", "pause 3 3 s=1", "pause 4 4 s=1",
@@ -158,15 +158,15 @@ TEST_F(DebuggerTest, AnAnimatedRunStepsInOrderAndF8TakesOver) {
 
     // F8 during the animation: one step, then it stays paused.
     Debug->SetStepDelayForTests(60000);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
     EXPECT_TRUE(Debug->Animating());
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     EXPECT_FALSE(Debug->Animating());
     EXPECT_EQ(Doc->ActiveLine(), 3);
     // Full speed from a pause runs on as a plain run.
-    ASSERT_TRUE(Trigger(W->actRun)); // animated again
+    ASSERT_TRUE(Trigger(W->Action("actRun"))); // animated again
     WaitFor(rsPaused);
     Debug->SetSpeed(TAlgorithmsDebug::FullSpeed);
     WaitFor(rsIdle);
@@ -178,18 +178,18 @@ TEST_F(DebuggerTest, AStopMarkAndCtrlF2EndTheAnimation) {
     Doc->ToggleStopMark(6);
     Debug->SetStepDelayForTests(0);
     Debug->SetSpeed(2);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     while (!(Run->ShownStatus() == rsPaused && Doc->ActiveLine() == 6 && !Debug->Animating()))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_EQ(Variable("s"), "6");
-    ASSERT_TRUE(Trigger(W->actRun)); // on, animated, to the end
+    ASSERT_TRUE(Trigger(W->Action("actRun"))); // on, animated, to the end
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "6");
 
     Debug->SetStepDelayForTests(60000);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
-    ASSERT_TRUE(Trigger(W->actStop));
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
     EXPECT_FALSE(Debug->Animating());
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reStopped);
@@ -228,14 +228,14 @@ TEST_F(DebuggerTest, TheLiveCheckWorksDuringARunAndCanBeSwitchedOff) {
     TfrmEditor *other = W->NewEditor();
     W->ShowEditor(other);
     other->SetLines({"začátek", "  x := 1;", "konec"});
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     const int before = Debug->LiveCheck->ChecksDone();
     Debug->LiveCheck->Schedule(Doc);
     ASSERT_TRUE(WaitChecks(before + 1));
     EXPECT_TRUE(Doc->HasLiveError());
-    EXPECT_EQ(W->algAlgorithm.Status(), rsPaused);
-    ASSERT_TRUE(Trigger(W->actStop));
+    EXPECT_EQ(W->Algorithm().Status(), rsPaused);
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
 
     // Off: the mark goes and no check follows an edit; the choice is the user's and stays.
@@ -250,17 +250,17 @@ TEST_F(DebuggerTest, TheLiveCheckWorksDuringARunAndCanBeSwitchedOff) {
     EXPECT_FALSE(Debug->LiveCheck->Pending());
     EXPECT_EQ(Debug->LiveCheck->ChecksDone(), done);
     TfrmAlgorithms second;
-    EXPECT_FALSE(second.AlgorithmsRun->Debug()->actLiveCheck->isChecked());
+    EXPECT_FALSE(second.AlgorithmsRun()->Debug()->actLiveCheck->isChecked());
     Debug->actLiveCheck->trigger();
     EXPECT_TRUE(Debug->actLiveCheck->isChecked());
 }
 
 // The new commands sit in their menus; the watches panel toggles like the others.
 TEST_F(DebuggerTest, CommandsAndPanelAreInPlace) {
-    EXPECT_TRUE(W->mnuRun->actions().contains(Debug->actRunToCursor));
-    EXPECT_TRUE(W->mnuRun->actions().contains(Debug->mnuRunSpeed->menuAction()));
-    EXPECT_TRUE(W->mnuView->actions().contains(Debug->actViewWatches));
-    EXPECT_TRUE(W->mnuView->actions().contains(Debug->actLiveCheck));
+    EXPECT_TRUE(W->findChild<QMenu *>("mnuRun")->actions().contains(Debug->actRunToCursor));
+    EXPECT_TRUE(W->findChild<QMenu *>("mnuRun")->actions().contains(Debug->mnuRunSpeed->menuAction()));
+    EXPECT_TRUE(W->findChild<QMenu *>("mnuView")->actions().contains(Debug->actViewWatches));
+    EXPECT_TRUE(W->findChild<QMenu *>("mnuView")->actions().contains(Debug->actLiveCheck));
     EXPECT_EQ(Debug->mnuRunSpeed->actions().size(), TAlgorithmsDebug::SpeedCount);
     EXPECT_EQ(Debug->cbxRunSpeed->count(), TAlgorithmsDebug::SpeedCount);
     EXPECT_EQ(Debug->Speed(), TAlgorithmsDebug::FullSpeed);
@@ -269,12 +269,12 @@ TEST_F(DebuggerTest, CommandsAndPanelAreInPlace) {
     Debug->dcpWatches->close();
     EXPECT_FALSE(Debug->actViewWatches->isChecked());
     // Shown again, the panel comes to the front of the variables it is tabbed with.
-    W->dcpVariables->raise();
+    W->findChild<QDockWidget *>("dcpVariables")->raise();
     QCoreApplication::processEvents();
     Debug->actViewWatches->trigger();
     QCoreApplication::processEvents();
     EXPECT_FALSE(Debug->dcpWatches->visibleRegion().isEmpty());
-    EXPECT_TRUE(W->dcpVariables->visibleRegion().isEmpty());
+    EXPECT_TRUE(W->findChild<QDockWidget *>("dcpVariables")->visibleRegion().isEmpty());
     // A row emptied by the user goes; the last row stays empty for the next watch.
     Debug->Watches->AddWatch("x");
     Debug->Watches->AddWatch("y");

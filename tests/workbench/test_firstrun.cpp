@@ -230,8 +230,8 @@ TEST_F(FirstRun, FirstStartThenExitThenASecondStartWithoutTheDialog) {
     EXPECT_EQ(Prompts.FirstRuns, 1);
     EXPECT_EQ(Prompts.Questions, QStringList{"Asociace koncovky"});
     EXPECT_EQ(window->Language(), Czech);
-    EXPECT_EQ(window->actOpen->text(), QString::fromUtf8("&Otevřít..."));
-    EXPECT_EQ(window->algAlgorithm.KeyWords().skw(wkIf), "kdyz");
+    EXPECT_EQ(window->Action("actOpen")->text(), QString::fromUtf8("&Otevřít..."));
+    EXPECT_EQ(window->Algorithm().KeyWords().skw(wkIf), "kdyz");
     window->show();
     ASSERT_TRUE(window->close());
     window.reset();
@@ -241,7 +241,7 @@ TEST_F(FirstRun, FirstStartThenExitThenASecondStartWithoutTheDialog) {
     window = std::make_unique<TfrmAlgorithms>(nullptr, ProgramDir());
     EXPECT_EQ(Prompts.FirstRuns, 1);
     EXPECT_EQ(window->Language(), Czech);
-    EXPECT_EQ(window->actOpen->text(), QString::fromUtf8("&Otevřít..."));
+    EXPECT_EQ(window->Action("actOpen")->text(), QString::fromUtf8("&Otevřít..."));
     window.reset();
 
     // Without the settings file, the stored language still spares the user the dialog.

@@ -58,7 +58,7 @@ TEST_F(GrowthTest, MeasuresTwoAlgorithmsAndPlotsThemApartInBlackAndWhite) {
     ASSERT_TRUE(growth->isVisible());
     ASSERT_EQ(3, growth->cbxExperiment->count()); // random, reversed, sorted
     growth->cbxExperiment->setCurrentText("reversed");
-    ASSERT_TRUE(growth->Compare(Examples + "razeni_vkladanim.vlm", W->algAlgorithm.KeyWords()));
+    ASSERT_TRUE(growth->Compare(Examples + "razeni_vkladanim.vlm", W->Algorithm().KeyWords()));
     ASSERT_TRUE(growth->btnStart->isEnabled());
     growth->btnStart->click();
     EXPECT_TRUE(growth->btnStop->isEnabled());

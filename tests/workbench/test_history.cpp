@@ -95,12 +95,12 @@ std::string Describe(const TShown &shown) {
 
 class HistoryTest : public WorkbenchTest {
 protected:
-    TAlgorithmsHistory &Hist() { return *W->AlgorithmsHistory; }
+    TAlgorithmsHistory &Hist() { return *W->AlgorithmsHistory(); }
     TTraceModel &Model() { return *Hist().Trace->Model; }
 
     void RunToEnd(const QStringList &lines) {
         Doc->SetLines(lines);
-        ASSERT_TRUE(Trigger(W->actRun));
+        ASSERT_TRUE(Trigger(W->Action("actRun")));
         WaitFor(rsIdle);
     }
 
@@ -218,14 +218,14 @@ TEST_F(HistoryTest, TimelineStatesEqualTheF8Pauses) {
     Doc->SetLines({"začátek", "  s := 0;", "  pro i od 1 do 3 opakuj", "  začátek", "    s := s + i;",
                    "    m[i, 4 - i] := s;", "    napiš(s);", "  konec;", "  napiš('konec');", "konec"});
     std::vector<TShown> pauses; // pauses[k - 1]: the pause before step k
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     while (Run->ShownStatus() == rsPaused) {
         EXPECT_EQ(Hist().History().Steps(), pauses.size() + 1);
         pauses.push_back(Shown(false));
-        ASSERT_TRUE(Trigger(W->actStepOver));
+        ASSERT_TRUE(Trigger(W->Action("actStepOver")));
         while (Run->StatusEvents() == StatusEventsBefore || Run->ShownStatus() == rsRunning ||
-               Run->EffectiveStatus() == rsRunning)
+               Run->Controller().Status() == rsRunning)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     ASSERT_GT(pauses.size(), 10u);
@@ -261,13 +261,13 @@ TEST_F(HistoryTest, ShiftF8StepsBackAndF8GoesOnFromThePresent) {
     Doc->SetLines({"začátek", "  čti(n);", "  s := 0;", "  pro i od 1 do n opakuj", "    s := s + i;",
                    "  napiš(s);", "konec"});
     Doc->ToggleStopMark(5);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
     EXPECT_EQ(Variable("s"), "1");
     EXPECT_EQ(Variable("i"), "2");
-    const QString title = W->dcpVariables->windowTitle();
+    const QString title = W->findChild<QDockWidget *>("dcpVariables")->windowTitle();
 
     for (int back = 1; back <= 3; ++back)
         ASSERT_TRUE(Trigger(Hist().actStepBack));
@@ -276,13 +276,13 @@ TEST_F(HistoryTest, ShiftF8StepsBackAndF8GoesOnFromThePresent) {
     EXPECT_EQ(Variable("s"), "0");
     EXPECT_EQ(Variable("i"), "1");
     EXPECT_TRUE(Doc->sedEditor->isReadOnly());
-    EXPECT_NE(W->dcpVariables->windowTitle(), title);
+    EXPECT_NE(W->findChild<QDockWidget *>("dcpVariables")->windowTitle(), title);
     EXPECT_TRUE(Hist().lblTimelineStep->text().contains("historie"))
         << Hist().lblTimelineStep->text().toStdString();
 
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     EXPECT_FALSE(Hist().ShowingHistory());
-    EXPECT_EQ(W->dcpVariables->windowTitle(), title);
+    EXPECT_EQ(W->findChild<QDockWidget *>("dcpVariables")->windowTitle(), title);
     WaitFor(rsPaused);
     EXPECT_EQ(Doc->ActiveLine(), 4);
     EXPECT_EQ(Variable("s"), "3");
@@ -291,7 +291,7 @@ TEST_F(HistoryTest, ShiftF8StepsBackAndF8GoesOnFromThePresent) {
     ASSERT_TRUE(Trigger(Hist().actStepBack));
     EXPECT_TRUE(Hist().ShowingHistory());
     Doc->ToggleStopMark(5);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "10");
     EXPECT_EQ(Prompts.ReadLabels.size(), 1);
@@ -326,7 +326,7 @@ TEST_F(HistoryTest, ShiftF8StepsBackAndF8GoesOnFromThePresent) {
                                                      Hist().sldTimeline),
               int(Qt::LeftButton));
     ASSERT_TRUE(Trigger(Hist().actStepBack));
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     EXPECT_FALSE(Hist().ShowingHistory());
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "10");
@@ -351,7 +351,7 @@ TEST_F(HistoryTest, EveryRunIsRecordedAndKeepsItsTextAndShiftF8SaysWhyNothingIsS
     Doc->SetLines({"{ new first line }", "začátek", "  x := 2;", "konec"});
     EXPECT_EQ(Hist().Trace->lblTraceNote->text(), GetMessageText("TraceTextChanged"));
     EXPECT_TRUE(Hist().Trace->lblTraceNote->isVisibleTo(Hist().Trace));
-    EXPECT_EQ(W->AlgorithmsReport->Gather().Source, ran);
+    EXPECT_EQ(W->AlgorithmsReport()->Gather().Source, ran);
     ASSERT_TRUE(Trigger(Hist().actStepBack));
     EXPECT_FALSE(Hist().ShowingHistory());
     EXPECT_EQ(W->Hint(), GetMessageText("TimelineEdited"));
@@ -375,9 +375,9 @@ TEST_F(HistoryTest, WatchesAtAPastStepSayTheirValuesAreNotRecorded) {
     watches.AddWatch("s * 10");
     Doc->SetLines({"začátek", "  s := 0;", "  pro i od 1 do 3 opakuj", "    s := s + i;", "konec"});
     Doc->ToggleStopMark(4);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
     ASSERT_EQ(watches.ValueText(0), "10");
 
@@ -392,6 +392,6 @@ TEST_F(HistoryTest, WatchesAtAPastStepSayTheirValuesAreNotRecorded) {
     Hist().ReturnToPresent();
     EXPECT_EQ(watches.ValueText(0), "10");
     EXPECT_EQ(watches.ValueText(1), "2");
-    ASSERT_TRUE(Trigger(W->actStop));
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
 }

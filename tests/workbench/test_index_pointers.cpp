@@ -110,7 +110,7 @@ TEST_F(IndexPointersRun, ABubbleSortsSwapLightsTwoCellsAtPointerJ) {
          "        a[j] := a[j + 1];", "        a[j + 1] := t;", "      konec;", "      k := k + 1;",
          "    konec;", "konec"});
     Doc->ToggleStopMark(14);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
     TArrayTable *a = Panels().ArrayView("a", false);
     ASSERT_NE(a, nullptr);
@@ -122,7 +122,7 @@ TEST_F(IndexPointersRun, ABubbleSortsSwapLightsTwoCellsAtPointerJ) {
     };
     const TPause pauses[] = {{2, {2, 3}}, {3, {3, 4}}, {4, {}}, {5, {5, 6}}};
     for (const TPause &pause : pauses) {
-        ASSERT_TRUE(Trigger(W->actRun));
+        ASSERT_TRUE(Trigger(W->Action("actRun")));
         WaitFor(rsPaused);
         ASSERT_EQ(Variable("j"), QString::number(pause.J));
         QStringList expected;
@@ -136,7 +136,7 @@ TEST_F(IndexPointersRun, ABubbleSortsSwapLightsTwoCellsAtPointerJ) {
         EXPECT_EQ(lit, pause.Lit) << "j = " << pause.J;
     }
     Doc->ToggleStopMark(14);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     for (int index = 1; index <= 8; ++index)
         EXPECT_EQ(a->CellText(index - 1, 0), QString::number(index));
@@ -147,9 +147,9 @@ TEST_F(IndexPointersRun, APauseScrollsThePointersRowIntoView) {
     Doc->SetLines(
         {"začátek", "  pro i od 1 do 200 opakuj a[i] := i;", "  j := 150;", "  x := a[j];", "konec"});
     Doc->ToggleStopMark(4);
-    W->dcpArrays->show();
-    W->dcpArrays->raise();
-    ASSERT_TRUE(Trigger(W->actRun));
+    W->findChild<QDockWidget *>("dcpArrays")->show();
+    W->findChild<QDockWidget *>("dcpArrays")->raise();
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
     for (int round = 0; round < 5; ++round)
         QCoreApplication::processEvents();
@@ -159,6 +159,6 @@ TEST_F(IndexPointersRun, APauseScrollsThePointersRowIntoView) {
     const QRect cell = a->visualRect(a->model()->index(149, 0));
     EXPECT_TRUE(a->viewport()->rect().intersects(cell)) << cell.y() << " in " << a->viewport()->height();
     Doc->ToggleStopMark(4);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
 }

@@ -124,7 +124,7 @@ protected:
 };
 
 TEST_F(KeyboardFocus, OpenDialogAcceptedWithItsCompletionListShowing) {
-    QFileDialog *dialog = Window->opdFile;
+    QFileDialog *dialog = Window->findChild<QFileDialog *>("opdFile");
     dialog->setDirectory(Dir.path());
     QLineEdit *fileName = nullptr;
     bool listShown = false;
@@ -141,7 +141,7 @@ TEST_F(KeyboardFocus, OpenDialogAcceptedWithItsCompletionListShowing) {
             dialog->reject();
     });
     Window->UpdateActions();
-    Window->actOpen->trigger();
+    Window->Action("actOpen")->trigger();
 
     ASSERT_TRUE(listShown) << "the file-name box showed no completion list";
     ASSERT_EQ(Window->Editors().size(), 2);
@@ -160,9 +160,9 @@ TEST_F(KeyboardFocus, OtherWaysOfOpeningGiveTheNewDocumentTheKeyboard) {
     const QString path = Dir.filePath("self.vlm");
     Window->AddToReopenList(path);
     const std::pair<const char *, std::function<void()>> ways[] = {
-        {"reopen list", [&] { Window->mnuReopen->actions().first()->trigger(); }},
+        {"reopen list", [&] { Window->findChild<QMenu *>("mnuReopen")->actions().first()->trigger(); }},
         // What an item of the examples menu does (the menu lists the program's own folder).
-        {"examples", [&] { Window->AlgorithmsEdit->OpenExample(path); }},
+        {"examples", [&] { Window->AlgorithmsEdit()->OpenExample(path); }},
         // Dropped from another program's window, which is the active one meanwhile.
         {"drop",
          [&] {
@@ -186,7 +186,7 @@ TEST_F(KeyboardFocus, OtherWaysOfOpeningGiveTheNewDocumentTheKeyboard) {
         ExpectKeyboardInNewestDocument();
         // The next way opens the file anew.
         Window->Editors().last()->SetModified(false);
-        Window->actClose->trigger();
+        Window->Action("actClose")->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(Window->Editors().size(), 1);
     }

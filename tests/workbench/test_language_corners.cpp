@@ -37,7 +37,7 @@ protected:
     }
     QStringList PrintDialogButtons() const {
         QStringList texts;
-        for (const QAbstractButton *button : W->prdPrinter->findChildren<QAbstractButton *>())
+        for (const QAbstractButton *button : W->PrintDialog()->findChildren<QAbstractButton *>())
             if (!button->text().isEmpty())
                 texts << button->text();
         texts.sort();
@@ -67,24 +67,25 @@ TEST_F(LanguageCorners, ThePrintDialogSpeaksTheLanguageChosen) {
 // its error texts are those of the language it started in, and so is the line's wording.
 TEST_F(LanguageCorners, AnErrorAfterASwitchDuringAPauseIsInOneLanguage) {
     SetLanguage(QString::fromUtf8("Čeština"));
-    TAlgorithmsRun &run = *W->AlgorithmsRun;
+    TAlgorithmsRun &run = *W->AlgorithmsRun();
     TfrmEditor *doc = W->ActiveEditor();
     ASSERT_NE(doc, nullptr);
     doc->SetLines({QString::fromUtf8("začátek"), "  x := 1;", QString::fromUtf8("  napiš(y);"), "konec"});
     doc->ToggleStopMark(3);
     const auto waitFor = [&](TRunStatus status, int before) {
-        while (run.StatusEvents() == before || run.ShownStatus() != status || run.EffectiveStatus() != status)
+        while (run.StatusEvents() == before || run.ShownStatus() != status ||
+               run.Controller().Status() != status)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
     int before = run.StatusEvents();
     W->UpdateActions();
-    W->actRun->trigger();
+    W->Action("actRun")->trigger();
     waitFor(rsPaused, before);
 
     SetLanguage(QStringLiteral("English"));
     before = run.StatusEvents();
     W->UpdateActions();
-    W->actRun->trigger();
+    W->Action("actRun")->trigger();
     waitFor(rsIdle, before);
     QListWidget *errors = run.Panels()->lboErrors;
     ASSERT_EQ(errors->count(), 1);
@@ -96,7 +97,7 @@ TEST_F(LanguageCorners, AnErrorAfterASwitchDuringAPauseIsInOneLanguage) {
 // The variables grid's captions fit their column in either language, also in the largest
 // bold font the settings offer for the panel.
 TEST_F(LanguageCorners, TheVariablesGridsCaptionsAreWholeAfterASwitchAndIn14PointBold) {
-    QTableWidget *grid = W->AlgorithmsRun->Panels()->grdVariables;
+    QTableWidget *grid = W->AlgorithmsRun()->Panels()->grdVariables;
     QFont big = grid->font();
     big.setPointSize(14);
     big.setBold(true);

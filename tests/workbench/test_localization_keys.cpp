@@ -473,9 +473,9 @@ TEST(ShippedLanguages, TranslateTheRealWindows) {
     TfrmAlgorithms main;
     TranslateForm(&main, english, false);
     // Captions compared as shown, without the mark of their Alt key.
-    EXPECT_EQ(main.actOpen->text().remove(u'&'), "Open...");
-    EXPECT_EQ(main.mnuToolbars->title().remove(u'&'), "Toolbars");
-    EXPECT_EQ(main.dcpVariables->windowTitle(), "Variables");
+    EXPECT_EQ(main.Action("actOpen")->text().remove(u'&'), "Open...");
+    EXPECT_EQ(main.findChild<QMenu *>("mnuToolbars")->title().remove(u'&'), "Toolbars");
+    EXPECT_EQ(main.findChild<QDockWidget *>("dcpVariables")->windowTitle(), "Variables");
 
     // The print dialog is Qt's own: its inner widgets are no elements of the main window.
     const QStringList mainElements = FormElementNames(&main);
@@ -483,12 +483,12 @@ TEST(ShippedLanguages, TranslateTheRealWindows) {
     QSet<QString> outsideTheDialog;
     for (QObject *element : main.findChildren<QObject *>()) {
         QObject *up = element;
-        while (up && up != main.prdPrinter)
+        while (up && up != main.PrintDialog())
             up = up->parent();
         if (!up)
             outsideTheDialog.insert(element->objectName());
     }
-    for (QObject *inner : main.prdPrinter->findChildren<QObject *>()) {
+    for (QObject *inner : main.PrintDialog()->findChildren<QObject *>()) {
         if (!inner->objectName().isEmpty() && !outsideTheDialog.contains(inner->objectName())) {
             EXPECT_FALSE(mainElements.contains(inner->objectName())) << inner->objectName().toStdString();
         }

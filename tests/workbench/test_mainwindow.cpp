@@ -117,7 +117,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     TfrmEditor *New() {
-        Trigger(Window->actNew);
+        Trigger(Window->Action("actNew"));
         return Window->ActiveEditor();
     }
     QStringList Captions() const {
@@ -130,9 +130,9 @@ protected:
     // "&" doubled so that it shows as itself instead of marking an Alt key.
     void ExpectListsInStep() {
         QStringList tabs, items, shown;
-        for (int i = 0; i < Window->tabWindows->count(); ++i)
-            tabs << Window->tabWindows->tabText(i);
-        for (QAction *item : Window->mnuWindowList->actions())
+        for (int i = 0; i < Window->findChild<QTabBar *>("tabWindows")->count(); ++i)
+            tabs << Window->findChild<QTabBar *>("tabWindows")->tabText(i);
+        for (QAction *item : Window->findChild<QMenu *>("mnuWindowList")->actions())
             items << item->text();
         for (QString caption : Captions())
             shown << caption.replace("&", "&&");
@@ -198,18 +198,23 @@ TEST_F(MainWindow, StartsAsDesigned) {
     EXPECT_EQ(Window->windowTitle(), "Velmora");
     EXPECT_TRUE(Window->Editors().isEmpty());
     EXPECT_EQ(Window->StatusPanel(TfrmAlgorithms::spCaret)->text(), "1 : 1");
-    EXPECT_EQ(Window->actNew->shortcut(), QKeySequence("Ctrl+N"));
-    EXPECT_EQ(Window->actClose->shortcut(), QKeySequence("Ctrl+Q"));
-    EXPECT_EQ(Window->actKirdaToCode->text().remove(u'&'), QString::fromUtf8("Převést Češtinu na Kód"));
-    EXPECT_TRUE(Window->actNew->toolTip().endsWith("(Ctrl+N)")) << Window->actNew->toolTip().toStdString();
+    EXPECT_EQ(Window->Action("actNew")->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(Window->Action("actClose")->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(Window->Action("actKirdaToCode")->text().remove(u'&'),
+              QString::fromUtf8("Převést Češtinu na Kód"));
+    EXPECT_TRUE(Window->Action("actNew")->toolTip().endsWith("(Ctrl+N)"))
+        << Window->Action("actNew")->toolTip().toStdString();
     // The four panels sit in their sites.
-    EXPECT_EQ(Window->dockWidgetArea(Window->dcpOutput), Qt::BottomDockWidgetArea);
-    EXPECT_EQ(Window->dockWidgetArea(Window->dcpErrors), Qt::BottomDockWidgetArea);
-    EXPECT_EQ(Window->dockWidgetArea(Window->dcpVariables), Qt::RightDockWidgetArea);
-    EXPECT_EQ(Window->dockWidgetArea(Window->dcpArrays), Qt::RightDockWidgetArea);
+    EXPECT_EQ(Window->dockWidgetArea(Window->findChild<QDockWidget *>("dcpOutput")),
+              Qt::BottomDockWidgetArea);
+    EXPECT_EQ(Window->dockWidgetArea(Window->findChild<QDockWidget *>("dcpErrors")),
+              Qt::BottomDockWidgetArea);
+    EXPECT_EQ(Window->dockWidgetArea(Window->findChild<QDockWidget *>("dcpVariables")),
+              Qt::RightDockWidgetArea);
+    EXPECT_EQ(Window->dockWidgetArea(Window->findChild<QDockWidget *>("dcpArrays")), Qt::RightDockWidgetArea);
     // Widgets without a caption of their own carry their element name for screen readers;
     // the status bar panels are heard by their text and keep the element name as description.
-    EXPECT_EQ(Window->tabWindows->accessibleName(), "tabWindows");
+    EXPECT_EQ(Window->findChild<QTabBar *>("tabWindows")->accessibleName(), "tabWindows");
     Window->ShowHint("Spustit algoritmus");
     for (QLabel *panel :
          {Window->StatusPanel(TfrmAlgorithms::spRunState), Window->StatusPanel(TfrmAlgorithms::spCaret),
@@ -237,9 +242,9 @@ TEST_F(MainWindow, NewDocumentsAreNumberedWithTheLowestFreeNumber) {
     EXPECT_EQ(Captions(), QStringList({"Algoritmus 1", "Algoritmus 2", "Algoritmus 3"}));
     EXPECT_EQ(first->Lines(), TfrmEditor::StartingLines());
 
-    Trigger(Window->actClose); // the active one: Algoritmus 3
+    Trigger(Window->Action("actClose")); // the active one: Algoritmus 3
     Window->ShowEditor(first);
-    Trigger(Window->actClose);
+    Trigger(Window->Action("actClose"));
     EXPECT_EQ(Captions(), QStringList({"Algoritmus 2"}));
     New();
     EXPECT_EQ(Captions(), QStringList({"Algoritmus 2", "Algoritmus 1"}));
@@ -265,23 +270,24 @@ TEST_F(MainWindow, CaptionsTabsAndWindowListStayInStep) {
     // A saved document takes its file name, and gives its number back.
     Prompts.Files.push_back({Dir.filePath("soucet.vlm")});
     Window->ShowEditor(Window->Editors()[1]);
-    Trigger(Window->actSaveAs);
+    Trigger(Window->Action("actSaveAs"));
     EXPECT_EQ(Captions(), QStringList({"Algoritmus 1", "soucet.vlm", "Algoritmus 3"}));
     EXPECT_EQ(Window->NextAlgorithmCaption(), "Algoritmus 2");
     ExpectListsInStep();
     EXPECT_EQ(Window->ReopenList(), QStringList({Dir.filePath("soucet.vlm")}));
 
     Window->ShowEditor(Window->Editors()[0]);
-    Trigger(Window->actClose);
+    Trigger(Window->Action("actClose"));
     ExpectListsInStep();
-    EXPECT_EQ(Window->tabWindows->currentIndex(), Window->Editors().indexOf(Window->ActiveEditor()));
+    EXPECT_EQ(Window->findChild<QTabBar *>("tabWindows")->currentIndex(),
+              Window->Editors().indexOf(Window->ActiveEditor()));
 
     // Choosing a tab brings its document to the front.
-    Window->tabWindows->setCurrentIndex(1);
+    Window->findChild<QTabBar *>("tabWindows")->setCurrentIndex(1);
     EXPECT_EQ(Window->ActiveEditor(), Window->Editors()[1]);
-    Window->mnuWindowList->actions()[0]->trigger();
+    Window->findChild<QMenu *>("mnuWindowList")->actions()[0]->trigger();
     EXPECT_EQ(Window->ActiveEditor(), Window->Editors()[0]);
-    EXPECT_EQ(Window->tabWindows->currentIndex(), 0);
+    EXPECT_EQ(Window->findChild<QTabBar *>("tabWindows")->currentIndex(), 0);
 }
 
 TEST_F(MainWindow, LanguageIsAppliedInOrderToTheWindowAndNewDocuments) {
@@ -310,12 +316,12 @@ sedEditor.Lines.New=začátek,konec
     Window->ApplyLanguage(); // as the settings dialog does on every apply
 
     EXPECT_EQ(Window->windowTitle(), "Velmora CZ");
-    EXPECT_EQ(Window->actNew->text(), QString::fromUtf8("Nový soubor"));
-    EXPECT_EQ(Window->actNew->toolTip(), QString::fromUtf8("Založí nový algoritmus (Ctrl+N)"));
-    EXPECT_EQ(Window->mnuFile->title(), "Soubory");
-    EXPECT_EQ(Window->dcpOutput->windowTitle(), QString::fromUtf8("Výpis"));
+    EXPECT_EQ(Window->Action("actNew")->text(), QString::fromUtf8("Nový soubor"));
+    EXPECT_EQ(Window->Action("actNew")->toolTip(), QString::fromUtf8("Založí nový algoritmus (Ctrl+N)"));
+    EXPECT_EQ(Window->findChild<QMenu *>("mnuFile")->title(), "Soubory");
+    EXPECT_EQ(Window->findChild<QDockWidget *>("dcpOutput")->windowTitle(), QString::fromUtf8("Výpis"));
     // State-dependent texts come from the messages just loaded.
-    EXPECT_EQ(Window->actKirdaToCode->text(), QString::fromUtf8("Do kódu"));
+    EXPECT_EQ(Window->Action("actKirdaToCode")->text(), QString::fromUtf8("Do kódu"));
     EXPECT_EQ(ToolkitText("dxSBAR_DIALOGOK"), QString::fromUtf8("Budiž"));
     // Qt's own texts speak the language too.
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Zrušit"));
@@ -418,7 +424,7 @@ TEST_F(MainWindow, OpenCommandAndDroppedFilesOpenDocuments) {
     Window->ActiveEditor()->SetModified(false);
     QString a = WriteFile("a.vlm", "konec");
     Prompts.Files.push_back({a});
-    Trigger(Window->actOpen);
+    Trigger(Window->Action("actOpen"));
     ASSERT_EQ(Window->Editors().size(), 2);
     EXPECT_EQ(Window->ActiveEditor()->FileName, a);
 
@@ -451,7 +457,7 @@ TEST_F(MainWindow, AFileThatCannotBeReadIsReportedAndKeepsItsNewWindow) {
 
     // From a command, the message reaches the user instead of the event loop.
     Prompts.Files.push_back({unreadable});
-    Trigger(Window->actOpen);
+    Trigger(Window->Action("actOpen"));
     EXPECT_EQ(Prompts.Errors.size(), 1);
     EXPECT_EQ(Prompts.ErrorCaptions.value(0), QGuiApplication::applicationDisplayName());
     ASSERT_EQ(Window->Editors().size(), 2);
@@ -479,7 +485,7 @@ TEST_F(MainWindow, ABadCaptionTextNeitherHidesWindowsNorStopsTheCommandLineFile)
     // New documents take the built-in caption.
     EXPECT_EQ(New()->Caption(), "Algoritmus 1");
     EXPECT_TRUE(Prompts.Errors.isEmpty());
-    EXPECT_EQ(Window->mdiDocuments->subWindowList().size(), 2);
+    EXPECT_EQ(Window->findChild<QMdiArea *>("mdiDocuments")->subWindowList().size(), 2);
     ExpectListsInStep();
 }
 
@@ -494,9 +500,9 @@ TEST_F(MainWindow, AFailureWhileCreatingADocumentWindowLeavesNoTraceAndIsToldOnc
         window->show();
         EXPECT_EQ(Prompts.Errors.size(), errors + 1);
         EXPECT_TRUE(window->Editors().isEmpty());
-        EXPECT_TRUE(window->mdiDocuments->subWindowList().isEmpty());
-        EXPECT_EQ(window->tabWindows->count(), 0);
-        EXPECT_TRUE(window->mnuWindowList->actions().isEmpty());
+        EXPECT_TRUE(window->findChild<QMdiArea *>("mdiDocuments")->subWindowList().isEmpty());
+        EXPECT_EQ(window->findChild<QTabBar *>("tabWindows")->count(), 0);
+        EXPECT_TRUE(window->findChild<QMenu *>("mnuWindowList")->actions().isEmpty());
     }
 
     // Beside open documents: the others stay as they were, and the active one stays active.
@@ -508,15 +514,15 @@ TEST_F(MainWindow, AFailureWhileCreatingADocumentWindowLeavesNoTraceAndIsToldOnc
     failing.Armed = true;
     Prompts.Errors.clear();
     const int failures = failing.Failures;
-    Trigger(Window->actNew);
+    Trigger(Window->Action("actNew"));
     Prompts.Files.push_back({file});
-    Trigger(Window->actOpen);
+    Trigger(Window->Action("actOpen"));
     EXPECT_EQ(failing.Failures, failures + 2);
     EXPECT_EQ(Prompts.Errors.size(), 2); // one for each
     EXPECT_EQ(Window->Editors(), QList<TfrmEditor *>({first, second}));
-    EXPECT_EQ(Window->mdiDocuments->subWindowList().size(), 2);
+    EXPECT_EQ(Window->findChild<QMdiArea *>("mdiDocuments")->subWindowList().size(), 2);
     EXPECT_EQ(Window->ActiveEditor(), second);
-    EXPECT_EQ(Window->tabWindows->currentIndex(), 1);
+    EXPECT_EQ(Window->findChild<QTabBar *>("tabWindows")->currentIndex(), 1);
     ExpectListsInStep();
 
     failing.Armed = false;
@@ -534,11 +540,11 @@ TEST_F(MainWindow, AnAmpersandInAFileNameShowsAsItself) {
     out.close();
     ASSERT_TRUE(Window->OpenAlgorithm(file));
     EXPECT_EQ(Window->ActiveEditor()->Caption(), "R&D.vlm");
-    EXPECT_EQ(Window->tabWindows->tabText(0), "R&&D.vlm");
+    EXPECT_EQ(Window->findChild<QTabBar *>("tabWindows")->tabText(0), "R&&D.vlm");
     ExpectListsInStep();
-    Trigger(Window->actClose);
-    ASSERT_FALSE(Window->mnuReopen->actions().isEmpty());
-    EXPECT_TRUE(Window->mnuReopen->actions().first()->text().endsWith("R&&D.vlm"));
+    Trigger(Window->Action("actClose"));
+    ASSERT_FALSE(Window->findChild<QMenu *>("mnuReopen")->actions().isEmpty());
+    EXPECT_TRUE(Window->findChild<QMenu *>("mnuReopen")->actions().first()->text().endsWith("R&&D.vlm"));
 }
 
 TEST_F(MainWindow, ReopenListKeepsTheNineNewestNewestFirst) {
@@ -551,11 +557,11 @@ TEST_F(MainWindow, ReopenListKeepsTheNineNewestNewestFirst) {
     for (int i = 9; i >= 1; --i)
         expected << files[i];
     EXPECT_EQ(Window->ReopenList(), expected);
-    ASSERT_EQ(Window->mnuReopen->actions().size(), 9);
-    EXPECT_EQ(Window->mnuReopen->actions()[0]->data().toString(), files[9]);
+    ASSERT_EQ(Window->findChild<QMenu *>("mnuReopen")->actions().size(), 9);
+    EXPECT_EQ(Window->findChild<QMenu *>("mnuReopen")->actions()[0]->data().toString(), files[9]);
 
     // Reopening an entry moves it to the top; the same name in other letter case is one entry.
-    Window->mnuReopen->actions()[4]->trigger();
+    Window->findChild<QMenu *>("mnuReopen")->actions()[4]->trigger();
     EXPECT_EQ(Window->ReopenList().first(), files[5]);
     Window->AddToReopenList(files[3].toUpper());
     EXPECT_EQ(Window->ReopenList().size(), 9);
@@ -601,7 +607,7 @@ TEST_F(MainWindow, AModifiedDocumentIsNeverDiscardedWithoutItsQuestion) {
     auto closeEveryWay = [this] {
         Prompts.Answers = {QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Cancel};
         EXPECT_FALSE(Window->close());
-        Trigger(Window->actClose);
+        Trigger(Window->Action("actClose"));
         EXPECT_FALSE(Window->CloseAllEditors());
     };
     closeEveryWay();
@@ -621,7 +627,7 @@ TEST_F(MainWindow, AModifiedDocumentIsNeverDiscardedWithoutItsQuestion) {
     EXPECT_EQ(Prompts.Errors.size(), 6);
     ASSERT_EQ(Window->Editors(), QList<TfrmEditor *>({editor}));
     EXPECT_TRUE(editor->Modified());
-    EXPECT_EQ(Window->tabWindows->count(), 1);
+    EXPECT_EQ(Window->findChild<QTabBar *>("tabWindows")->count(), 1);
 
     // Asking works again: No discards the edit and the window closes.
     Prompts.QuestionsFail = false;
@@ -646,7 +652,7 @@ TEST_F(MainWindow, ABrokenLanguageFileAtStartUpIsSilentAndLeavesTheBuiltInTexts)
     ASSERT_EQ(window->Editors().size(), 1);
     TfrmEditor *editor = window->ActiveEditor();
     EXPECT_EQ(editor->Caption(), "Algoritmus 1");
-    const TKeyWords &words = window->algAlgorithm.KeyWords();
+    const TKeyWords &words = window->Algorithm().KeyWords();
     EXPECT_EQ(words.skw(wkBegin), Utf8ToCp1250("začátek"));
     EXPECT_EQ(words.skw(wkEnd), "konec");
     EXPECT_EQ(words.skw(wkIf), Utf8ToCp1250("jestliže"));
@@ -655,8 +661,8 @@ TEST_F(MainWindow, ABrokenLanguageFileAtStartUpIsSilentAndLeavesTheBuiltInTexts)
     editor->SetLines(
         {QString::fromUtf8("začátek"), QString::fromUtf8("  jestliže x > 0 napiš(x);"), "konec"});
     window->UpdateActions();
-    window->actCompile->trigger();
-    QListWidget *errors = window->AlgorithmsRun->Panels()->lboErrors;
+    window->Action("actCompile")->trigger();
+    QListWidget *errors = window->AlgorithmsRun()->Panels()->lboErrors;
     ASSERT_EQ(errors->count(), 1);
     EXPECT_EQ(errors->item(0)->text(),
               QString::fromUtf8("[Chyba 6] (řádek 2): Bylo očekáváno \"pak\" ale bylo nalezeno \"napiš\""));
@@ -677,47 +683,50 @@ TEST_F(MainWindow, StatusBarFollowsTheActiveDocument) {
     EXPECT_EQ(Window->StatusPanel(TfrmAlgorithms::spModified)->text(), QString::fromUtf8("Změněno"));
 
     Prompts.Files.push_back({Dir.filePath("x.vlm")});
-    Trigger(Window->actSave);
+    Trigger(Window->Action("actSave"));
     EXPECT_EQ(Window->StatusPanel(TfrmAlgorithms::spModified)->text(), "");
     Window->UpdateActions();
-    EXPECT_FALSE(Window->actSave->isEnabled());
+    EXPECT_FALSE(Window->Action("actSave")->isEnabled());
 
-    Trigger(Window->actClose);
+    Trigger(Window->Action("actClose"));
     EXPECT_EQ(Window->StatusPanel(TfrmAlgorithms::spCaret)->text(), "");
     Window->UpdateActions();
     for (QAction *action :
-         {Window->actSave, Window->actSaveAs, Window->actClose, Window->actBreakPoint, Window->actCopy})
+         {Window->Action("actSave"), Window->Action("actSaveAs"), Window->Action("actClose"),
+          Window->Action("actBreakPoint"), Window->Action("actCopy")})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-    for (QAction *action : {Window->actNew, Window->actOpen, Window->actExit, Window->actViewOutput})
+    for (QAction *action : {Window->Action("actNew"), Window->Action("actOpen"), Window->Action("actExit"),
+                            Window->Action("actViewOutput")})
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
 }
 
 TEST_F(MainWindow, VocabularySwitchReachesHighlightersAndTranslateCaption) {
     New();
     Window->UpdateActions();
-    EXPECT_TRUE(Window->actModeKirda->isChecked());
-    EXPECT_TRUE(Window->susKirda->IsKeyWord(QString::fromUtf8("začátek")));
+    EXPECT_TRUE(Window->Action("actModeKirda")->isChecked());
+    EXPECT_TRUE(Window->ScreenRules().IsKeyWord(QString::fromUtf8("začátek")));
 
-    Trigger(Window->actModeCode);
-    EXPECT_FALSE(Window->algAlgorithm.KeyWords().PseudoMode);
-    EXPECT_TRUE(Window->susKirda->IsKeyWord("begin"));
-    EXPECT_TRUE(Window->susPrint->IsKeyWord("begin"));
-    EXPECT_FALSE(Window->susKirda->IsKeyWord(QString::fromUtf8("začátek")));
-    EXPECT_EQ(Window->actKirdaToCode->text().remove(u'&'), QString::fromUtf8("Převést Kód na Češtinu"));
+    Trigger(Window->Action("actModeCode"));
+    EXPECT_FALSE(Window->Algorithm().KeyWords().PseudoMode);
+    EXPECT_TRUE(Window->ScreenRules().IsKeyWord("begin"));
+    EXPECT_TRUE(Window->PrintRules().IsKeyWord("begin"));
+    EXPECT_FALSE(Window->ScreenRules().IsKeyWord(QString::fromUtf8("začátek")));
+    EXPECT_EQ(Window->Action("actKirdaToCode")->text().remove(u'&'),
+              QString::fromUtf8("Převést Kód na Češtinu"));
     Window->UpdateActions();
-    EXPECT_TRUE(Window->actModeCode->isChecked());
-    EXPECT_FALSE(Window->actModeKirda->isChecked());
+    EXPECT_TRUE(Window->Action("actModeCode")->isChecked());
+    EXPECT_FALSE(Window->Action("actModeKirda")->isChecked());
 }
 
 TEST_F(MainWindow, ViewCommandsFollowTheirPanels) {
     Window->show();
-    EXPECT_TRUE(Window->actViewErrors->isChecked());
-    Trigger(Window->actViewErrors);
-    EXPECT_FALSE(Window->dcpErrors->isVisible());
-    Window->dcpErrors->show();
-    EXPECT_TRUE(Window->actViewErrors->isChecked());
-    Window->dcpErrors->close(); // the panel's own close button
-    EXPECT_FALSE(Window->actViewErrors->isChecked());
+    EXPECT_TRUE(Window->Action("actViewErrors")->isChecked());
+    Trigger(Window->Action("actViewErrors"));
+    EXPECT_FALSE(Window->findChild<QDockWidget *>("dcpErrors")->isVisible());
+    Window->findChild<QDockWidget *>("dcpErrors")->show();
+    EXPECT_TRUE(Window->Action("actViewErrors")->isChecked());
+    Window->findChild<QDockWidget *>("dcpErrors")->close(); // the panel's own close button
+    EXPECT_FALSE(Window->Action("actViewErrors")->isChecked());
 }
 
 } // namespace

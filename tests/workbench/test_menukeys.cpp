@@ -74,15 +74,17 @@ protected:
         Window->NewEditor();
         Window->AddToReopenList(Dir.filePath("R&D.vlm"));
         Window->AddToReopenList(Dir.filePath("a.vlm"));
-        emit Window->AlgorithmsEdit->mnuExamples->aboutToShow();
+        emit Window->AlgorithmsEdit()->mnuExamples->aboutToShow();
     }
     void TearDown() override { Window.reset(); }
 
     // The lists whose items are names of files, windows and toolbars: a name's "&" shows as
     // itself, so they mark no key.
     bool IsList(const QMenu *menu) const {
-        return menu == Window->mnuReopen || menu == Window->mnuWindowList ||
-               menu == Window->AlgorithmsEdit->mnuExamples || menu == Window->mnuToolbars;
+        return menu == Window->findChild<QMenu *>("mnuReopen") ||
+               menu == Window->findChild<QMenu *>("mnuWindowList") ||
+               menu == Window->AlgorithmsEdit()->mnuExamples ||
+               menu == Window->findChild<QMenu *>("mnuToolbars");
     }
 
     // Keys within one menu (or the menu bar), then each submenu's own.
@@ -118,17 +120,17 @@ TEST_P(MenuKeys, EveryMenuHasTypeableKeysWithoutClashes) {
     const QList<QAction *> menus = Window->menuBar()->actions();
     ASSERT_EQ(menus.size(), 7);
     // Both captions of the translate command, which follow the vocabulary.
-    for (QAction *mode : {Window->actModeCode, Window->actModeKirda}) {
+    for (QAction *mode : {Window->Action("actModeCode"), Window->Action("actModeKirda")}) {
         SCOPED_TRACE(mode->objectName().toStdString());
         Window->UpdateActions();
         mode->trigger();
         CheckItems(GetParam(), menus, false);
     }
-    EXPECT_TRUE(Window->mnuReopen->actions().last()->text().endsWith("R&&D.vlm"));
+    EXPECT_TRUE(Window->findChild<QMenu *>("mnuReopen")->actions().last()->text().endsWith("R&&D.vlm"));
     if (QString(GetParam()) == "built-in")
-        EXPECT_EQ(Window->AlgorithmsEdit->mnuExamples->actions().first()->text(), "R&&D");
+        EXPECT_EQ(Window->AlgorithmsEdit()->mnuExamples->actions().first()->text(), "R&&D");
     else
-        EXPECT_GT(Window->AlgorithmsEdit->mnuExamples->actions().size(), 5);
+        EXPECT_GT(Window->AlgorithmsEdit()->mnuExamples->actions().size(), 5);
 }
 
 std::string LanguageCaseName(const ::testing::TestParamInfo<const char *> &info) {
@@ -144,13 +146,13 @@ TEST(MenuKeysPressed, AltLetterOpensItsMenu) {
     struct TCase {
         const char *Language;
         Qt::Key Key;
-        QMenu *TfrmAlgorithms::*Menu;
+        const char *Menu; // its element name
     };
     const TCase cases[] = {
-        {"English", Qt::Key_F, &TfrmAlgorithms::mnuFile},  {"English", Qt::Key_E, &TfrmAlgorithms::mnuEdit},
-        {"English", Qt::Key_H, &TfrmAlgorithms::mnuHelp},  {"Čeština", Qt::Key_S, &TfrmAlgorithms::mnuFile},
-        {"Čeština", Qt::Key_P, &TfrmAlgorithms::mnuEdit},  {"Čeština", Qt::Key_U, &TfrmAlgorithms::mnuRun},
-        {"Čeština", Qt::Key_T, &TfrmAlgorithms::mnuTools},
+        {"English", Qt::Key_F, "mnuFile"},  {"English", Qt::Key_E, "mnuEdit"},
+        {"English", Qt::Key_H, "mnuHelp"},  {"Čeština", Qt::Key_S, "mnuFile"},
+        {"Čeština", Qt::Key_P, "mnuEdit"},  {"Čeština", Qt::Key_U, "mnuRun"},
+        {"Čeština", Qt::Key_T, "mnuTools"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(std::string(c.Language) + " " + QKeySequence(c.Key).toString().toStdString());
@@ -169,7 +171,7 @@ TEST(MenuKeysPressed, AltLetterOpensItsMenu) {
 
         qt_handleKeyEvent(window.windowHandle(), QEvent::KeyPress, c.Key, Qt::AltModifier);
         qt_handleKeyEvent(window.windowHandle(), QEvent::KeyRelease, c.Key, Qt::AltModifier);
-        EXPECT_EQ(QApplication::activePopupWidget(), window.*c.Menu);
+        EXPECT_EQ(QApplication::activePopupWidget(), window.findChild<QMenu *>(c.Menu));
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
         window.ActiveEditor()->SetModified(false);

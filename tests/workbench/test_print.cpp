@@ -583,9 +583,9 @@ protected:
 };
 
 TEST_F(MainWindowPrintTest, PreviewShowsTheActiveDocumentTranslatedAndIsFreedAfterwards) {
-    W->sepPrint->SetLineNumbers(false);
-    EXPECT_EQ(W->actPreview->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
-    ASSERT_TRUE(WithModal<TfrmPrintPreview>(W->actPreview, [&](TfrmPrintPreview &preview) {
+    W->PrintComponent().SetLineNumbers(false);
+    EXPECT_EQ(W->Action("actPreview")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    ASSERT_TRUE(WithModal<TfrmPrintPreview>(W->Action("actPreview"), [&](TfrmPrintPreview &preview) {
         EXPECT_EQ(preview.windowTitle(), "Print preview");
         EXPECT_EQ(preview.actFirst->text(), "First page");
         EXPECT_EQ(preview.actClose->statusTip(), "Close the print preview");
@@ -595,9 +595,9 @@ TEST_F(MainWindowPrintTest, PreviewShowsTheActiveDocumentTranslatedAndIsFreedAft
         preview.actNumbers->trigger();
     }));
     EXPECT_TRUE(W->findChildren<TfrmPrintPreview *>().isEmpty());
-    EXPECT_TRUE(W->sepPrint->LineNumbers()); // switched in the preview, kept
-    EXPECT_EQ(W->sepPrint->PrintEditor()->text(), Doc->sedEditor->text());
-    EXPECT_EQ(W->sepPrint->Title(), Doc->Caption());
+    EXPECT_TRUE(W->PrintComponent().LineNumbers()); // switched in the preview, kept
+    EXPECT_EQ(W->PrintComponent().PrintEditor()->text(), Doc->sedEditor->text());
+    EXPECT_EQ(W->PrintComponent().Title(), Doc->Caption());
 }
 
 TEST_F(MainWindowPrintTest, CtrlWOpensThePreviewFromTheEditorWithSeveralDocuments) {
@@ -619,17 +619,17 @@ TEST_F(MainWindowPrintTest, CtrlWOpensThePreviewFromTheEditorWithSeveralDocument
 TEST_F(MainWindowPrintTest, PrintGoesThroughThePrintDialogToAPdfFile) {
     REQUIRE_POPPLER();
     const QString pdf = Dir.filePath("main.pdf");
-    ASSERT_TRUE(Trigger(W->actPrint)); // cancelled: nothing printed
+    ASSERT_TRUE(Trigger(W->Action("actPrint"))); // cancelled: nothing printed
     EXPECT_EQ(Prompts.PrintDialogs, 1);
     EXPECT_FALSE(QFile::exists(pdf));
 
     Prompts.OnChoosePrinter = [&](QPrintDialog *dialog) {
-        EXPECT_EQ(dialog, W->prdPrinter);
+        EXPECT_EQ(dialog, W->PrintDialog());
         dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
         dialog->printer()->setOutputFileName(pdf);
         return true;
     };
-    ASSERT_TRUE(Trigger(W->actPrint));
+    ASSERT_TRUE(Trigger(W->Action("actPrint")));
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(PageCount(pdf), 1);
     EXPECT_TRUE(HasLine(PdfText(pdf), "^\\s*2\\s+napiš\\('ahoj'\\);")) << PdfText(pdf).toStdString();
@@ -641,12 +641,12 @@ TEST_F(MainWindowPrintTest, PrintGoesThroughThePrintDialogToAPdfFile) {
         dialog->printer()->setOutputFileName(Dir.filePath("missing-folder/main.pdf"));
         return true;
     };
-    ASSERT_TRUE(Trigger(W->actPrint));
+    ASSERT_TRUE(Trigger(W->Action("actPrint")));
     EXPECT_EQ(Prompts.Errors, QStringList{GetMessageText("PrintFailure")});
 }
 
 TEST_F(MainWindowPrintTest, AboutShowsTheVersionTranslated) {
-    ASSERT_TRUE(WithModal<TfrmAbout>(W->actAbout, [&](TfrmAbout &about) {
+    ASSERT_TRUE(WithModal<TfrmAbout>(W->Action("actAbout"), [&](TfrmAbout &about) {
         EXPECT_EQ(about.windowTitle(), "About...");
         EXPECT_EQ(about.lblVersion->text(), TfrmAbout::VersionText(VELMORA_VERSION));
         EXPECT_EQ(about.focusWidget(), static_cast<QWidget *>(about.btnOK));

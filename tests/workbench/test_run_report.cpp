@@ -247,16 +247,16 @@ class RunReportWindowTest : public WorkbenchTest {};
 
 TEST_F(RunReportWindowTest, GathersTheLastRunAndPrintsItThroughThePrintDialog) {
     REQUIRE_PDFTOTEXT();
-    TAlgorithmsReport &report = *W->AlgorithmsReport;
+    TAlgorithmsReport &report = *W->AlgorithmsReport();
     // In the File menu right after the listing's print command; nothing to report before a run.
-    const QList<QAction *> items = W->mnuFile->actions();
-    ASSERT_GE(items.indexOf(W->actPrint), 0);
-    EXPECT_EQ(items.value(items.indexOf(W->actPrint) + 1), report.actRunReport);
+    const QList<QAction *> items = W->findChild<QMenu *>("mnuFile")->actions();
+    ASSERT_GE(items.indexOf(W->Action("actPrint")), 0);
+    EXPECT_EQ(items.value(items.indexOf(W->Action("actPrint")) + 1), report.actRunReport);
     UpdateActions();
     EXPECT_FALSE(report.actRunReport->isEnabled());
 
     // The window records while its trace table is open, and hands the report that history.
-    W->AlgorithmsHistory->actViewTrace->trigger();
+    W->AlgorithmsHistory()->actViewTrace->trigger();
     Doc->SetLines({QString::fromUtf8("začátek"), QString::fromUtf8("  čti(n);"),
                    QString::fromUtf8("  napiš(n * 2);"), QString::fromUtf8("  y := x;"),
                    QString::fromUtf8("konec")});
@@ -264,7 +264,7 @@ TEST_F(RunReportWindowTest, GathersTheLastRunAndPrintsItThroughThePrintDialog) {
         value = QStringLiteral("21");
         return true;
     };
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_TRUE(report.actRunReport->isEnabled());
 
@@ -298,5 +298,5 @@ TEST_F(RunReportWindowTest, GathersTheLastRunAndPrintsItThroughThePrintDialog) {
     const TRunReport unrecorded = report.Gather();
     EXPECT_FALSE(unrecorded.Recorded);
     EXPECT_EQ(unrecorded.Output, QStringList{"42"});
-    W->algAlgorithm.History = nullptr;
+    W->Algorithm().History = nullptr;
 }

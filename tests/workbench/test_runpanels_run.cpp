@@ -34,7 +34,7 @@ TEST_F(RunTest, RunFillsVariablesArraysAndOutput) {
     Doc->SetLines({"začátek", "  x := 5;", "  Jméno := 'Eva';", "  jméno := 'Ema';",
                    "  pro i od 1 do 3 opakuj", "    a[4 - i] := i * 10;", "  m[2, 5] := 'p';",
                    "  m[2, 3] := 1.5;", "  k[1, 2, 3] := 0;", "  napiš(x, ' ', jméno);", "konec"});
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
 
     EXPECT_EQ(Output(), "5 Ema");
@@ -68,7 +68,7 @@ TEST_F(RunTest, RunFillsVariablesArraysAndOutput) {
 
 TEST_F(RunTest, CheckWithSyntaxErrorMarksTheLineAndRunDoesNotStart) {
     Doc->SetLines({"začátek", "  napiš('a');", "  x := ;", "konec"});
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
 
     ASSERT_EQ(Errors().size(), 1);
@@ -89,14 +89,14 @@ TEST_F(RunTest, CheckWithSyntaxErrorMarksTheLineAndRunDoesNotStart) {
     EXPECT_GT(Doc->CaretColumn(), column);
 
     // A second check keeps the mark (it is not toggled off) and lists the error once.
-    ASSERT_TRUE(Trigger(W->actCompile));
+    ASSERT_TRUE(Trigger(W->Action("actCompile")));
     EXPECT_TRUE(Doc->HasStopMark(3));
     EXPECT_EQ(Errors().size(), 1);
 }
 
 TEST_F(RunTest, EmptyDocumentShowsErrorZeroAndItsFailure) {
     Doc->SetLines({""});
-    ASSERT_TRUE(Trigger(W->actCompile));
+    ASSERT_TRUE(Trigger(W->Action("actCompile")));
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(Errors()[0].startsWith("[Chyba 0] (řádek 1)")) << Errors()[0].toStdString();
     ASSERT_EQ(Prompts.Errors.size(), 1); // the failure that leaves Execute, in a message box
@@ -115,7 +115,7 @@ TEST_F(RunTest, ReadPromptAnsweredNormalizesTheValue) {
         value = "41";
         return true;
     };
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Prompts.ReadLabels, QStringList({"n"}));
     EXPECT_EQ(caption, "Zadejte hodnotu proměnné");
@@ -127,7 +127,7 @@ TEST_F(RunTest, ReadPromptAnsweredNormalizesTheValue) {
 TEST_F(RunTest, ReadPromptCancelledStopsTheRunAndKeepsTheOutput) {
     Doc->SetLines({"začátek", "  napiš('před');", "  čti(n);", "  napiš('po');", "konec"});
     Prompts.OnRead = [](const QString &, const QString &, QString &) { return false; };
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "před");
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reStopped);
@@ -141,34 +141,34 @@ TEST_F(RunTest, StopMarkInALoopStepAndStop) {
     Doc->SetLines(
         {"začátek", "  s := 0;", "  pro i od 1 do 3 opakuj", "    s := s + i;", "  napiš(s);", "konec"});
     Doc->ToggleStopMark(4);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
     EXPECT_EQ(Doc->ActiveLine(), 4);
     EXPECT_TRUE(Doc->sedEditor->isReadOnly());
     EXPECT_EQ(W->StatusPanel(TfrmAlgorithms::spRunState)->accessibleName(), "paused");
     EXPECT_EQ(Variable("s"), "0");
 
-    ASSERT_TRUE(Trigger(W->actRun)); // on to the next pass, which stops at the mark again
+    ASSERT_TRUE(Trigger(W->Action("actRun"))); // on to the next pass, which stops at the mark again
     WaitFor(rsPaused);
     EXPECT_EQ(Doc->ActiveLine(), 4);
     EXPECT_EQ(Variable("s"), "1");
 
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     EXPECT_EQ(Variable("s"), "3");
 
     Doc->ToggleStopMark(4); // removed during the run: the rest runs through
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "6");
     EXPECT_EQ(Doc->ActiveLine(), -1);
     EXPECT_FALSE(Doc->sedEditor->isReadOnly());
 
     // F8 on an idle document pauses before the first command; Ctrl+F2 ends the run.
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     EXPECT_EQ(Doc->ActiveLine(), 2);
-    ASSERT_TRUE(Trigger(W->actStop));
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
     EXPECT_EQ(Doc->ActiveLine(), -1);
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reStopped);
@@ -177,20 +177,20 @@ TEST_F(RunTest, StopMarkInALoopStepAndStop) {
 
 TEST_F(RunTest, RunawayLoopStopsOnCtrlF2) {
     Doc->SetLines({"začátek", "  x := 0;", "  dokud 1 = 1 opakuj", "    x := x + 1;", "konec"});
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     while (Panels().grdVariables->rowCount() == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     UpdateActions();
-    EXPECT_TRUE(W->actStop->isEnabled());
-    EXPECT_FALSE(W->actRun->isEnabled());
-    ASSERT_TRUE(Trigger(W->actStop));
+    EXPECT_TRUE(W->Action("actStop")->isEnabled());
+    EXPECT_FALSE(W->Action("actRun")->isEnabled());
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reStopped);
 }
 
 TEST_F(RunTest, FailureOutsideTheCatalogueIsOneErrorLine) {
     Doc->SetLines({"začátek", "  pro i od 1 do 99999999999 opakuj", "    x := i;", "konec"});
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reFailure);
     ASSERT_EQ(Errors().size(), 1);
@@ -207,7 +207,7 @@ TEST_F(RunTest, ATooLargeNumberReadAndTooDeepNestingSayWhyAsTheCommandLineDoes) 
         value = "99999999999999999999";
         return true;
     };
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reFailure);
     ASSERT_EQ(Errors().size(), 1);
@@ -221,7 +221,7 @@ TEST_F(RunTest, ATooLargeNumberReadAndTooDeepNestingSayWhyAsTheCommandLineDoes) 
     lines << "x := 1"
           << "konec";
     Doc->SetLines(lines);
-    for (QAction *action : {W->actCompile, W->actRun}) {
+    for (QAction *action : {W->Action("actCompile"), W->Action("actRun")}) {
         ASSERT_TRUE(Trigger(action));
         WaitFor(rsIdle);
         ASSERT_EQ(Errors().size(), 1) << action->objectName().toStdString();
@@ -237,10 +237,10 @@ TEST_F(RunTest, ATooLargeNumberReadAndTooDeepNestingSayWhyAsTheCommandLineDoes) 
 // and on the status bar, and the array's table stops growing at its caps (a million cells:
 // here a thousand rows by a thousand columns), saying so on its tab.
 TEST_F(RunTest, RunawayElementsEndAtTheMemoryBoundAndTheTableAtItsCaps) {
-    W->algAlgorithm.MemoryLimit = 4 << 20;
+    W->Algorithm().MemoryLimit = 4 << 20;
     Doc->SetLines({"začátek", "  i := 1;", "  dokud 1 = 1 opakuj", "  začátek", "    a[i, i] := i;",
                    "    i := i + 1;", "  konec;", "konec"});
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reFailure);
     const QString reason = "Řádek 5: Algoritmus potřebuje víc paměti, než dovoluje mez 4 MB";
@@ -258,7 +258,7 @@ TEST_F(RunTest, RunawayElementsEndAtTheMemoryBoundAndTheTableAtItsCaps) {
 
 TEST_F(RunTest, RunErrorEndsTheRunWithItsLine) {
     Doc->SetLines({"začátek", "  napiš('a');", "  x := 1 div 0;", "  napiš('b');", "konec"});
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "a");
     ASSERT_EQ(Errors().size(), 1);
@@ -274,20 +274,20 @@ TEST_F(RunTest, OtherDocumentsAreLockedWhilePaused) {
     W->ShowEditor(Doc);
     ASSERT_EQ(W->ActiveEditor(), Doc);
     Doc->SetLines({"začátek", "  x := 1;", "konec"});
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     EXPECT_FALSE(W->SubWindowOf(other)->isEnabled());
-    EXPECT_FALSE(W->tabWindows->isEnabled());
+    EXPECT_FALSE(W->findChild<QTabBar *>("tabWindows")->isEnabled());
     EXPECT_TRUE(W->SubWindowOf(Doc)->isEnabled());
-    ASSERT_TRUE(Trigger(W->actStop));
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
     EXPECT_TRUE(W->SubWindowOf(other)->isEnabled());
-    EXPECT_TRUE(W->tabWindows->isEnabled());
+    EXPECT_TRUE(W->findChild<QTabBar *>("tabWindows")->isEnabled());
 }
 
 TEST_F(RunTest, ClosingTheWindowWhilePausedEndsCleanly) {
     Doc->SetLines({"začátek", "  x := 1;", "  x := 2;", "konec"});
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     Prompts.Answer = QMessageBox::No; // do not save
     EXPECT_TRUE(W->close());
@@ -298,16 +298,16 @@ TEST_F(RunTest, ClosingTheWindowWhilePausedEndsCleanly) {
 // Cancelling the close question keeps everything as it was, the paused run included.
 TEST_F(RunTest, RefusedCloseWhilePausedKeepsTheRun) {
     Doc->SetLines({"začátek", "  x := 1;", "  x := 2;", "konec"});
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     Doc->SetModified(true);
     Prompts.Answer = QMessageBox::Cancel;
     EXPECT_FALSE(W->close());
-    EXPECT_EQ(W->algAlgorithm.Status(), rsPaused);
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    EXPECT_EQ(W->Algorithm().Status(), rsPaused);
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     EXPECT_EQ(Variable("x"), "1");
-    ASSERT_TRUE(Trigger(W->actStop));
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
 }
 
@@ -323,7 +323,7 @@ TEST_F(RunTest, RemoveAllStopMarks) {
 
 TEST_F(RunTest, ClosingTheDocumentWhilePausedEndsTheRun) {
     Doc->SetLines({"začátek", "  x := 1;", "  x := 2;", "konec"});
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     Prompts.Answer = QMessageBox::No;
     StatusEventsBefore = Run->StatusEvents();
@@ -341,7 +341,7 @@ TEST_F(RunTest, ClosingTheRunDocumentUnlocksTheOthers) {
     W->ShowEditor(other);
     W->ShowEditor(Doc);
     Doc->SetLines({"začátek", "  x := 1;", "  x := 2;", "konec"});
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     ASSERT_FALSE(W->SubWindowOf(other)->isEnabled());
     StatusEventsBefore = Run->StatusEvents();
@@ -350,14 +350,14 @@ TEST_F(RunTest, ClosingTheRunDocumentUnlocksTheOthers) {
     WaitFor(rsIdle);
     EXPECT_TRUE(W->SubWindowOf(other)->isEnabled());
     EXPECT_FALSE(other->sedEditor->isReadOnly());
-    EXPECT_TRUE(W->tabWindows->isEnabled());
-    EXPECT_TRUE(W->mnuWindowList->isEnabled());
+    EXPECT_TRUE(W->findChild<QTabBar *>("tabWindows")->isEnabled());
+    EXPECT_TRUE(W->findChild<QMenu *>("mnuWindowList")->isEnabled());
     EXPECT_EQ(W->ActiveEditor(), other); // the commands have a document again
 }
 
 TEST_F(RunTest, DestroyingTheWindowWhilePausedEndsCleanly) {
     Doc->SetLines({"začátek", "  x := 1;", "  x := 2;", "konec"});
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     W.reset(); // without a close first: must neither hang nor touch a half-destroyed window
 }
@@ -368,7 +368,7 @@ TEST_F(RunTest, APauseShowsEveryEarlierEventAndAMarkSetDuringItCounts) {
     Doc->SetLines({"začátek", "  napiš('a');", "  x := 1;", "  napiš('b');", "  x := 2;", "  p[1] := 1;",
                    "  p[1] := 2;", "  y := 0;", "  napiš('c');", "konec"});
     Doc->ToggleStopMark(8);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
     EXPECT_EQ(Output(), "a\nb");
     EXPECT_EQ(Variable("x"), "2");
@@ -376,12 +376,12 @@ TEST_F(RunTest, APauseShowsEveryEarlierEventAndAMarkSetDuringItCounts) {
     EXPECT_EQ(Panels().ArrayView("p", false)->CellText(0, 0), "2");
 
     Doc->ToggleStopMark(9);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
     EXPECT_EQ(Doc->ActiveLine(), 9);
     EXPECT_EQ(Variable("y"), "0");
     EXPECT_EQ(Output(), "a\nb");
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "a\nb\nc");
 }
@@ -392,7 +392,7 @@ TEST_F(RunTest, ClosingTheDocumentOrTheWindowDuringAFastRunEndsIt) {
                                  "  začátek",     "    x := x + 1;", "    p[x mod 100] := x;",
                                  "    napiš(x);", "  konec;",        "konec"};
     Doc->SetLines(runaway);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     while (Panels().memOutput->toPlainText().isEmpty())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     Prompts.Answer = QMessageBox::No;
@@ -405,7 +405,7 @@ TEST_F(RunTest, ClosingTheDocumentOrTheWindowDuringAFastRunEndsIt) {
     TfrmEditor *second = W->NewEditor();
     W->ShowEditor(second);
     second->SetLines(runaway);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     while (Panels().memOutput->toPlainText().isEmpty())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_TRUE(W->close());
@@ -418,7 +418,7 @@ TEST_F(RunTest, ARunThatFillsBigArraysEndsWithEveryCellShown) {
     Doc->SetLines({"začátek", "  pro i od 1 do 150 opakuj", "    pro j od 1 do 150 opakuj",
                    "      m[i, j] := i * j;", "  pro i od 1 do 100000 opakuj", "    a[i] := i;", "konec"});
     Run->SetDisplaySlice(0, 64); // every batch in slices of its own, the worker adding meanwhile
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     TArrayTable *m = Panels().ArrayView("m", false);
     ASSERT_NE(m, nullptr);
@@ -446,7 +446,7 @@ TEST_F(RunTest, APauseMarksWhatChangedSinceThePreviousOne) {
     Doc->SetLines(lines);
     Doc->ToggleStopMark(44); // p[2] := 3
     Doc->ToggleStopMark(45); // v1 := 0
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
     TRunPanels &p = Panels();
     QTableWidget *grid = p.grdVariables;
@@ -462,7 +462,7 @@ TEST_F(RunTest, APauseMarksWhatChangedSinceThePreviousOne) {
     EXPECT_TRUE(table->ArrayModel()->IsMarked(0, 0));
     EXPECT_TRUE(table->ArrayModel()->IsMarked(1, 0));
 
-    ASSERT_TRUE(Trigger(W->actRun)); // p[2] := 3 runs; the next pause is at v1 := 0
+    ASSERT_TRUE(Trigger(W->Action("actRun"))); // p[2] := 3 runs; the next pause is at v1 := 0
     WaitFor(rsPaused);
     EXPECT_FALSE(p.IsVariableMarked(39));
     EXPECT_FALSE(grid->item(39, 1)->font().bold());
@@ -470,7 +470,7 @@ TEST_F(RunTest, APauseMarksWhatChangedSinceThePreviousOne) {
     EXPECT_TRUE(table->ArrayModel()->IsMarked(1, 0));
     EXPECT_TRUE(table->model()->index(1, 0).data(Qt::FontRole).value<QFont>().bold());
 
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_FALSE(p.IsVariableMarked(0));
     EXPECT_FALSE(table->ArrayModel()->IsMarked(1, 0));
@@ -480,7 +480,7 @@ TEST_F(RunTest, ArraysPanelOpensTallEnoughForEightRows) {
     W->showNormal();
     W->resize(1280, 800);
     Doc->SetLines({"začátek", "  pro i od 1 do 50 opakuj", "    a[i] := i;", "konec"});
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     QCoreApplication::processEvents();
     TArrayTable *table = Panels().ArrayView("a", false);
@@ -496,7 +496,7 @@ TEST_F(RunTest, ArraysPanelOpensTallEnoughForEightRows) {
 TEST_F(RunTest, OneClickOnAnErrorGoesToItsPlaceAndLongErrorsWrap) {
     Doc->SetLines({"začátek", "  x := 1;",
                    "  y := nedefinovaná_proměnná_s_velmi_dlouhým_jménem_které_se_nevejde + 1;", "konec"});
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     QListWidget *list = Panels().lboErrors;
     ASSERT_EQ(list->count(), 1);
@@ -514,16 +514,19 @@ TEST_F(RunTest, OneClickOnAnErrorGoesToItsPlaceAndLongErrorsWrap) {
 // The tab strip and the window list follow the run: usable when idle (the list only with a
 // document), locked while a pass runs or pauses.
 TEST_F(RunTest, WindowSwitchingFollowsTheRun) {
-    auto state = [&] { return std::pair(W->tabWindows->isEnabled(), W->mnuWindowList->isEnabled()); };
+    auto state = [&] {
+        return std::pair(W->findChild<QTabBar *>("tabWindows")->isEnabled(),
+                         W->findChild<QMenu *>("mnuWindowList")->isEnabled());
+    };
     UpdateActions();
     EXPECT_EQ(state(), std::pair(true, true));
     Doc->SetLines({"začátek", "  x := 1;", "konec"});
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     UpdateActions();
     EXPECT_EQ(state(), std::pair(false, false)); // started, the worker not yet there
     WaitFor(rsPaused);
     EXPECT_EQ(state(), std::pair(false, false));
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(state(), std::pair(true, true));
     Prompts.Answer = QMessageBox::No;

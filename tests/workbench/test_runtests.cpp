@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         WorkbenchTest::SetUp();
         ASSERT_TRUE(Dir.isValid());
-        Tests = W->AlgorithmsTests;
+        Tests = W->AlgorithmsTests();
         ASSERT_NE(Tests, nullptr);
     }
 
@@ -138,17 +138,17 @@ TEST_F(RunTestsTest, TheCommandNeedsACaseFileBesideTheDocumentAndAnIdleRun) {
     TfrmEditor *doc = OpenWithCases(Squares, SquaresCases);
     UpdateActions();
     EXPECT_TRUE(Tests->actRunTests->isEnabled());
-    ASSERT_TRUE(Trigger(W->actStepOver)); // a paused run
+    ASSERT_TRUE(Trigger(W->Action("actStepOver"))); // a paused run
     WaitFor(rsPaused);
     EXPECT_FALSE(Tests->actRunTests->isEnabled());
-    ASSERT_TRUE(Trigger(W->actStop));
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
     EXPECT_TRUE(Tests->actRunTests->isEnabled());
     EXPECT_EQ(W->ActiveEditor(), doc);
 
     // Its own key, in the Run menu, shared with no other command.
     EXPECT_EQ(Tests->actRunTests->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F9));
-    EXPECT_TRUE(W->mnuRun->actions().contains(Tests->actRunTests));
+    EXPECT_TRUE(W->findChild<QMenu *>("mnuRun")->actions().contains(Tests->actRunTests));
     QMap<QString, QString> taken;
     for (QAction *action : W->actions()) {
         for (const QKeySequence &keys : action->shortcuts()) {
@@ -193,10 +193,10 @@ TEST_F(RunTestsTest, DoubleClickPausesAtTheWriteWhoseLineFirstDiffers) {
     EXPECT_EQ(doc->ActiveLine(), 4);
 
     // The student steps on: the wrong line is written, then the run goes to its end.
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     EXPECT_EQ(Output(), "1\n4\n9");
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "1\n4\n9\n16");
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reFinished);
@@ -206,7 +206,7 @@ TEST_F(RunTestsTest, DoubleClickPausesAtTheWriteWhoseLineFirstDiffers) {
         value = "1";
         return true;
     };
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Prompts.ReadLabels, QStringList({"n"}));
     EXPECT_EQ(Output(), "1");
@@ -226,7 +226,7 @@ TEST_F(RunTestsTest, DoubleClickOnACaseWithTooLittleInputPausesAtTheRead) {
         value = "2";
         return true;
     };
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Prompts.ReadLabels, QStringList({"n"}));
     EXPECT_EQ(Output(), "1\n4");
@@ -249,7 +249,7 @@ TEST_F(RunTestsTest, AfterAnEditTheCasesRunAgainBeforeTheDebugRun) {
     WaitFor(rsPaused);
     EXPECT_EQ(doc->ActiveLine(), 5);
     EXPECT_EQ(Output(), "1");
-    ASSERT_TRUE(Trigger(W->actStop));
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
 }
 
@@ -284,7 +284,7 @@ TEST_F(RunTestsTest, DoubleClickOnAnErrorOrATimeLimitPausesWhereTheCaseWasStoppe
     EXPECT_EQ(doc->ActiveLine(), 6);
     EXPECT_EQ(Variable("a"), "0");
     EXPECT_TRUE(Errors().isEmpty());
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsIdle);
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(Errors()[0].contains("(řádek 6)"));
@@ -293,7 +293,7 @@ TEST_F(RunTestsTest, DoubleClickOnAnErrorOrATimeLimitPausesWhereTheCaseWasStoppe
     WaitFor(rsPaused);
     EXPECT_TRUE(doc->ActiveLine() == 4 || doc->ActiveLine() == 5) << doc->ActiveLine();
     EXPECT_EQ(Variable("x"), "1");
-    ASSERT_TRUE(Trigger(W->actStop));
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
 }
 
@@ -327,7 +327,7 @@ TEST_F(RunTestsTest, EveryShippedExamplePassesItsCasesFromTheMenu) {
         TAlgorithmFileFormat format;
         const bool code =
             IsCodeVocabulary(DocumentToCore(ReadAlgorithmFile(algorithm, format).join('\n').toStdString()));
-        W->algAlgorithm.KeyWords().PseudoMode = !code;
+        W->Algorithm().KeyWords().PseudoMode = !code;
         TfrmEditor *doc = Edit->OpenExample(algorithm);
         ASSERT_TRUE(doc->FileName.isEmpty());
         ASSERT_TRUE(Trigger(Tests->actRunTests));

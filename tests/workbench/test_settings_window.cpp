@@ -106,7 +106,7 @@ QStringList FilesBelow(const QString &folder) {
 
 QStringList ErrorLines(const TfrmAlgorithms &window) {
     QStringList lines;
-    const QListWidget *errors = window.AlgorithmsRun->Panels()->lboErrors;
+    const QListWidget *errors = window.AlgorithmsRun()->Panels()->lboErrors;
     for (int i = 0; i < errors->count(); ++i)
         lines << errors->item(i)->text();
     return lines;
@@ -189,8 +189,8 @@ TEST_F(SettingsWindow, EverySettingAndThePanelLayoutComeBackAfterARestart) {
     s.ReopenList = {QStringLiteral("/tmp/a.vlm")};
     first.ApplySettings(s);
     // The user moves a panel and closes another.
-    first.addDockWidget(Qt::LeftDockWidgetArea, first.dcpVariables);
-    first.dcpErrors->close();
+    first.addDockWidget(Qt::LeftDockWidgetArea, first.findChild<QDockWidget *>("dcpVariables"));
+    first.findChild<QDockWidget *>("dcpErrors")->close();
     const TSettings before = first.GatherSettings();
     EXPECT_EQ(before.Editor, s.Editor);
     EXPECT_EQ(before.OutputFont, s.OutputFont);
@@ -199,16 +199,16 @@ TEST_F(SettingsWindow, EverySettingAndThePanelLayoutComeBackAfterARestart) {
     TSettings after = second.GatherSettings();
     after.Layout = before.Layout;
     EXPECT_TRUE(after == before);
-    EXPECT_EQ(second.dockWidgetArea(second.dcpVariables), Qt::LeftDockWidgetArea);
-    EXPECT_TRUE(second.dcpErrors->isHidden());
-    EXPECT_FALSE(second.actViewErrors->isChecked());
+    EXPECT_EQ(second.dockWidgetArea(second.findChild<QDockWidget *>("dcpVariables")), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(second.findChild<QDockWidget *>("dcpErrors")->isHidden());
+    EXPECT_FALSE(second.Action("actViewErrors")->isChecked());
     // What the windows show, not only what the value says.
     TfrmEditor *editor = second.ActiveEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->ShowLineNumbers());
     EXPECT_EQ(editor->LineColors().StopLineBackground, QColor(200, 10, 10));
     EXPECT_EQ(editor->Lexer()->color(hrKeyWords), QColor(255, 128, 0));
-    const TRunPanels *panels = second.AlgorithmsRun->Panels();
+    const TRunPanels *panels = second.AlgorithmsRun()->Panels();
     EXPECT_EQ(panels->memOutput->font().pointSize(), 13);
     EXPECT_TRUE(panels->memOutput->font().bold());
     EXPECT_TRUE(panels->lboErrors->font().italic());
@@ -226,10 +226,10 @@ TEST_F(SettingsWindow, ViewPreferencesLiveInTheFileAndOldStoredOnesComeOverOnce)
         old.setValue(QStringLiteral("TraceLayout"), 1);
     }
     TfrmAlgorithms &first = Start();
-    EXPECT_FALSE(first.AlgorithmsRun->Debug()->actLiveCheck->isChecked());
-    EXPECT_EQ(first.AlgorithmsHistory->Trace->cbxTraceLayout->currentIndex(), 1);
+    EXPECT_FALSE(first.AlgorithmsRun()->Debug()->actLiveCheck->isChecked());
+    EXPECT_EQ(first.AlgorithmsHistory()->Trace->cbxTraceLayout->currentIndex(), 1);
     EXPECT_FALSE(QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).contains("LiveCheck"));
-    first.AlgorithmsHistory->actViewTimeline->trigger();
+    first.AlgorithmsHistory()->actViewTimeline->trigger();
     Exit();
 
     TSettings written;
@@ -238,10 +238,10 @@ TEST_F(SettingsWindow, ViewPreferencesLiveInTheFileAndOldStoredOnesComeOverOnce)
 
     ViewPreferences() = TViewPreferences(); // as a new process has them
     TfrmAlgorithms &second = Start();
-    EXPECT_FALSE(second.AlgorithmsRun->Debug()->actLiveCheck->isChecked());
-    EXPECT_TRUE(second.AlgorithmsHistory->actViewTimeline->isChecked());
-    EXPECT_FALSE(second.AlgorithmsHistory->tlbTimeline->isHidden());
-    EXPECT_EQ(second.AlgorithmsHistory->Trace->cbxTraceLayout->currentIndex(), 1);
+    EXPECT_FALSE(second.AlgorithmsRun()->Debug()->actLiveCheck->isChecked());
+    EXPECT_TRUE(second.AlgorithmsHistory()->actViewTimeline->isChecked());
+    EXPECT_FALSE(second.AlgorithmsHistory()->tlbTimeline->isHidden());
+    EXPECT_EQ(second.AlgorithmsHistory()->Trace->cbxTraceLayout->currentIndex(), 1);
 }
 
 TEST_F(SettingsWindow, AFileCutShortStartsWithWhatItHoldsAndDefaultsForTheRest) {
@@ -276,9 +276,9 @@ TEST_F(SettingsWindow, AFileCutShortStartsWithWhatItHoldsAndDefaultsForTheRest) 
 
 TEST_F(SettingsWindow, AChangedKeywordAndTheCodeVocabularySurviveTheEnglishWordsAreNeverWritten) {
     TfrmAlgorithms &first = Start();
-    first.algAlgorithm.KeyWords().Setskw(wkIf, Utf8ToCp1250("když"));
+    first.Algorithm().KeyWords().Setskw(wkIf, Utf8ToCp1250("když"));
     first.UpdateActions();
-    first.actModeCode->trigger();
+    first.Action("actModeCode")->trigger();
     Exit();
 
     const QByteArray bytes = FileBytes(SettingsFileName());
@@ -287,25 +287,25 @@ TEST_F(SettingsWindow, AChangedKeywordAndTheCodeVocabularySurviveTheEnglishWords
         EXPECT_FALSE(bytes.contains(StringField(code))) << code;
 
     TfrmAlgorithms &second = Start();
-    EXPECT_EQ(second.algAlgorithm.KeyWords().skw(wkIf), Utf8ToCp1250("když"));
-    EXPECT_FALSE(second.algAlgorithm.KeyWords().PseudoMode);
+    EXPECT_EQ(second.Algorithm().KeyWords().skw(wkIf), Utf8ToCp1250("když"));
+    EXPECT_FALSE(second.Algorithm().KeyWords().PseudoMode);
     second.UpdateActions();
-    EXPECT_TRUE(second.actModeCode->isChecked());
-    EXPECT_TRUE(second.susKirda->IsKeyWord(QStringLiteral("begin")));
+    EXPECT_TRUE(second.Action("actModeCode")->isChecked());
+    EXPECT_TRUE(second.ScreenRules().IsKeyWord(QStringLiteral("begin")));
     // An algorithm in the code vocabulary passes its check at once.
     TfrmEditor *editor = second.ActiveEditor();
     ASSERT_NE(editor, nullptr);
     editor->SetLines({"begin", "  x := 1;", "  if x > 0 then write(x);", "end."});
     second.UpdateActions();
-    second.actCompile->trigger();
+    second.Action("actCompile")->trigger();
     EXPECT_EQ(ErrorLines(second).join("\n").toStdString(), "");
 
     // Back to the pseudocode: the changed word is the one checked.
-    second.actModeKirda->trigger();
+    second.Action("actModeKirda")->trigger();
     editor->SetLines({QString::fromUtf8("začátek"), "  x := 1;",
                       QString::fromUtf8("  když x > 0 pak napiš(x);"), "konec."});
     second.UpdateActions();
-    second.actCompile->trigger();
+    second.Action("actCompile")->trigger();
     EXPECT_EQ(ErrorLines(second).join("\n").toStdString(), "");
 }
 
@@ -317,12 +317,12 @@ TEST_F(SettingsWindow, DoubleQuotedStringsAndBraceCommentsTakeTheColoursOfTheFir
 
     TfrmAlgorithms &window = Start();
     for (auto [first, second] : {std::pair{hrString1, hrString2}, std::pair{hrComment1, hrComment2}}) {
-        EXPECT_EQ(window.susKirda->Rule(second), window.susKirda->Rule(first));
-        EXPECT_EQ(window.ActiveEditor()->Lexer()->color(second), window.susKirda->Rule(first).Foreground);
-        EXPECT_EQ(window.ActiveEditor()->Lexer()->paper(second), window.susKirda->Rule(first).Background);
+        EXPECT_EQ(window.ScreenRules().Rule(second), window.ScreenRules().Rule(first));
+        EXPECT_EQ(window.ActiveEditor()->Lexer()->color(second), window.ScreenRules().Rule(first).Foreground);
+        EXPECT_EQ(window.ActiveEditor()->Lexer()->paper(second), window.ScreenRules().Rule(first).Background);
     }
-    EXPECT_EQ(window.susKirda->Rule(hrString2).Foreground, QColor(255, 0, 0));
-    EXPECT_EQ(window.susKirda->Rule(hrComment2).FontStyle, fsBold);
+    EXPECT_EQ(window.ScreenRules().Rule(hrString2).Foreground, QColor(255, 0, 0));
+    EXPECT_EQ(window.ScreenRules().Rule(hrComment2).FontStyle, fsBold);
 }
 
 TEST_F(SettingsWindow, AReopenListOfNineComesBackInOrderWithEveryCharacter) {
@@ -337,7 +337,7 @@ TEST_F(SettingsWindow, AReopenListOfNineComesBackInOrderWithEveryCharacter) {
     TfrmAlgorithms &second = Restart();
     EXPECT_EQ(second.ReopenList(), list);
     QStringList menu;
-    for (QAction *item : second.mnuReopen->actions())
+    for (QAction *item : second.findChild<QMenu *>("mnuReopen")->actions())
         menu << item->data().toString();
     EXPECT_EQ(menu, list);
 }
@@ -375,7 +375,9 @@ TEST_F(SettingsWindow, TheStoredLanguageWinsOverTheFileWhateverTheFileLength) {
         TfrmAlgorithms &window = Start(sourceDir);
         EXPECT_EQ(window.Language(), c.Expected) << c.Name;
         // The window speaks it: the English file names the File menu "File".
-        EXPECT_EQ(window.mnuFile->title().remove(u'&') == "File", c.Expected == "English") << c.Name;
+        EXPECT_EQ(window.findChild<QMenu *>("mnuFile")->title().remove(u'&') == "File",
+                  c.Expected == "English")
+            << c.Name;
         Window.reset(); // no exit: the next case writes its own file
     }
 }
@@ -390,15 +392,15 @@ TEST_F(SettingsWindow, ResetThenExitWritesNothingAndTheNextStartIsAFirstStart) {
     // No leaves everything as it was.
     Prompts.Answer = QMessageBox::No;
     second.UpdateActions();
-    ASSERT_TRUE(second.actSetupDefault->isEnabled());
-    second.actSetupDefault->trigger();
+    ASSERT_TRUE(second.Action("actSetupDefault")->isEnabled());
+    second.Action("actSetupDefault")->trigger();
     EXPECT_EQ(Prompts.Questions.size(), 1);
     EXPECT_TRUE(Prompts.Informations.isEmpty());
     EXPECT_TRUE(QFile::exists(SettingsFileName()));
     EXPECT_FALSE(second.ResetPending());
 
     Prompts.Answer = QMessageBox::Yes;
-    second.actSetupDefault->trigger();
+    second.Action("actSetupDefault")->trigger();
     ASSERT_EQ(Prompts.Questions.size(), 2);
     EXPECT_EQ(Prompts.QuestionCaptions[1], QString::fromUtf8("Obnovit výchozí nastavení"));
     EXPECT_EQ(Prompts.Questions[1], GetMessageText("DefaultSetupQuestion"));
@@ -409,7 +411,7 @@ TEST_F(SettingsWindow, ResetThenExitWritesNothingAndTheNextStartIsAFirstStart) {
     EXPECT_FALSE(QFile::exists(SettingsFileName()));
     EXPECT_EQ(ReadLanguage(), "");
     second.UpdateActions();
-    EXPECT_FALSE(second.actSetupDefault->isEnabled());
+    EXPECT_FALSE(second.Action("actSetupDefault")->isEnabled());
     // The running program keeps its settings until it ends.
     EXPECT_EQ(second.ReopenList(), QStringList{"/tmp/a.vlm"});
 
@@ -460,10 +462,10 @@ TEST_F(SettingsWindow, AFailedWriteIsToldOnceAndLetsTheProgramEnd) {
         dialog.actOK->trigger();
         return QDialog::Accepted;
     };
-    window.actSetupEditor->trigger();
+    window.Action("actSetupEditor")->trigger();
     ASSERT_EQ(Prompts.Errors.size(), 1);
     EXPECT_TRUE(Prompts.Errors[0].contains("blocker")) << Prompts.Errors[0].toStdString();
-    window.actSetupEditor->trigger();
+    window.Action("actSetupEditor")->trigger();
     Exit(); // expects close() to succeed
     SetSettingsFileName(saved);
     EXPECT_EQ(Prompts.Errors.size(), 1);
@@ -482,7 +484,7 @@ TEST_F(SettingsWindow, OkWritesTheSettingsAtOnceUnlessAResetIsPending) {
         dialog.actOK->trigger();
         return QDialog::Accepted;
     };
-    window.actSetupEditor->trigger();
+    window.Action("actSetupEditor")->trigger();
     TSettings written;
     ASSERT_TRUE(LoadSettings(FileBytes(SettingsFileName()), written));
     TSettings now = window.GatherSettings();
@@ -491,9 +493,9 @@ TEST_F(SettingsWindow, OkWritesTheSettingsAtOnceUnlessAResetIsPending) {
     EXPECT_EQ(bool(now.ErrorsFont.Style & fsBold), bold);
 
     Prompts.Answer = QMessageBox::Yes;
-    window.actSetupDefault->trigger();
+    window.Action("actSetupDefault")->trigger();
     ASSERT_TRUE(window.ResetPending());
-    window.actSetupEditor->trigger();
+    window.Action("actSetupEditor")->trigger();
     EXPECT_FALSE(QFile::exists(SettingsFileName()));
     EXPECT_TRUE(Prompts.Errors.isEmpty());
 }
@@ -645,7 +647,7 @@ TEST_F(SettingsWindow, KeywordsOfTheLanguageFileThatWereMendedAreToldOnce) {
     const QString notice = window.statusBar()->currentMessage();
     EXPECT_TRUE(notice.contains("begin=konec")) << notice.toStdString();
     EXPECT_FALSE(notice.contains("if=")) << notice.toStdString();
-    EXPECT_EQ(window.algAlgorithm.KeyWords().skw(wkIf), "kdyz");
+    EXPECT_EQ(window.Algorithm().KeyWords().skw(wkIf), "kdyz");
 }
 
 TEST_F(SettingsWindow, TheFileIsBesideAPortableProgramElseInTheUsersConfigFolder) {

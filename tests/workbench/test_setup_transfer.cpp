@@ -51,19 +51,19 @@ protected:
             return result;
         };
         UpdateActions();
-        ASSERT_TRUE(W->actSetupEditor->isEnabled());
-        W->actSetupEditor->trigger();
+        ASSERT_TRUE(W->Action("actSetupEditor")->isEnabled());
+        W->Action("actSetupEditor")->trigger();
         Prompts.OnSetup = nullptr;
     }
 };
 
 TEST_F(SetupTransfer, FilledFromTheWorkbenchAndAppliedOnlyByApplyWhichCancelKeeps) {
-    const QColor numbers = W->susKirda->Rule(hrNumbers).Foreground;
+    const QColor numbers = W->ScreenRules().Rule(hrNumbers).Foreground;
     OpenSetup([&](TfrmSetup &dialog) {
         // Filled from the workbench, clean when shown.
         EXPECT_EQ(dialog.SetupKeyWords.skw(wkIf), Utf8ToCp1250("jestliže"));
         EXPECT_EQ(dialog.cbxMode->currentIndex(), 1);
-        EXPECT_EQ(dialog.susKirda->Rule(hrMain), W->susKirda->Rule(hrMain));
+        EXPECT_EQ(dialog.susKirda->Rule(hrMain), W->ScreenRules().Rule(hrMain));
         EXPECT_EQ(dialog.LineColors, W->EditorSettings().LineColors);
         EXPECT_EQ(dialog.cbxSchemes->currentIndex(), csCustom);
         EXPECT_EQ(dialog.grdKeyWords->Word(0), QString::fromUtf8("jestliže"));
@@ -75,8 +75,8 @@ TEST_F(SetupTransfer, FilledFromTheWorkbenchAndAppliedOnlyByApplyWhichCancelKeep
         SetWord(dialog, 0, QString::fromUtf8("když"));
         dialog.speFontSizeOutput->setValue(14);
         // Nothing reaches the workbench before the apply.
-        EXPECT_NE(W->susKirda->Rule(hrKeyWords).Foreground, Red);
-        EXPECT_EQ(W->algAlgorithm.KeyWords().skw(wkIf), Utf8ToCp1250("jestliže"));
+        EXPECT_NE(W->ScreenRules().Rule(hrKeyWords).Foreground, Red);
+        EXPECT_EQ(W->Algorithm().KeyWords().skw(wkIf), Utf8ToCp1250("jestliže"));
         dialog.actApply->trigger();
         EXPECT_FALSE(dialog.SettingsChanged());
 
@@ -87,17 +87,17 @@ TEST_F(SetupTransfer, FilledFromTheWorkbenchAndAppliedOnlyByApplyWhichCancelKeep
         dialog.actCancel->trigger();
         return dialog.result();
     });
-    EXPECT_EQ(W->susKirda->Rule(hrKeyWords).Foreground, Red);
+    EXPECT_EQ(W->ScreenRules().Rule(hrKeyWords).Foreground, Red);
     EXPECT_EQ(Doc->Lexer()->color(hrKeyWords), Red); // the open editor shows it
-    EXPECT_EQ(W->susKirda->Rule(hrNumbers).Foreground, numbers);
-    EXPECT_EQ(W->algAlgorithm.KeyWords().skw(wkIf), Utf8ToCp1250("když"));
-    EXPECT_EQ(W->algAlgorithm.KeyWords().skw(wkThen), "pak");
-    EXPECT_TRUE(W->susKirda->IsKeyWord(QString::fromUtf8("když")));
+    EXPECT_EQ(W->ScreenRules().Rule(hrNumbers).Foreground, numbers);
+    EXPECT_EQ(W->Algorithm().KeyWords().skw(wkIf), Utf8ToCp1250("když"));
+    EXPECT_EQ(W->Algorithm().KeyWords().skw(wkThen), "pak");
+    EXPECT_TRUE(W->ScreenRules().IsKeyWord(QString::fromUtf8("když")));
     EXPECT_EQ(Panels().memOutput->font().pointSize(), 14);
 
     // The new word is checked and run.
     Doc->SetLines({"začátek", QString::fromUtf8("  když 1 < 2 pak napiš('ano');"), "konec"});
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "ano");
     EXPECT_TRUE(Errors().isEmpty());
@@ -107,7 +107,7 @@ TEST_F(SetupTransfer, ApplyDuringAPausedRunReachesOnlyTheNextRun) {
     Doc->SetLines(
         {"začátek", "  x := 1;", QString::fromUtf8("  jestliže x = 1 pak napiš('staré');"), "konec"});
     Doc->ToggleStopMark(2);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
 
     OpenSetup([&](TfrmSetup &dialog) {
@@ -117,19 +117,19 @@ TEST_F(SetupTransfer, ApplyDuringAPausedRunReachesOnlyTheNextRun) {
         dialog.actOK->trigger();
         return dialog.result();
     });
-    EXPECT_EQ(W->algAlgorithm.KeyWords().skw(wkIf), Utf8ToCp1250("když"));
-    EXPECT_EQ(W->algAlgorithm.Status(), rsPaused);
+    EXPECT_EQ(W->Algorithm().KeyWords().skw(wkIf), Utf8ToCp1250("když"));
+    EXPECT_EQ(W->Algorithm().Status(), rsPaused);
     // The document the run locked keeps its text and its current line.
     EXPECT_EQ(Doc->ActiveLine(), 2);
 
-    ASSERT_TRUE(Trigger(W->actRun)); // goes on with the words it started with
+    ASSERT_TRUE(Trigger(W->Action("actRun"))); // goes on with the words it started with
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), QString::fromUtf8("staré"));
     EXPECT_TRUE(Errors().isEmpty());
 
     Doc->ToggleStopMark(2);
     Doc->SetLines({"začátek", "  x := 1;", QString::fromUtf8("  když x = 1 pak napiš('nové');"), "konec"});
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), QString::fromUtf8("nové"));
 }
@@ -196,15 +196,15 @@ TEST_F(SetupTransfer, SettingsChosenInTheDialogComeBackAfterARestart) {
     W = std::make_unique<TfrmAlgorithms>();
     W->show();
 
-    EXPECT_EQ(W->susKirda->Rule(hrComment2).Foreground, Red);
-    EXPECT_EQ(W->susKirda->Rule(hrComment1).FontStyle, fsBold);
+    EXPECT_EQ(W->ScreenRules().Rule(hrComment2).Foreground, Red);
+    EXPECT_EQ(W->ScreenRules().Rule(hrComment1).FontStyle, fsBold);
     EXPECT_EQ(W->EditorSettings().LineColors.StopLineBackground, QColor(0, 128, 0));
-    EXPECT_EQ(W->algAlgorithm.KeyWords().skw(wkWrite), Utf8ToCp1250("vypiš"));
-    EXPECT_FALSE(W->algAlgorithm.KeyWords().PseudoMode);
+    EXPECT_EQ(W->Algorithm().KeyWords().skw(wkWrite), Utf8ToCp1250("vypiš"));
+    EXPECT_FALSE(W->Algorithm().KeyWords().PseudoMode);
     EXPECT_EQ(W->EditorSettings().FontSize, 15);
     EXPECT_FALSE(W->EditorSettings().ShowLineNumbers);
     EXPECT_FALSE(W->ActiveEditor()->ShowLineNumbers());
-    const TRunPanels *panels = W->AlgorithmsRun->Panels();
+    const TRunPanels *panels = W->AlgorithmsRun()->Panels();
     EXPECT_EQ(panels->grdVariables->font().pointSize(), 12);
     EXPECT_TRUE(panels->grdVariables->font().bold());
     EXPECT_EQ(panels->ValueAlignment(), Qt::AlignHCenter | Qt::AlignVCenter);
@@ -247,7 +247,7 @@ protected:
             setup->hide();
             return result;
         };
-        W->actSetupEditor->trigger();
+        W->Action("actSetupEditor")->trigger();
     }
 
     QTemporaryDir Folder;
@@ -291,7 +291,7 @@ TEST_F(SetupLanguages, ApplyTranslatesTheDialogAndExchangesOnlyUntouchedNewDocum
     // Back in Alpha, whose file names no key words, Yes gave the built-in words, and the
     // untouched new document took Alpha's starting text again (it took Beta's at the apply);
     // it is still untouched. A document the user edited, or one with a file, kept its text.
-    EXPECT_EQ(W->algAlgorithm.KeyWords().skw(wkBegin), Utf8ToCp1250("začátek"));
+    EXPECT_EQ(W->Algorithm().KeyWords().skw(wkBegin), Utf8ToCp1250("začátek"));
     EXPECT_EQ(untouched->Lines(), alphaText);
     EXPECT_FALSE(untouched->Modified());
     EXPECT_EQ(edited->Lines(), alphaText);

@@ -42,7 +42,7 @@ class ShapeTest : public WorkbenchTest {
 protected:
     void SetUp() override {
         WorkbenchTest::SetUp();
-        Shape = W->AlgorithmsShape;
+        Shape = W->AlgorithmsShape();
         ASSERT_NE(Shape, nullptr);
         Panel = Shape->Shape;
         Shape->actViewShape->trigger();
@@ -52,7 +52,7 @@ protected:
     }
     bool Check(const QStringList &lines) {
         Doc->SetLines(lines);
-        return Trigger(W->actCompile);
+        return Trigger(W->Action("actCompile"));
     }
     int ShapeOfLine(int line) const { return Panel->Drawing().ShapeOf(line, 0); }
     QString TextOf(int shape) const {
@@ -137,13 +137,13 @@ TEST_F(ShapeTest, LightsThePausedCommandAndShowsStopMarks) {
     ASSERT_TRUE(Check(Bubble));
     Doc->ToggleStopMark(6);
     EXPECT_TRUE(Panel->Marks().Stops.contains(ShapeOfLine(6)));
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
     EXPECT_EQ(Panel->Marks().Current, ShapeOfLine(6));
     Panel->actShapeStructogram->trigger(); // the mark follows the picture
     EXPECT_EQ(Panel->Marks().Current, ShapeOfLine(6));
     EXPECT_TRUE(Panel->Marks().Stops.contains(ShapeOfLine(6)));
-    ASSERT_TRUE(Trigger(W->actStop));
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
     EXPECT_EQ(Panel->Marks().Current, -1);
 }
@@ -152,11 +152,11 @@ TEST_F(ShapeTest, LightsThePausedCommandAndShowsStopMarks) {
 // stands at is lit, also after a look at the past and back.
 TEST_F(ShapeTest, LightsTheCommandOfItsLineThatTheRunIsAt) {
     ASSERT_TRUE(Check(Bubble));
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     ASSERT_GE(Panel->Marks().Current, 0);
     EXPECT_EQ(TextOf(Panel->Marks().Current), "n := 3");
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     ASSERT_GE(Panel->Marks().Current, 0);
     EXPECT_EQ(TextOf(Panel->Marks().Current), "a[1] := 3");
@@ -164,10 +164,10 @@ TEST_F(ShapeTest, LightsTheCommandOfItsLineThatTheRunIsAt) {
 
     // The first pass of the inner loop swaps a[1] and a[2]: line 8's three commands in turn.
     Doc->ToggleStopMark(8);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
     EXPECT_EQ(TextOf(Panel->Marks().Current), "t := a[j]");
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     EXPECT_EQ(TextOf(Panel->Marks().Current), "a[j] := a[j + 1]");
     Panel->actShapeStructogram->trigger(); // the mark follows the picture
@@ -175,12 +175,12 @@ TEST_F(ShapeTest, LightsTheCommandOfItsLineThatTheRunIsAt) {
     const int atPause = Panel->Marks().Current;
 
     // A step back shows a past line; the present brings back the paused command itself.
-    W->AlgorithmsHistory->StepBack();
-    ASSERT_TRUE(W->AlgorithmsHistory->ShowingHistory());
-    W->AlgorithmsHistory->ReturnToPresent();
+    W->AlgorithmsHistory()->StepBack();
+    ASSERT_TRUE(W->AlgorithmsHistory()->ShowingHistory());
+    W->AlgorithmsHistory()->ReturnToPresent();
     EXPECT_EQ(Panel->Marks().Current, atPause);
 
-    ASSERT_TRUE(Trigger(W->actStop));
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
     EXPECT_EQ(Panel->Marks().Current, -1);
 }
@@ -239,12 +239,12 @@ TEST_F(ShapeTest, StepsPaintNothingOutsideThePanel) {
     const auto shown = [&] { return screen->grabWindow(W->winId()).toImage().copy(below); };
     const QImage before = shown();
     for (int step = 0; step < 12; ++step) {
-        ASSERT_TRUE(Trigger(W->actStepOver));
+        ASSERT_TRUE(Trigger(W->Action("actStepOver")));
         WaitFor(rsPaused);
         QCoreApplication::processEvents();
     }
     ASSERT_LT(canvas->y(), 0); // scrolled to the inner loop
     EXPECT_TRUE(shown() == before);
-    ASSERT_TRUE(Trigger(W->actStop));
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
 }

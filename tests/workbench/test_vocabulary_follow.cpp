@@ -27,7 +27,7 @@ protected:
         file.write(text);
         return path;
     }
-    bool Pseudo() const { return W->algAlgorithm.KeyWords().PseudoMode; }
+    bool Pseudo() const { return W->Algorithm().KeyWords().PseudoMode; }
     // Waits, at most a few seconds, for the live check to report `count` results in all.
     bool WaitChecks(int count) {
         QElapsedTimer clock;
@@ -53,12 +53,12 @@ TEST_F(VocabularyTest, OpeningAFileOfEachVocabularySwitchesTheModeAndNamesTheDoc
     ASSERT_TRUE(W->OpenAlgorithm(code));
     EXPECT_FALSE(Pseudo());
     UpdateActions();
-    EXPECT_TRUE(W->actModeCode->isChecked());
+    EXPECT_TRUE(W->Action("actModeCode")->isChecked());
     // The new document of the start begins with the pseudocode's begin word.
     EXPECT_EQ(W->Hint(),
               FormatMessage("VocabularyFollowed", {"bubble_code.vlm", W->VocabularyName(false)}) + u' ' +
                   FormatMessage("VocabularyLeftBehind", {W->VocabularyName(true), Doc->Caption()}));
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "1");
     EXPECT_TRUE(Errors().isEmpty());
@@ -66,7 +66,7 @@ TEST_F(VocabularyTest, OpeningAFileOfEachVocabularySwitchesTheModeAndNamesTheDoc
     ASSERT_TRUE(W->OpenAlgorithm(pseudo));
     EXPECT_TRUE(Pseudo());
     EXPECT_TRUE(W->Hint().contains("bubble_code.vlm")) << W->Hint().toStdString();
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsIdle);
     EXPECT_EQ(Output(), "2");
 
@@ -79,7 +79,7 @@ TEST_F(VocabularyTest, OpeningAFileOfEachVocabularySwitchesTheModeAndNamesTheDoc
     // The examples and a file already open follow the same rule.
     TfrmEditor *example = Edit->OpenExample(code);
     EXPECT_FALSE(Pseudo());
-    W->actModeKirda->trigger();
+    W->Action("actModeKirda")->trigger();
     ASSERT_TRUE(W->OpenAlgorithm(code));
     EXPECT_FALSE(Pseudo());
     EXPECT_NE(W->ActiveEditor(), example);
@@ -89,14 +89,14 @@ TEST_F(VocabularyTest, AChangeOfModeChecksTheDocumentAgainAtOnceAndAnErrorOfTheO
     Check->SetDelay(60000); // only an immediate check can come in time
     const int before = Check->ChecksDone();
     Doc->SetLines(QString::fromUtf8(CodeText).split("\r\n"));
-    W->actModeKirda->trigger();
+    W->Action("actModeKirda")->trigger();
     ASSERT_TRUE(WaitChecks(before + 1));
     ASSERT_TRUE(Doc->HasLiveError());
     const QString advice = FormatMessage("VocabularyAdvice", {W->VocabularyName(false)});
     EXPECT_TRUE(Run->Debug()->pnlLiveCheck->text().endsWith(advice))
         << Run->Debug()->pnlLiveCheck->text().toStdString();
 
-    W->actModeCode->trigger();
+    W->Action("actModeCode")->trigger();
     ASSERT_TRUE(WaitChecks(before + 2));
     EXPECT_FALSE(Doc->HasLiveError());
     EXPECT_TRUE(Run->Debug()->pnlLiveCheck->text().isEmpty());

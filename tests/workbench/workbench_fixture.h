@@ -77,8 +77,8 @@ protected:
     void SetUp() override {
         SetPrompter(&Prompts);
         W = std::make_unique<TfrmAlgorithms>();
-        Run = W->AlgorithmsRun;
-        Edit = W->AlgorithmsEdit;
+        Run = W->AlgorithmsRun();
+        Edit = W->AlgorithmsEdit();
         ASSERT_NE(Run, nullptr);
         ASSERT_NE(Edit, nullptr);
         // Shown as the program shows it: the first show opens a new document.
@@ -108,7 +108,7 @@ protected:
     // Waits for the status that follows the last triggered action.
     void WaitFor(TRunStatus status) {
         while (Run->StatusEvents() == StatusEventsBefore || Run->ShownStatus() != status ||
-               Run->EffectiveStatus() != status)
+               Run->Controller().Status() != status)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         UpdateActions();
     }

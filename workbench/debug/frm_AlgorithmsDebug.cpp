@@ -8,20 +8,20 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QMainWindow>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "frm_Algorithms.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_Editor.h"
 #include "frm_WatchPanel.h"
 #include "unt_LiveCheck.h"
 #include "unt_Localization.h"
 #include "unt_Settings.h"
+#include "unt_WindowHost.h"
+#include "vlm_Algorithm.h"
 #include "vlm_Encoding.h"
 
 namespace {
@@ -42,39 +42,36 @@ static_assert(std::size(SpeedDefs) == TRunController::SpeedCount);
 
 // ---- Creation ----------------------------------------------------------------------------
 
-TAlgorithmsDebug::TAlgorithmsDebug(TfrmAlgorithms &window, TRunController &run)
+TAlgorithmsDebug::TAlgorithmsDebug(TWindowHost &window, TRunController &run)
     : QObject(&run), W(window), Run(run) {
     setObjectName(QStringLiteral("AlgorithmsDebug"));
 
-    dcpWatches = new QDockWidget(QStringLiteral("Sledované výrazy"), &W);
+    dcpWatches = new QDockWidget(QStringLiteral("Sledované výrazy"), &W.Frame());
     dcpWatches->setObjectName(QStringLiteral("dcpWatches"));
     Watches = new TWatchPanel(dcpWatches);
     dcpWatches->setWidget(Watches);
-    W.addDockWidget(Qt::RightDockWidgetArea, dcpWatches);
-    W.tabifyDockWidget(W.dcpVariables, dcpWatches);
-    W.dcpVariables->raise();
+    W.Frame().addDockWidget(Qt::RightDockWidgetArea, dcpWatches);
+    W.Frame().tabifyDockWidget(W.RunDock(rdVariables), dcpWatches);
+    W.RunDock(rdVariables)->raise();
     // Closed until the user opens it (View): its tab would take the arrays panel's room.
     dcpWatches->hide();
-    W.algAlgorithm.Watches = &FWatchList;
+    W.Algorithm().Watches = &FWatchList;
     connect(Watches, &TWatchPanel::WatchesChanged, this, &TAlgorithmsDebug::WatchesEdited);
 
     connect(&Run, &TRunController::Paused, this, &TAlgorithmsDebug::Paused);
     connect(&Run, &TRunController::Ended, this, &TAlgorithmsDebug::Ended);
 
-    pnlLiveCheck = new QLabel(W.stbMain);
+    pnlLiveCheck = new QLabel(W.Frame().statusBar());
     pnlLiveCheck->setObjectName(QStringLiteral("pnlLiveCheck"));
     pnlLiveCheck->setAccessibleDescription(pnlLiveCheck->objectName());
     pnlLiveCheck->setAccessibleName(pnlLiveCheck->objectName());
     pnlLiveCheck->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pnlLiveCheck->setStyleSheet(QStringLiteral("color: #b00000"));
-    W.stbMain->addWidget(pnlLiveCheck, 1);
+    W.Frame().statusBar()->addWidget(pnlLiveCheck, 1);
 
-    LiveCheck = new TLiveCheck(W.algAlgorithm.KeyWords(), this);
+    LiveCheck = new TLiveCheck(W.Algorithm().KeyWords(), this);
     connect(LiveCheck, &TLiveCheck::Checked, this, &TAlgorithmsDebug::LiveChecked);
-    connect(W.mdiDocuments, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-        if (auto *editor = sub ? qobject_cast<TfrmEditor *>(sub->widget()) : nullptr)
-            EditorActivated(editor);
-    });
+    W.OnEditorActivated(this, [this](TfrmEditor *editor) { EditorActivated(editor); });
 
     CreateActions();
     const bool live = ViewPreferences().LiveCheck;
@@ -86,32 +83,32 @@ TAlgorithmsDebug::TAlgorithmsDebug(TfrmAlgorithms &window, TRunController &run)
 }
 
 TAlgorithmsDebug::~TAlgorithmsDebug() {
-    W.algAlgorithm.Watches = nullptr;
+    W.Algorithm().Watches = nullptr;
 }
 
 void TAlgorithmsDebug::CreateActions() {
     actRunToCursor =
-        NewWindowAction(W, "actRunToCursor", "Spustit po &kurzor",
+        NewWindowAction(W.Frame(), "actRunToCursor", "Spustit po &kurzor",
                         "Spustí nebo nechá pokračovat algoritmus až po příkaz na řádku s kurzorem");
     actRunToCursor->setShortcut(QKeySequence(Qt::Key_F4));
     connect(actRunToCursor, &QAction::triggered, this, [this] {
         try {
             actRunToCursorExecute();
         } catch (const std::exception &e) {
-            ShowCommandFailure(&W, e.what());
+            ShowCommandFailure(&W.Frame(), e.what());
         }
     });
 
-    mnuRunSpeed = new QMenu(QStringLiteral("&Rychlost běhu"), W.mnuRun);
+    mnuRunSpeed = new QMenu(QStringLiteral("&Rychlost běhu"), W.Menu(wmRun));
     mnuRunSpeed->setObjectName(QStringLiteral("mnuRunSpeed"));
     FSpeedGroup = new QActionGroup(this);
-    cbxRunSpeed = new QComboBox(W.tlbRun);
+    cbxRunSpeed = new QComboBox(W.RunToolBar());
     cbxRunSpeed->setObjectName(QStringLiteral("cbxRunSpeed"));
     cbxRunSpeed->setToolTip(QStringLiteral("Rychlost běhu"));
     cbxRunSpeed->setAccessibleName(cbxRunSpeed->objectName());
     cbxRunSpeed->setFocusPolicy(Qt::ClickFocus); // the keyboard stays with the document
     for (int i = 0; i < SpeedCount; ++i) {
-        actSpeed[i] = NewWindowAction(W, SpeedDefs[i].Name, SpeedDefs[i].Caption, "");
+        actSpeed[i] = NewWindowAction(W.Frame(), SpeedDefs[i].Name, SpeedDefs[i].Caption, "");
         actSpeed[i]->setCheckable(true);
         FSpeedGroup->addAction(actSpeed[i]);
         mnuRunSpeed->addAction(actSpeed[i]);
@@ -129,7 +126,7 @@ void TAlgorithmsDebug::CreateActions() {
             SetSpeed(index);
     });
 
-    actViewWatches = NewWindowAction(W, "actViewWatches", "&Sledované výrazy", "");
+    actViewWatches = NewWindowAction(W.Frame(), "actViewWatches", "&Sledované výrazy", "");
     actViewWatches->setCheckable(true);
     actViewWatches->setChecked(dcpWatches->toggleViewAction()->isChecked());
     connect(actViewWatches, &QAction::triggered, this, [this](bool checked) {
@@ -140,20 +137,20 @@ void TAlgorithmsDebug::CreateActions() {
     });
     connect(dcpWatches->toggleViewAction(), &QAction::toggled, actViewWatches, &QAction::setChecked);
 
-    actLiveCheck = NewWindowAction(W, "actLiveCheck", "Průběžná &kontrola",
+    actLiveCheck = NewWindowAction(W.Frame(), "actLiveCheck", "Průběžná &kontrola",
                                    "Kontroluje algoritmus průběžně při psaní a podtrhne první chybu");
     actLiveCheck->setCheckable(true);
     connect(actLiveCheck, &QAction::toggled, this, [this](bool checked) { SetLiveCheckEnabled(checked); });
 
     // Each in a block of its own after the window's own commands.
-    W.mnuRun->addSeparator();
-    W.mnuRun->addAction(actRunToCursor);
-    W.mnuRun->addMenu(mnuRunSpeed);
-    W.tlbRun->addSeparator();
-    W.tlbRun->addWidget(cbxRunSpeed);
-    W.mnuView->addSeparator();
-    W.mnuView->addAction(actViewWatches);
-    W.mnuView->addAction(actLiveCheck);
+    W.Menu(wmRun)->addSeparator();
+    W.Menu(wmRun)->addAction(actRunToCursor);
+    W.Menu(wmRun)->addMenu(mnuRunSpeed);
+    W.RunToolBar()->addSeparator();
+    W.RunToolBar()->addWidget(cbxRunSpeed);
+    W.Menu(wmView)->addSeparator();
+    W.Menu(wmView)->addAction(actViewWatches);
+    W.Menu(wmView)->addAction(actLiveCheck);
     LanguageApplied();
 }
 
@@ -184,7 +181,7 @@ void TAlgorithmsDebug::SetSpeed(int index) {
 void TAlgorithmsDebug::WatchesEdited() {
     FWatchList.Replace(Watches->Entries());
     // During a pause a new watch shows its value at once.
-    W.algAlgorithm.EvaluateWatchesNow();
+    W.Algorithm().EvaluateWatchesNow();
     ShowWatchResults();
 }
 

@@ -26,7 +26,7 @@ class QComboBox;
 class QDockWidget;
 class QLabel;
 class QMenu;
-class TfrmAlgorithms;
+class TWindowHost;
 class TfrmEditor;
 class TLiveCheck;
 class TWatchPanel;
@@ -38,7 +38,7 @@ public:
     static constexpr int SpeedCount = TRunController::SpeedCount;
     static constexpr int FullSpeed = TRunController::FullSpeed;
 
-    TAlgorithmsDebug(TfrmAlgorithms &window, TRunController &run);
+    TAlgorithmsDebug(TWindowHost &window, TRunController &run);
     ~TAlgorithmsDebug() override;
 
     QAction *actRunToCursor = nullptr;
@@ -85,7 +85,7 @@ private:
     void LiveChecked(TfrmEditor *editor, int line, int column, const QString &message);
     void ShowLiveCheckText();
 
-    TfrmAlgorithms &W;
+    TWindowHost &W;
     TRunController &Run;
     TWatchList FWatchList;
     QActionGroup *FSpeedGroup = nullptr;

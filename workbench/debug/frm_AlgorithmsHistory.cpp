@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QProxyStyle>
 #include <QSignalBlocker>
@@ -25,7 +26,6 @@
 #include <climits>
 
 #include "fm_Trace.h"
-#include "frm_Algorithms.h"
 #include "frm_AlgorithmsDebug.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_Editor.h"
@@ -35,6 +35,7 @@
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
 #include "unt_Settings.h"
+#include "unt_WindowHost.h"
 #include "vlm_Encoding.h"
 
 namespace {
@@ -64,17 +65,17 @@ QString Message(const char *key, const QVariantList &args) {
 
 // ---- Creation ----------------------------------------------------------------------------
 
-TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &run)
-    : QObject(&window), W(window), Run(run), FHistory(std::make_unique<TRunHistory>()) {
+TAlgorithmsHistory::TAlgorithmsHistory(TWindowHost &window, TAlgorithmsRun &run)
+    : QObject(&window.Frame()), W(window), Run(run), FHistory(std::make_unique<TRunHistory>()) {
     setObjectName(QStringLiteral("AlgorithmsHistory"));
 
-    dcpTrace = new QDockWidget(QStringLiteral("Trasování"), &W);
+    dcpTrace = new QDockWidget(QStringLiteral("Trasování"), &W.Frame());
     dcpTrace->setObjectName(QStringLiteral("dcpTrace"));
     Trace = new TfmTrace(dcpTrace);
     dcpTrace->setWidget(Trace);
-    W.addDockWidget(Qt::BottomDockWidgetArea, dcpTrace);
-    W.tabifyDockWidget(W.dcpErrors, dcpTrace);
-    W.dcpErrors->raise();
+    W.Frame().addDockWidget(Qt::BottomDockWidgetArea, dcpTrace);
+    W.Frame().tabifyDockWidget(W.RunDock(rdErrors), dcpTrace);
+    W.RunDock(rdErrors)->raise();
     dcpTrace->hide(); // until the user opens it; every run records all the same
     Trace->Model->SetHistory(FHistory.get());
     {
@@ -93,7 +94,7 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
     connect(Trace, &TfmTrace::ExportRequested, this, &TAlgorithmsHistory::ExportTrace);
     connect(Trace, &TfmTrace::StepActivated, this, [this](quint64 step) { GoToStep(step); });
 
-    tlbTimeline = new QToolBar(QStringLiteral("Časová osa"), &W);
+    tlbTimeline = new QToolBar(QStringLiteral("Časová osa"), &W.Frame());
     tlbTimeline->setObjectName(QStringLiteral("tlbTimeline"));
     tlbTimeline->setMovable(false);
     lblTimelineStep = new QLabel(tlbTimeline);
@@ -111,7 +112,7 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
     sldTimeline->setEnabled(false);
     tlbTimeline->addWidget(sldTimeline);
     tlbTimeline->addWidget(lblTimelineStep);
-    W.addToolBar(Qt::BottomToolBarArea, tlbTimeline);
+    W.Frame().addToolBar(Qt::BottomToolBarArea, tlbTimeline);
     tlbTimeline->setVisible(ViewPreferences().TimelineShown);
 
     // A drag asks for many steps; the window shows the last one asked for.
@@ -134,7 +135,7 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
     connect(Run.Debug(), &TAlgorithmsDebug::PausedAt, this, &TAlgorithmsHistory::Paused);
     connect(Run.Debug(), &TAlgorithmsDebug::PassFinished, this, &TAlgorithmsHistory::PassFinished);
     // A check is a pass of its own: what the last run recorded is gone.
-    connect(W.actCompile, &QAction::triggered, this, [this] {
+    connect(W.Action("actCompile"), &QAction::triggered, this, [this] {
         ReturnToPresent();
         FRecorded = false;
         Trace->Model->SetHistory(nullptr);
@@ -145,7 +146,7 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
 }
 
 void TAlgorithmsHistory::CreateActions() {
-    actViewTrace = NewWindowAction(W, "actViewTrace", "T&rasování",
+    actViewTrace = NewWindowAction(W.Frame(), "actViewTrace", "T&rasování",
                                    "Tabulka trasování: každá změna běhu krok za krokem");
     actViewTrace->setCheckable(true);
     actViewTrace->setChecked(!dcpTrace->isHidden());
@@ -156,7 +157,7 @@ void TAlgorithmsHistory::CreateActions() {
     });
     connect(dcpTrace->toggleViewAction(), &QAction::toggled, actViewTrace, &QAction::setChecked);
 
-    actViewTimeline = NewWindowAction(W, "actViewTimeline", "Č&asová osa",
+    actViewTimeline = NewWindowAction(W.Frame(), "actViewTimeline", "Č&asová osa",
                                       "Posuvník posledním během: ukáže ho, jak byl po kterémkoli kroku");
     actViewTimeline->setCheckable(true);
     actViewTimeline->setChecked(!tlbTimeline->isHidden());
@@ -165,25 +166,27 @@ void TAlgorithmsHistory::CreateActions() {
     connect(tlbTimeline->toggleViewAction(), &QAction::triggered, this,
             &TAlgorithmsHistory::SetTimelineShown);
 
-    actStepBack = NewWindowAction(W, "actStepBack", "&Vrátit se o krok", "Ukáže běh, jak byl o krok dříve");
+    actStepBack =
+        NewWindowAction(W.Frame(), "actStepBack", "&Vrátit se o krok", "Ukáže běh, jak byl o krok dříve");
     actStepBack->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
     connect(actStepBack, &QAction::triggered, this, [this] { StepBack(); });
-    actStepForward = NewWindowAction(W, "actStepForward", "Krok vpř&ed", "Ukáže běh, jak byl o krok později");
+    actStepForward =
+        NewWindowAction(W.Frame(), "actStepForward", "Krok vpř&ed", "Ukáže běh, jak byl o krok později");
     actStepForward->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
     connect(actStepForward, &QAction::triggered, this, [this] { StepForward(); });
     W.Enabling().SetExtra(exShowingPast, [this] { return FShowing; });
 
     // A block of their own after the window's own commands.
-    W.mnuRun->addSeparator();
-    W.mnuRun->addAction(actStepBack);
-    W.mnuRun->addAction(actStepForward);
-    W.mnuView->addSeparator();
-    W.mnuView->addAction(actViewTrace);
-    W.mnuView->addAction(actViewTimeline);
+    W.Menu(wmRun)->addSeparator();
+    W.Menu(wmRun)->addAction(actStepBack);
+    W.Menu(wmRun)->addAction(actStepForward);
+    W.Menu(wmView)->addSeparator();
+    W.Menu(wmView)->addAction(actViewTrace);
+    W.Menu(wmView)->addAction(actViewTimeline);
 }
 
 void TAlgorithmsHistory::SetBound(size_t changes, size_t bytes) {
-    if (Run.EffectiveStatus() != rsIdle)
+    if (!Run.Controller().Idle())
         return;
     ReturnToPresent();
     FRecorded = false;
@@ -196,9 +199,9 @@ void TAlgorithmsHistory::SetBound(size_t changes, size_t bytes) {
 void TAlgorithmsHistory::Retranslate() {
     Trace->Retranslate();
     if (FShowing) { // the docks' titles are the new language's now, without the mark
-        FPresent.VariablesTitle = W.dcpVariables->windowTitle();
-        FPresent.ArraysTitle = W.dcpArrays->windowTitle();
-        FPresent.OutputTitle = W.dcpOutput->windowTitle();
+        FPresent.VariablesTitle = W.RunDock(rdVariables)->windowTitle();
+        FPresent.ArraysTitle = W.RunDock(rdArrays)->windowTitle();
+        FPresent.OutputTitle = W.RunDock(rdOutput)->windowTitle();
         MarkAsHistory(true);
     }
     UpdateTimeline();
@@ -228,14 +231,14 @@ void TAlgorithmsHistory::SetTimelineShown(bool shown) {
 // Every run records, so a trace table or timeline opened after a run still shows it (the
 // recorder's cost is bounded, bench/README.md).
 void TAlgorithmsHistory::UpdateRecording() {
-    if (W.algAlgorithm.Status() == rsIdle && Run.EffectiveStatus() == rsIdle)
-        W.algAlgorithm.History = FHistory.get();
+    if (W.Algorithm().Status() == rsIdle && Run.Controller().Idle())
+        W.Algorithm().History = FHistory.get();
 }
 
 void TAlgorithmsHistory::RunGoingOn() {
     if (FShowing)
         ReturnToPresent();
-    if (Run.EffectiveStatus() != rsIdle)
+    if (!Run.Controller().Idle())
         return;
     // A new pass: it records, and the trace starts over.
     UpdateRecording();
@@ -260,7 +263,7 @@ void TAlgorithmsHistory::RunGoingOn() {
 
 // After the run, an edited text no longer has the lines the history names.
 void TAlgorithmsHistory::DocumentChanged() {
-    if (Run.EffectiveStatus() == rsIdle && !FShowing) {
+    if (Run.Controller().Idle() && !FShowing) {
         FUsable = false;
         // The table's line numbers are those of the recorded text, which the report prints.
         Trace->SetTextChanged(FRecorded);
@@ -290,7 +293,7 @@ void TAlgorithmsHistory::RefreshTrace() {
 }
 
 void TAlgorithmsHistory::ExportTrace() {
-    QFileDialog dialog(&W, GetMessageText(QStringLiteral("TraceExportCaption")));
+    QFileDialog dialog(&W.Frame(), GetMessageText(QStringLiteral("TraceExportCaption")));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("CSV (*.csv)"), QStringLiteral("* (*)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
@@ -298,7 +301,7 @@ void TAlgorithmsHistory::ExportTrace() {
     if (chosen.isEmpty())
         return;
     if (!Trace->ExportCsv(chosen.front()))
-        Prompter().Error(&W, QGuiApplication::applicationDisplayName(),
+        Prompter().Error(&W.Frame(), QGuiApplication::applicationDisplayName(),
                          Message("TraceExportFailed", {QDir::toNativeSeparators(chosen.front())}));
 }
 
@@ -318,7 +321,7 @@ QString TAlgorithmsHistory::NothingToShowReason() const {
 
 bool TAlgorithmsHistory::Browsable() const {
     return FRecorded && FUsable && FRunEditor && FRunEditor == W.ActiveEditor() &&
-           Run.EffectiveStatus() != rsRunning && FHistory->Steps() > 0;
+           !Run.Controller().Running() && FHistory->Steps() > 0;
 }
 
 // The slider's last position, the run as it is: after the last step when every step was
@@ -353,7 +356,7 @@ void TAlgorithmsHistory::SyncTimeline() {
 }
 
 void TAlgorithmsHistory::StepBack() {
-    if (Run.EffectiveStatus() == rsRunning)
+    if (Run.Controller().Running())
         return;
     if (!Browsable()) {
         W.ShowHint(NothingToShowReason());
@@ -369,7 +372,7 @@ void TAlgorithmsHistory::StepBack() {
 
 void TAlgorithmsHistory::StepForward() {
     // Forward only through the past: from the present there is nowhere to go.
-    if (!FShowing || Run.EffectiveStatus() == rsRunning)
+    if (!FShowing || Run.Controller().Running())
         return;
     GoToStep(FStep + 1);
 }
@@ -462,9 +465,9 @@ void TAlgorithmsHistory::TakePresent() {
         FPresent.Column = FRunEditor->ActiveColumn();
         FPresent.ReadOnly = FRunEditor->sedEditor->isReadOnly();
     }
-    FPresent.VariablesTitle = W.dcpVariables->windowTitle();
-    FPresent.ArraysTitle = W.dcpArrays->windowTitle();
-    FPresent.OutputTitle = W.dcpOutput->windowTitle();
+    FPresent.VariablesTitle = W.RunDock(rdVariables)->windowTitle();
+    FPresent.ArraysTitle = W.RunDock(rdArrays)->windowTitle();
+    FPresent.OutputTitle = W.RunDock(rdOutput)->windowTitle();
 }
 
 // The panels show the state's values where they differ from what they show, so the cells a
@@ -545,7 +548,7 @@ void TAlgorithmsHistory::MarkAsHistory(bool on) {
         return;
     const QString suffix =
         on ? QStringLiteral(" — ") + Message("TimelineHistory", {qulonglong(FStep)}) : QString();
-    W.dcpVariables->setWindowTitle(FPresent.VariablesTitle + suffix);
-    W.dcpArrays->setWindowTitle(FPresent.ArraysTitle + suffix);
-    W.dcpOutput->setWindowTitle(FPresent.OutputTitle + suffix);
+    W.RunDock(rdVariables)->setWindowTitle(FPresent.VariablesTitle + suffix);
+    W.RunDock(rdArrays)->setWindowTitle(FPresent.ArraysTitle + suffix);
+    W.RunDock(rdOutput)->setWindowTitle(FPresent.OutputTitle + suffix);
 }

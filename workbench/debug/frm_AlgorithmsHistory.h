@@ -35,13 +35,13 @@ class QTimer;
 class QToolBar;
 class TAlgorithmsRun;
 class TfmTrace;
-class TfrmAlgorithms;
+class TWindowHost;
 class TfrmEditor;
 
 class TAlgorithmsHistory : public QObject {
     Q_OBJECT
 public:
-    TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &run);
+    TAlgorithmsHistory(TWindowHost &window, TAlgorithmsRun &run);
 
     QAction *actViewTrace = nullptr;
     QAction *actViewTimeline = nullptr;
@@ -112,7 +112,7 @@ private:
     void ShowState(const THistoryState &state);
     void MarkAsHistory(bool on);
 
-    TfrmAlgorithms &W;
+    TWindowHost &W;
     TAlgorithmsRun &Run;
     std::unique_ptr<TRunHistory> FHistory;
     bool FRecorded = false; // the last pass recorded into FHistory

@@ -8,11 +8,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 
 #include <Qsci/qsciscintilla.h>
 
-#include "frm_Algorithms.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_Editor.h"
 #include "frm_RunPanels.h"
@@ -21,6 +21,7 @@
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
 #include "unt_Search.h"
+#include "unt_WindowHost.h"
 #include "vlm_Encoding.h"
 #include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
@@ -61,11 +62,11 @@ void ReplaceDocument(TfrmEditor *editor, const std::string &text, const std::vec
 
 // ---- Creation ----------------------------------------------------------------------------
 
-TAlgorithmsEdit::TAlgorithmsEdit(TfrmAlgorithms &window, TAlgorithmsRun &run)
-    : QObject(&window), W(window), Run(run) {
+TAlgorithmsEdit::TAlgorithmsEdit(TWindowHost &window, TAlgorithmsRun &run)
+    : QObject(&window.Frame()), W(window), Run(run) {
     setObjectName(QStringLiteral("AlgorithmsEdit"));
-    fidFind = new TFindDialog(&W);
-    rpdReplace = new TReplaceDialog(&W);
+    fidFind = new TFindDialog(&W.Frame());
+    rpdReplace = new TReplaceDialog(&W.Frame());
     connect(fidFind, &TSearchDialog::FindNext, this, [this] { SearchDialogFind(fidFind); });
     connect(rpdReplace, &TSearchDialog::FindNext, this, [this] { SearchDialogFind(rpdReplace); });
     connect(rpdReplace, &TReplaceDialog::Replace, this, [this] { ReplaceDialogReplace(false); });
@@ -74,25 +75,26 @@ TAlgorithmsEdit::TAlgorithmsEdit(TfrmAlgorithms &window, TAlgorithmsRun &run)
     auto on = [this](QAction *action, auto handler) {
         connect(action, &QAction::triggered, this, [this, handler] { Guarded(handler); });
     };
-    on(W.actSearch, [this] { actSearchExecute(); });
-    on(W.actReplace, [this] { actReplaceExecute(); });
-    on(W.actSearchNext, [this] { actSearchNextExecute(true); });
-    on(W.actSearchPrior, [this] { actSearchNextExecute(false); });
-    on(W.actKirdaToCode, [this] { actKirdaToCodeExecute(); });
-    on(W.actCodeFormat, [this] { actCodeFormatExecute(); });
+    on(W.Action("actSearch"), [this] { actSearchExecute(); });
+    on(W.Action("actReplace"), [this] { actReplaceExecute(); });
+    on(W.Action("actSearchNext"), [this] { actSearchNextExecute(true); });
+    on(W.Action("actSearchPrior"), [this] { actSearchNextExecute(false); });
+    on(W.Action("actKirdaToCode"), [this] { actKirdaToCodeExecute(); });
+    on(W.Action("actCodeFormat"), [this] { actCodeFormatExecute(); });
 
     // The editing commands go to the focused run panel when one has the focus.
-    for (QAction *action : {W.actUndo, W.actRedo, W.actCopy, W.actCut, W.actPaste})
+    for (QAction *action : {W.Action("actUndo"), W.Action("actRedo"), W.Action("actCopy"), W.Action("actCut"),
+                            W.Action("actPaste")})
         on(action, [this, action] { EditCommand(action); });
 
-    mnuExamples = new QMenu(QStringLiteral("Příkl&ady"), W.mnuFile);
+    mnuExamples = new QMenu(QStringLiteral("Příkl&ady"), W.Menu(wmFile));
     mnuExamples->setObjectName(QStringLiteral("mnuExamples"));
     AnswerEnablingRules();
     // Right after the reopen list.
-    const QList<QAction *> items = W.mnuFile->actions();
-    const qsizetype reopen = items.indexOf(W.mnuReopen->menuAction());
-    W.mnuFile->insertMenu(reopen >= 0 && reopen + 1 < items.size() ? items[reopen + 1] : nullptr,
-                          mnuExamples);
+    const QList<QAction *> items = W.Menu(wmFile)->actions();
+    const qsizetype reopen = items.indexOf(W.Menu(wmReopen)->menuAction());
+    W.Menu(wmFile)->insertMenu(reopen >= 0 && reopen + 1 < items.size() ? items[reopen + 1] : nullptr,
+                               mnuExamples);
     connect(mnuExamples, &QMenu::aboutToShow, this, &TAlgorithmsEdit::RebuildExamplesMenu);
     RebuildExamplesMenu();
 }
@@ -101,7 +103,7 @@ template <class F> void TAlgorithmsEdit::Guarded(F &&command) {
     try {
         command();
     } catch (const std::exception &e) {
-        ShowCommandFailure(&W, e.what());
+        ShowCommandFailure(&W.Frame(), e.what());
     }
 }
 
@@ -160,18 +162,18 @@ namespace {
 
 // A transformation whose result would not fit the window's memory bound changes nothing and
 // says so, as a run past its bound does.
-void ShowMemoryBound(TfrmAlgorithms &window) {
-    const std::string megabytes = std::to_string((window.algAlgorithm.MemoryLimit + (1 << 20) - 1) >> 20);
-    Prompter().Error(&window, QGuiApplication::applicationDisplayName(),
+void ShowMemoryBound(TWindowHost &window) {
+    const std::string megabytes = std::to_string((window.Algorithm().MemoryLimit + (1 << 20) - 1) >> 20);
+    Prompter().Error(&window.Frame(), QGuiApplication::applicationDisplayName(),
                      QString::fromStdString(Cp1250ToUtf8(FormatFailureMessage(fkMemoryLimit, {megabytes}))));
 }
 
 } // namespace
 
 bool TAlgorithmsEdit::PrepareAlgorithmText(TfrmEditor *editor) {
-    if (W.algAlgorithm.Status() != rsIdle)
+    if (W.Algorithm().Status() != rsIdle)
         return false;
-    W.algAlgorithm.Algoritmus = editor->CoreLines();
+    W.Algorithm().Algoritmus = editor->CoreLines();
     return true;
 }
 
@@ -181,7 +183,7 @@ void TAlgorithmsEdit::actKirdaToCodeExecute() {
         const std::string text = JoinLines(editor->CoreLines(&placeholders));
         try {
             const std::string result =
-                TranslateVocabulary(W.algAlgorithm.KeyWords(), text, W.algAlgorithm.MemoryLimit);
+                TranslateVocabulary(W.Algorithm().KeyWords(), text, W.Algorithm().MemoryLimit);
             ReplaceDocument(editor, result, placeholders);
         } catch (const ECatalogueError &) {
             // An unclosed string: the error list shows it, the text stays as it was.
@@ -197,7 +199,7 @@ void TAlgorithmsEdit::actCodeFormatExecute() {
     if (!editor || !PrepareAlgorithmText(editor))
         return;
     const auto answer =
-        Prompter().Question(&W, GetMessageText(QStringLiteral("AutoFormatCaption")),
+        Prompter().Question(&W.Frame(), GetMessageText(QStringLiteral("AutoFormatCaption")),
                             GetMessageText(QStringLiteral("AutoFormatMessage")),
                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Information);
     if (answer != QMessageBox::Ok || W.ActiveEditor() != editor)
@@ -205,7 +207,7 @@ void TAlgorithmsEdit::actCodeFormatExecute() {
     std::vector<char32_t> placeholders;
     const std::string text = JoinLines(editor->CoreLines(&placeholders));
     try {
-        ReplaceDocument(editor, FormatCode(W.algAlgorithm.KeyWords(), text, W.algAlgorithm.MemoryLimit),
+        ReplaceDocument(editor, FormatCode(W.Algorithm().KeyWords(), text, W.Algorithm().MemoryLimit),
                         placeholders);
     } catch (const ECatalogueError &) {
         // As for translation: reported in the error list, the text unchanged.
@@ -222,8 +224,9 @@ QWidget *TAlgorithmsEdit::FocusedPanel() const {
 }
 
 void TAlgorithmsEdit::EditCommand(QAction *action) {
+    const QString command = action->objectName();
     if (QWidget *panel = FocusedPanel()) {
-        if (action == W.actCopy)
+        if (command == QLatin1String("actCopy"))
             Run.Panels()->CopyFrom(panel);
         return; // the panels are read-only
     }
@@ -231,15 +234,15 @@ void TAlgorithmsEdit::EditCommand(QAction *action) {
     if (!editor)
         return;
     QsciScintilla *sed = editor->sedEditor;
-    if (action == W.actUndo)
+    if (command == QLatin1String("actUndo"))
         sed->undo();
-    else if (action == W.actRedo)
+    else if (command == QLatin1String("actRedo"))
         sed->redo();
-    else if (action == W.actCopy)
+    else if (command == QLatin1String("actCopy"))
         sed->copy();
-    else if (action == W.actCut)
+    else if (command == QLatin1String("actCut"))
         sed->cut();
-    else if (action == W.actPaste)
+    else if (command == QLatin1String("actPaste"))
         sed->paste();
 }
 
@@ -325,5 +328,5 @@ void TAlgorithmsEdit::AnswerEnablingRules() {
     });
     enabling.SetExtra(exFindText, [this] { return !fidFind->FindText().isEmpty(); });
     enabling.SetExtra(exExamples, [this] { return !mnuExamples->isEmpty(); });
-    connect(fidFind->edtFindText, &QLineEdit::textChanged, &W, &TfrmAlgorithms::ScheduleEnabling);
+    connect(fidFind->edtFindText, &QLineEdit::textChanged, this, [this] { W.ScheduleEnabling(); });
 }

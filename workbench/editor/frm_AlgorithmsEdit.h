@@ -12,7 +12,7 @@ class QMenu;
 class QWidget;
 class TAlgorithmsRun;
 class TFindDialog;
-class TfrmAlgorithms;
+class TWindowHost;
 class TfrmEditor;
 class TReplaceDialog;
 class TSearchDialog;
@@ -20,7 +20,7 @@ class TSearchDialog;
 class TAlgorithmsEdit : public QObject {
     Q_OBJECT
 public:
-    TAlgorithmsEdit(TfrmAlgorithms &window, TAlgorithmsRun &run);
+    TAlgorithmsEdit(TWindowHost &window, TAlgorithmsRun &run);
 
     TFindDialog *fidFind = nullptr;
     TReplaceDialog *rpdReplace = nullptr;
@@ -57,6 +57,6 @@ private:
     bool PrepareAlgorithmText(TfrmEditor *editor);
     template <class F> void Guarded(F &&command);
 
-    TfrmAlgorithms &W;
+    TWindowHost &W;
     TAlgorithmsRun &Run;
 };

@@ -1,22 +1,23 @@
 #include "unt_GradingCommand.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 
-#include "frm_Algorithms.h"
 #include "frm_AlgorithmsTests.h"
 #include "frm_Grading.h"
 #include "unt_Localization.h"
+#include "unt_WindowHost.h"
 
-QAction *InstallGradingCommand(TfrmAlgorithms &window) {
-    auto *action = new QAction(QString::fromUtf8("&Hodnotit třídu..."), &window);
+QAction *InstallGradingCommand(TWindowHost &window) {
+    auto *action = new QAction(QString::fromUtf8("&Hodnotit třídu..."), &window.Frame());
     action->setObjectName(QStringLiteral("actGradeClass"));
     action->setToolTip(QString::fromUtf8(
         "Ohodnotí složku odevzdaných algoritmů podle souboru případů a ukáže výsledky třídy"));
     action->setStatusTip(action->toolTip());
-    window.addAction(action);
-    if (auto *tools = window.findChild<QMenu *>(QStringLiteral("mnuTools"))) {
+    window.Frame().addAction(action);
+    if (auto *tools = window.Frame().findChild<QMenu *>(QStringLiteral("mnuTools"))) {
         tools->addSeparator();
         tools->addAction(action);
     }
@@ -25,24 +26,24 @@ QAction *InstallGradingCommand(TfrmAlgorithms &window) {
     // matrix comes to the front, and the command brings the matrix back. It goes with the
     // main window.
     auto *dialog = new QPointer<TfrmGrading>;
-    QObject::connect(&window, &QObject::destroyed, [dialog] {
+    QObject::connect(&window.Frame(), &QObject::destroyed, [dialog] {
         delete dialog->data();
         delete dialog;
     });
-    QObject::connect(action, &QAction::triggered, &window, [&window, dialog] {
+    QObject::connect(action, &QAction::triggered, &window.Frame(), [&window, dialog] {
         if (!*dialog) {
             *dialog = new TfrmGrading;
-            (*dialog)->setWindowIcon(window.windowIcon());
+            (*dialog)->setWindowIcon(window.Frame().windowIcon());
             QObject::connect(
-                *dialog, &TfrmGrading::SubmissionActivated, &window,
+                *dialog, &TfrmGrading::SubmissionActivated, &window.Frame(),
                 [&window](const QString &file, const QString &caseName, const QString &casesFile) {
                     if (!window.OpenAlgorithm(file))
                         return;
-                    window.raise();
-                    window.activateWindow();
+                    window.Frame().raise();
+                    window.Frame().activateWindow();
                     if (caseName.isEmpty())
                         return;
-                    if (auto *tests = window.findChild<TAlgorithmsTests *>())
+                    if (auto *tests = window.Frame().findChild<TAlgorithmsTests *>())
                         tests->DebugCaseFrom(window.ActiveEditor(), casesFile, caseName);
                 });
         }

@@ -8,7 +8,7 @@
 // Element name (language-file key, section "frmAlgorithms"): actGradeClass.
 
 class QAction;
-class TfrmAlgorithms;
+class TWindowHost;
 
 // Creates the command on `window`, at the end of the Tools menu; returns it.
-QAction *InstallGradingCommand(TfrmAlgorithms &window);
+QAction *InstallGradingCommand(TWindowHost &window);

@@ -2,34 +2,38 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 
-#include "frm_Algorithms.h"
+#include "frm_Editor.h"
 #include "frm_Growth.h"
 #include "unt_Localization.h"
+#include "unt_WindowHost.h"
+#include "vlm_Algorithm.h"
 #include "vlm_Vocabulary.h"
 
-QAction *InstallGrowthCommand(TfrmAlgorithms &window) {
-    auto *action = new QAction(QString::fromUtf8("&Měřit růst..."), &window);
+QAction *InstallGrowthCommand(TWindowHost &window) {
+    auto *action = new QAction(QString::fromUtf8("&Měřit růst..."), &window.Frame());
     action->setObjectName(QStringLiteral("actMeasureGrowth"));
     action->setToolTip(QString::fromUtf8(
         "Spustí algoritmus pro rostoucí n podle souboru .tests a vykreslí, jak roste počet kroků"));
     action->setStatusTip(action->toolTip());
-    window.addAction(action);
-    const QList<QAction *> items = window.mnuRun->actions();
-    const qsizetype tests = items.indexOf(window.findChild<QAction *>(QStringLiteral("actRunTests")));
-    window.mnuRun->insertAction(tests >= 0 && tests + 1 < items.size() ? items[tests + 1] : nullptr, action);
+    window.Frame().addAction(action);
+    const QList<QAction *> items = window.Menu(wmRun)->actions();
+    const qsizetype tests = items.indexOf(window.Action("actRunTests"));
+    window.Menu(wmRun)->insertAction(tests >= 0 && tests + 1 < items.size() ? items[tests + 1] : nullptr,
+                                     action);
 
     auto *dialog = new QPointer<TfrmGrowth>;
     QObject::connect(action, &QObject::destroyed, [dialog] { delete dialog; });
-    QObject::connect(action, &QAction::triggered, &window, [&window, dialog] {
+    QObject::connect(action, &QAction::triggered, &window.Frame(), [&window, dialog] {
         if (!*dialog)
-            *dialog = new TfrmGrowth(&window);
+            *dialog = new TfrmGrowth(&window.Frame());
         TfrmGrowth *growth = *dialog;
         TranslateForm(growth, window.LanguageFileName(), false);
         TGrowthDocument document;
-        document.KeyWords.Assign(window.algAlgorithm.KeyWords());
+        document.KeyWords.Assign(window.Algorithm().KeyWords());
         if (TfrmEditor *editor = window.ActiveEditor()) {
             const QString source = editor->FileName.isEmpty() ? editor->OriginFileName : editor->FileName;
             document.Name = source.isEmpty() ? editor->Caption() : QFileInfo(source).fileName();

@@ -7,7 +7,7 @@
 // Element name (language-file key, section "frmAlgorithms"): actMeasureGrowth.
 
 class QAction;
-class TfrmAlgorithms;
+class TWindowHost;
 
 // Creates the command on `window`, after "Run tests" in the Run menu; returns it.
-QAction *InstallGrowthCommand(TfrmAlgorithms &window);
+QAction *InstallGrowthCommand(TWindowHost &window);

@@ -145,16 +145,16 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     CreateActions();
     CreateMenus();
     CreateToolBars();
-    AlgorithmsRun = new TAlgorithmsRun(*this);
-    AlgorithmsEdit = new TAlgorithmsEdit(*this, *AlgorithmsRun);
-    AlgorithmsTests = new TAlgorithmsTests(*this, *AlgorithmsRun);
-    AlgorithmsHistory = new TAlgorithmsHistory(*this, *AlgorithmsRun);
+    FAlgorithmsRun = new TAlgorithmsRun(*this);
+    FAlgorithmsEdit = new TAlgorithmsEdit(*this, *FAlgorithmsRun);
+    FAlgorithmsTests = new TAlgorithmsTests(*this, *FAlgorithmsRun);
+    FAlgorithmsHistory = new TAlgorithmsHistory(*this, *FAlgorithmsRun);
     CreatePrinting();
-    AlgorithmsReport = new TAlgorithmsReport(*this, *AlgorithmsRun);
-    AlgorithmsReport->RecordedHistory = [this] { return AlgorithmsHistory->RecordedHistory(); };
+    FAlgorithmsReport = new TAlgorithmsReport(*this, *FAlgorithmsRun, *FAlgorithmsHistory);
+    FAlgorithmsReport->RecordedHistory = [this] { return FAlgorithmsHistory->RecordedHistory(); };
     InstallGrowthCommand(*this);
     InstallGradingCommand(*this);
-    AlgorithmsShape = new TAlgorithmsShape(*this, *AlgorithmsRun);
+    FAlgorithmsShape = new TAlgorithmsShape(*this, *FAlgorithmsRun);
     CreateHelp();
 
     // The settings file, read once; nothing in it or in a language file may stop the start.
@@ -171,7 +171,7 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
     // (a run panel's selection), the application coming back (a case file made meanwhile);
     // the documents tell their own changes (SetUpNewEditor). The keyboard panel follows the
     // keys.
-    TRunController &run = AlgorithmsRun->Controller();
+    TRunController &run = FAlgorithmsRun->Controller();
     connect(&run, &TRunController::PhaseChanged, this, [this] { UpdateActions(); });
     connect(&run, &TRunController::Ended, this, &TfrmAlgorithms::ScheduleEnabling);
     connect(qApp, &QApplication::focusChanged, this, &TfrmAlgorithms::ScheduleEnabling);
@@ -183,8 +183,8 @@ TfrmAlgorithms::TfrmAlgorithms(QWidget *parent, const QString &programDir)
 TfrmAlgorithms::~TfrmAlgorithms() {
     disconnect(qApp, nullptr, this, nullptr);
     // No event of a run may reach the window from here on.
-    AlgorithmsRun->Shutdown();
-    AlgorithmsTests->Shutdown();
+    FAlgorithmsRun->Shutdown();
+    FAlgorithmsTests->Shutdown();
     // The documents go first, while everything they report to still exists.
     for (TfrmEditor *editor : FEditors)
         disconnect(editor, nullptr, this, nullptr);
@@ -298,7 +298,7 @@ void TfrmAlgorithms::ApplyLanguage() {
     // keeps its current (at start-up, built-in) texts, and the other steps still apply.
     const QString fileName = LanguageFileName();
     // The live check reads the error texts on its own thread: it rests while they change.
-    AlgorithmsRun->Debug()->LanguageChanging();
+    FAlgorithmsRun->Debug()->LanguageChanging();
     Silently([&] { LoadToolkitTexts(fileName); });
     Silently([&] { LoadQtTranslations(fileName); });
     if (sepPrint)
@@ -307,16 +307,16 @@ void TfrmAlgorithms::ApplyLanguage() {
     Silently([&] { TranslateForm(this, fileName, false); });
     UpdateTranslateCaption();
     ShowShortcutsInHints();
-    if (AlgorithmsTests)
-        AlgorithmsTests->Retranslate();
+    if (FAlgorithmsTests)
+        FAlgorithmsTests->Retranslate();
     UpdateModifiedPanel();
     Silently([&] { algAlgorithm.LoadErrorTexts(fileName.toStdString()); });
     ApplyHelpLanguage();
-    AlgorithmsRun->Debug()->LanguageApplied();
-    if (AlgorithmsHistory)
-        AlgorithmsHistory->Retranslate();
-    if (AlgorithmsShape)
-        AlgorithmsShape->Retranslate();
+    FAlgorithmsRun->Debug()->LanguageApplied();
+    if (FAlgorithmsHistory)
+        FAlgorithmsHistory->Retranslate();
+    if (FAlgorithmsShape)
+        FAlgorithmsShape->Retranslate();
 }
 
 // ---- Show and close ----------------------------------------------------------------------
@@ -359,8 +359,8 @@ void TfrmAlgorithms::closeEvent(QCloseEvent *event) {
         // so the next start begins afresh.
         if (!FResetPending)
             SaveSettingsOrTell();
-        AlgorithmsRun->Shutdown();
-        AlgorithmsTests->Shutdown();
+        FAlgorithmsRun->Shutdown();
+        FAlgorithmsTests->Shutdown();
         close = true;
     });
     if (close)
@@ -497,7 +497,7 @@ bool TfrmAlgorithms::IsIdle() const {
 }
 
 void TfrmAlgorithms::UpdateWindowSwitching() {
-    const bool idle = AlgorithmsRun ? AlgorithmsRun->EffectiveStatus() == rsIdle : IsIdle();
+    const bool idle = FAlgorithmsRun ? FAlgorithmsRun->Controller().Idle() : IsIdle();
     if (tabWindows->isEnabled() != idle)
         tabWindows->setEnabled(idle);
     const bool list = idle && !FEditors.isEmpty();

@@ -9,7 +9,13 @@
 // reopen, save, close, captions, window list and tab strip, status bar panels);
 // frm_AlgorithmsActions.cpp holds the action table, the menus and toolbars and the enabling
 // rules; frm_AlgorithmsPrint.cpp the print, preview and about commands;
-// frm_AlgorithmsHelp.cpp the help.
+// frm_AlgorithmsHelp.cpp the help; frm_AlgorithmsHost.cpp what its parts see of it.
+//
+// Its state is its own. The parts that add panels and commands (the run, the debugger, the
+// history, the tests panel, the editing commands, the shape panel, the run report, the
+// growth, grading and export commands, the autosave) see it only as a TWindowHost
+// (unt_WindowHost.h); anyone else finds a menu, toolbar, dock or command by its element
+// name (findChild, or Action for a command), the same name the language files use.
 //
 // Element names (language-file keys, section "frmAlgorithms"): the actions act..., the
 // menus mnuFile, mnuEdit, mnuView, mnuRun, mnuTools, mnuWindows, mnuHelp and the submenus
@@ -30,6 +36,7 @@
 #include "frm_Editor.h"
 #include "unt_Settings.h"
 #include "unt_SettingsFile.h"
+#include "unt_WindowHost.h"
 #include "vlm_Algorithm.h"
 
 class QAction;
@@ -57,7 +64,7 @@ class TEditorPrint;
 class TEnabling;
 class TSyntaxRules;
 
-class TfrmAlgorithms : public QMainWindow {
+class TfrmAlgorithms : public QMainWindow, public TWindowHost {
     Q_OBJECT
 public:
     static constexpr int ReopenListLimit = 9;
@@ -80,32 +87,179 @@ public:
     // The program's arguments without the program name; main() sets them.
     void SetCommandLineArguments(const QStringList &arguments) { FCommandLineArguments = arguments; }
     // Where "Languages/" is looked for; empty: the running program's folder.
-    const QString &ProgramDir() const { return FProgramDir; }
+    const QString &ProgramDir() const override { return FProgramDir; }
     void SetProgramDir(const QString &folder) { FProgramDir = folder; }
 
     // The status bar's panels. The hint panel says what the last run, check or command ended
     // with; helpers write it only through ShowHint.
     enum TStatusPanel { spRunState, spCaret, spModified, spHint, spKeyboard };
     QLabel *StatusPanel(TStatusPanel panel) const;
-    void ShowHint(const QString &text);
-    QString Hint() const;
+    void ShowHint(const QString &text) override;
+    QString Hint() const override;
 
+    // ---- Parts ----
+    // The run commands and panels (frm_AlgorithmsRun.cpp); find, replace, translation,
+    // formatting, the editing commands and the examples (frm_AlgorithmsEdit.cpp).
+    TAlgorithmsRun *AlgorithmsRun() const { return FAlgorithmsRun; }
+    TAlgorithmsEdit *AlgorithmsEdit() const { return FAlgorithmsEdit; }
+    // "Run tests" and the test cases panel (frm_AlgorithmsTests.cpp).
+    TAlgorithmsTests *AlgorithmsTests() const { return FAlgorithmsTests; }
+    // The trace table panel and the timeline of a run's history (frm_AlgorithmsHistory.cpp).
+    TAlgorithmsHistory *AlgorithmsHistory() const { return FAlgorithmsHistory; }
+    // The flowchart and structogram panel (shape/frm_AlgorithmsShape.cpp).
+    TAlgorithmsShape *AlgorithmsShape() const { return FAlgorithmsShape; }
+    // The run report command (frm_AlgorithmsReport.cpp).
+    TAlgorithmsReport *AlgorithmsReport() const { return FAlgorithmsReport; }
+    // The highlighting rules of the documents and of printing.
+    TSyntaxRules &ScreenRules() const { return *susKirda; }
+    TSyntaxRules &PrintRules() const { return *susPrint; }
+    // The print component with its options for the whole run (frm_AlgorithmsPrint.cpp).
+    TEditorPrint &PrintComponent() const { return *sepPrint; }
+    // The menus, toolbars, docks and commands are found by their element names
+    // (findChild, or Action for a command).
+
+    // ---- Documents (frm_AlgorithmsDocuments.cpp) ----
+    // A new document window, wired, translated as new, numbered, listed, set up; not shown.
+    // A failure on the way leaves no trace of the window and is passed on.
+    TfrmEditor *NewEditor() override;
+    // False when no file of that name exists. A file already open brings its window to the
+    // front. A file that cannot be read throws EFileError after its window was created and
+    // shown with the starting text.
+    bool OpenAlgorithm(const QString &fileName) override;
+    void AddToReopenList(const QString &fileName);
+    const QStringList &ReopenList() const { return FReopenList; }
+    void SetReopenList(const QStringList &list);
+    QString NextAlgorithmCaption() const override;
+    static QString CommandLineFileName(const QStringList &arguments);
+    QString CommandLineFileName() const { return CommandLineFileName(FCommandLineArguments); }
+    // Closes every document window, asking each; false as soon as one stays open.
+    bool CloseAllEditors();
+    // Shows the window: maximised inside the document area, active, its tab selected.
+    void ShowEditor(TfrmEditor *editor) override;
+
+    // The document windows in the order of the window list and the tab strip.
+    const QList<TfrmEditor *> &Editors() const override { return FEditors; }
+    TfrmEditor *ActiveEditor() const override;
+    QMdiSubWindow *SubWindowOf(const TfrmEditor *editor) const override;
+    TfrmEditor *TabEditor() const override;
+
+    void UpdateCaretPanel();
+    void UpdateModifiedPanel();
+    void UpdateKeyboardPanel();
+    void UpdateRunStatePanel() override;
+    // The tab strip and the window list switch documents: only while no check or run is
+    // under way (a run just started counts), the list only when there is a document. The
+    // one place that enables them.
+    void UpdateWindowSwitching() override;
+
+    // ---- Vocabulary and appearance ----
+    void RefreshKeyWordLists();
+    // frm_AlgorithmsVocabulary.cpp: an opened document that begins with the other vocabulary's
+    // begin word switches the vocabulary (true), said in the status bar with the documents
+    // left in the old one; every change of the vocabulary goes through VocabularyChanged,
+    // which also checks the active document again at once. VocabularyAdvice: the hint for a
+    // document that begins with the begin word of the vocabulary not in use, else empty.
+    bool FollowVocabulary(TfrmEditor *editor) override;
+    void VocabularyChanged() override;
+    QString VocabularyAdvice(const TfrmEditor *editor) const override;
+    QString VocabularyName(bool pseudoMode) const;
+    void UpdateTranslateCaption();
+    void ApplyEditorSettings(TfrmEditor *editor);
+    void ApplyEditorSettingsToAll();
+
+    // ---- Settings (frm_AlgorithmsSettings.cpp) ----
+    // The stored settings as the window holds them now, and a value put into the window (the
+    // language itself is applied by ApplyLanguage). Call ApplySettings while no check or run
+    // is in progress.
+    TSettings GatherSettings() const;
+    void ApplySettings(const TSettings &settings);
+    // The settings file of this program (see unt_SettingsFile.h).
+    QString SettingsFileName() const;
+    // Reads the settings file (without one, a preset beside the program, unt_SettingsPreset.h)
+    // into the window, with the stored language winning over the file's; false when there is
+    // no file of version 8 (a first start).
+    bool LoadSettings();
+    // Writes the stored language and the settings file from the live state; throws on failure.
+    // A settings file that could not be read at start is left as it is.
+    void SaveSettings();
+    // SaveSettings, telling the user of the first failure of this run (and of no later one):
+    // the settings then last only as long as the program.
+    void SaveSettingsOrTell();
+    // What the start found at the settings file (unt_SettingsFile.h).
+    const TSettingsFile &SettingsFile() const { return FSettingsFile; }
+    // A line in the status bar that the user should see once (a file that cannot be used).
+    void Notify(const QString &text) override;
+
+    // ---- Quitting on a signal (frm_AlgorithmsQuit.cpp) ----
+    // What SIGTERM and SIGHUP do: every changed document is autosaved and its autosave kept
+    // for the next start, the settings are saved (unless a reset to defaults is pending),
+    // open dialogs are closed and the window closes as after Alt+F4, without a question.
+    void QuitWithoutQuestions();
+
+    // ---- Language ----
+    QString LanguageFileName() const override;
+    // Toolkit texts (with Qt's own translations), messages, this window, error texts.
+    void ApplyLanguage();
+
+    // ---- Actions (frm_AlgorithmsActions.cpp) ----
+    // Applies the enabling table (unt_Enabling.h) to every command, with the mode's checks
+    // and the status panels. Runs when a run's phase or the active document changes; a
+    // change of something an extra rule reads asks for it through ScheduleEnabling, which
+    // applies the table once when the event loop next turns.
+    void UpdateActions() override;
+    void ScheduleEnabling() override;
+    // The table's applier: the owner of a command with an extra rule answers it here.
+    TEnabling &Enabling() const override { return *FEnabling; }
+
+    // ---- What the parts see (frm_AlgorithmsHost.cpp, unt_WindowHost.h) ----
+    QMainWindow &Frame() override { return *this; }
+    QMenu *Menu(TWindowMenu menu) const override;
+    QToolBar *RunToolBar() const override;
+    QDockWidget *RunDock(TRunDock dock) const override;
+    QAction *Action(const char *name) const override;
+    TAlgorithm &Algorithm() override { return algAlgorithm; }
+    void OnEditorCreated(QObject *receiver, std::function<void(TfrmEditor *)> react) override;
+    void OnEditorActivated(QObject *receiver, std::function<void(TfrmEditor *)> react) override;
+    QPrinter *Printer() const override;
+    QPrintDialog *PrintDialog() const override { return prdPrinter; }
+
+    // ---- Autosave (frm_AlgorithmsAutoSave.cpp) ----
+    // Autosaves the documents into `folder` from now on and, once the window is shown, offers
+    // back what a crashed or killed workbench left there. The program turns it on; tests
+    // that want it give a folder of their own.
+    void StartAutoSave(const QString &folder = QString());
+    TAlgorithmsAutoSave *AlgorithmsAutoSave() const { return FAlgorithmsAutoSave; }
+
+signals:
+    // A document window was made and wired (NewEditor).
+    void EditorCreated(TfrmEditor *editor);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
     // ---- Owned parts ----
     TAlgorithm algAlgorithm;
     TSyntaxRules *susKirda = nullptr;
     TSyntaxRules *susPrint = nullptr;
     // The run commands and panels (frm_AlgorithmsRun.cpp); find, replace, translation,
     // formatting, the editing commands and the examples (frm_AlgorithmsEdit.cpp).
-    TAlgorithmsRun *AlgorithmsRun = nullptr;
-    TAlgorithmsEdit *AlgorithmsEdit = nullptr;
+    TAlgorithmsRun *FAlgorithmsRun = nullptr;
+    TAlgorithmsEdit *FAlgorithmsEdit = nullptr;
     // "Run tests" and the test cases panel (frm_AlgorithmsTests.cpp).
-    TAlgorithmsTests *AlgorithmsTests = nullptr;
+    TAlgorithmsTests *FAlgorithmsTests = nullptr;
     // The trace table panel and the timeline of a run's history (frm_AlgorithmsHistory.cpp).
-    TAlgorithmsHistory *AlgorithmsHistory = nullptr;
+    TAlgorithmsHistory *FAlgorithmsHistory = nullptr;
     // The flowchart and structogram panel (shape/frm_AlgorithmsShape.cpp).
-    TAlgorithmsShape *AlgorithmsShape = nullptr;
+    TAlgorithmsShape *FAlgorithmsShape = nullptr;
     // The run report command (frm_AlgorithmsReport.cpp).
-    TAlgorithmsReport *AlgorithmsReport = nullptr;
+    TAlgorithmsReport *FAlgorithmsReport = nullptr;
+    TAlgorithmsAutoSave *FAlgorithmsAutoSave = nullptr;
     // Printing (frm_AlgorithmsPrint.cpp): the print component with its options for the whole
     // run, and the system's print dialog on its printer.
     TEditorPrint *sepPrint = nullptr;
@@ -147,118 +301,6 @@ public:
     QAction *actHelpContents = nullptr, *actHelpLanguage = nullptr, *actHelpErrors = nullptr,
             *actHelpSurprises = nullptr;
 
-    // ---- Documents (frm_AlgorithmsDocuments.cpp) ----
-    // A new document window, wired, translated as new, numbered, listed, set up; not shown.
-    // A failure on the way leaves no trace of the window and is passed on.
-    TfrmEditor *NewEditor();
-    // False when no file of that name exists. A file already open brings its window to the
-    // front. A file that cannot be read throws EFileError after its window was created and
-    // shown with the starting text.
-    bool OpenAlgorithm(const QString &fileName);
-    void AddToReopenList(const QString &fileName);
-    const QStringList &ReopenList() const { return FReopenList; }
-    void SetReopenList(const QStringList &list);
-    QString NextAlgorithmCaption() const;
-    static QString CommandLineFileName(const QStringList &arguments);
-    QString CommandLineFileName() const { return CommandLineFileName(FCommandLineArguments); }
-    // Closes every document window, asking each; false as soon as one stays open.
-    bool CloseAllEditors();
-    // Shows the window: maximised inside the document area, active, its tab selected.
-    void ShowEditor(TfrmEditor *editor);
-
-    // The document windows in the order of the window list and the tab strip.
-    const QList<TfrmEditor *> &Editors() const { return FEditors; }
-    TfrmEditor *ActiveEditor() const;
-    QMdiSubWindow *SubWindowOf(const TfrmEditor *editor) const;
-
-    void UpdateCaretPanel();
-    void UpdateModifiedPanel();
-    void UpdateKeyboardPanel();
-    void UpdateRunStatePanel();
-    // The tab strip and the window list switch documents: only while no check or run is
-    // under way (a run just started counts), the list only when there is a document. The
-    // one place that enables them.
-    void UpdateWindowSwitching();
-
-    // ---- Vocabulary and appearance ----
-    void RefreshKeyWordLists();
-    // frm_AlgorithmsVocabulary.cpp: an opened document that begins with the other vocabulary's
-    // begin word switches the vocabulary (true), said in the status bar with the documents
-    // left in the old one; every change of the vocabulary goes through VocabularyChanged,
-    // which also checks the active document again at once. VocabularyAdvice: the hint for a
-    // document that begins with the begin word of the vocabulary not in use, else empty.
-    bool FollowVocabulary(TfrmEditor *editor);
-    void VocabularyChanged();
-    QString VocabularyAdvice(const TfrmEditor *editor) const;
-    QString VocabularyName(bool pseudoMode) const;
-    void UpdateTranslateCaption();
-    void ApplyEditorSettings(TfrmEditor *editor);
-    void ApplyEditorSettingsToAll();
-
-    // ---- Settings (frm_AlgorithmsSettings.cpp) ----
-    // The stored settings as the window holds them now, and a value put into the window (the
-    // language itself is applied by ApplyLanguage). Call ApplySettings while no check or run
-    // is in progress.
-    TSettings GatherSettings() const;
-    void ApplySettings(const TSettings &settings);
-    // The settings file of this program (see unt_SettingsFile.h).
-    QString SettingsFileName() const;
-    // Reads the settings file (without one, a preset beside the program, unt_SettingsPreset.h)
-    // into the window, with the stored language winning over the file's; false when there is
-    // no file of version 8 (a first start).
-    bool LoadSettings();
-    // Writes the stored language and the settings file from the live state; throws on failure.
-    // A settings file that could not be read at start is left as it is.
-    void SaveSettings();
-    // SaveSettings, telling the user of the first failure of this run (and of no later one):
-    // the settings then last only as long as the program.
-    void SaveSettingsOrTell();
-    // What the start found at the settings file (unt_SettingsFile.h).
-    const TSettingsFile &SettingsFile() const { return FSettingsFile; }
-    // A line in the status bar that the user should see once (a file that cannot be used).
-    void Notify(const QString &text);
-
-    // ---- Quitting on a signal (frm_AlgorithmsQuit.cpp) ----
-    // What SIGTERM and SIGHUP do: every changed document is autosaved and its autosave kept
-    // for the next start, the settings are saved (unless a reset to defaults is pending),
-    // open dialogs are closed and the window closes as after Alt+F4, without a question.
-    void QuitWithoutQuestions();
-
-    // ---- Language ----
-    QString LanguageFileName() const;
-    // Toolkit texts (with Qt's own translations), messages, this window, error texts.
-    void ApplyLanguage();
-
-    // ---- Actions (frm_AlgorithmsActions.cpp) ----
-    // Applies the enabling table (unt_Enabling.h) to every command, with the mode's checks
-    // and the status panels. Runs when a run's phase or the active document changes; a
-    // change of something an extra rule reads asks for it through ScheduleEnabling, which
-    // applies the table once when the event loop next turns.
-    void UpdateActions();
-    void ScheduleEnabling();
-    // The table's applier: the owner of a command with an extra rule answers it here.
-    TEnabling &Enabling() const { return *FEnabling; }
-
-    // ---- Autosave (frm_AlgorithmsAutoSave.cpp) ----
-    // Autosaves the documents into `folder` from now on and, once the window is shown, offers
-    // back what a crashed or killed workbench left there. The program turns it on; tests
-    // that want it give a folder of their own.
-    void StartAutoSave(const QString &folder = QString());
-    TAlgorithmsAutoSave *AlgorithmsAutoSave = nullptr;
-
-signals:
-    // A document window was made and wired (NewEditor).
-    void EditorCreated(TfrmEditor *editor);
-
-protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-
-private:
     QString FLanguage = QStringLiteral("English");
     bool FResetPending = false;
     TEditorSettings FEditorSettings;
@@ -289,6 +331,7 @@ private:
     void CreateStatusBar();
     void CreateFileDialogs();
     // Action table, menus and toolbars (frm_AlgorithmsActions.cpp).
+    struct TActionTables;
     void CreateActions();
     void CreateMenus();
     void CreateToolBars();

@@ -43,11 +43,19 @@ struct TActionDef {
     QKeySequence Keys;
 };
 
+} // namespace
+
+// The tables name the window's own action fields, so they are the window's.
+struct TfrmAlgorithms::TActionTables {
+    static const TActionDef Actions[];
+    static const std::pair<QAction * TfrmAlgorithms::*, TIconIndex> Icons[];
+};
+
 // Captions and hints are the designed Czech texts; language files replace them by name. An
 // "&" marks the Alt key of a menu item, a letter of a US keyboard unique within its menu.
 // A table, one case a line: it reads by its columns.
 // clang-format off
-const TActionDef ActionTable[] = {
+const TActionDef TfrmAlgorithms::TActionTables::Actions[] = {
     {&TfrmAlgorithms::actNew, "actNew", "&Nový", "Nový algoritmus", QKeySequence(Qt::CTRL | Qt::Key_N)},
     {&TfrmAlgorithms::actOpen, "actOpen", "&Otevřít...", "Otevřít soubor s algoritmem", QKeySequence(Qt::CTRL | Qt::Key_O)},
     {&TfrmAlgorithms::actSave, "actSave", "&Uložit", "Uložit algoritmus", QKeySequence(Qt::CTRL | Qt::Key_S)},
@@ -96,7 +104,7 @@ const TActionDef ActionTable[] = {
 // clang-format on
 
 // The picture of each command that has one (the data module's list).
-const std::pair<QAction * TfrmAlgorithms::*, TIconIndex> ActionIcons[] = {
+const std::pair<QAction * TfrmAlgorithms::*, TIconIndex> TfrmAlgorithms::TActionTables::Icons[] = {
     {&TfrmAlgorithms::actNew, iiNew},
     {&TfrmAlgorithms::actOpen, iiOpen},
     {&TfrmAlgorithms::actSave, iiSave},
@@ -133,6 +141,8 @@ const std::pair<QAction * TfrmAlgorithms::*, TIconIndex> ActionIcons[] = {
     {&TfrmAlgorithms::actSearchPrior, iiSearchPrior},
 };
 
+namespace {
+
 void SetChecked(QAction *action, bool checked) {
     if (action->isChecked() != checked)
         action->setChecked(checked);
@@ -166,7 +176,7 @@ void TileSubWindows(QMdiArea *area, Qt::Orientation orientation) {
 } // namespace
 
 void TfrmAlgorithms::CreateActions() {
-    for (const TActionDef &def : ActionTable) {
+    for (const TActionDef &def : TActionTables::Actions) {
         auto *action = new QAction(QString::fromUtf8(def.Caption), this);
         action->setObjectName(QString::fromLatin1(def.Name));
         const QString hint = QString::fromUtf8(def.Hint);
@@ -182,7 +192,7 @@ void TfrmAlgorithms::CreateActions() {
         addAction(action);
     }
     if (const TdtmImages *images = TdtmImages::Instance())
-        for (auto [member, index] : ActionIcons)
+        for (auto [member, index] : TActionTables::Icons)
             (this->*member)->setIcon(images->Icon(index));
 
     auto on = [this](QAction *action, auto handler) {
@@ -364,7 +374,7 @@ void TfrmAlgorithms::CreateToolBars() {
 
 void TfrmAlgorithms::ShowShortcutsInHints() {
     // Tool tips name the shortcut; a translation may have replaced the hint, or not.
-    for (const TActionDef &def : ActionTable) {
+    for (const TActionDef &def : TActionTables::Actions) {
         QAction *action = this->*def.Member;
         if (action->shortcut().isEmpty())
             continue;
@@ -397,13 +407,13 @@ void TfrmAlgorithms::actModeExecute(bool pseudoMode) {
 
 void TfrmAlgorithms::UpdateActions() {
     Guarded([this] {
-        FEnabling->Apply(AlgorithmsRun->Controller().Phase(), ActiveEditor() != nullptr);
+        FEnabling->Apply(FAlgorithmsRun->Controller().Phase(), ActiveEditor() != nullptr);
         const bool pseudo = algAlgorithm.KeyWords().PseudoMode;
         SetChecked(actModeKirda, pseudo);
         SetChecked(actModeCode, !pseudo);
         UpdateWindowSwitching();
-        if (AlgorithmsHistory)
-            AlgorithmsHistory->SyncTimeline();
+        if (FAlgorithmsHistory)
+            FAlgorithmsHistory->SyncTimeline();
         UpdateRunStatePanel();
         UpdateKeyboardPanel();
     });

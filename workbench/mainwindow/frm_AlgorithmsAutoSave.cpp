@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QMainWindow>
 #include <QTimer>
 
 #include <Qsci/qsciscintilla.h>
@@ -11,8 +12,8 @@
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
 
-TAlgorithmsAutoSave::TAlgorithmsAutoSave(TfrmAlgorithms &window, const QString &folder)
-    : QObject(&window), W(window), FStore(folder) {
+TAlgorithmsAutoSave::TAlgorithmsAutoSave(TWindowHost &window, TRunController &run, const QString &folder)
+    : QObject(&window.Frame()), W(window), Run(run), FStore(folder) {
     FTimer.setSingleShot(true);
     FTimer.setInterval(DelayMs);
     connect(&FTimer, &QTimer::timeout, this, [this] { SaveChanged(); });
@@ -25,10 +26,10 @@ bool TAlgorithmsAutoSave::Start() {
         return false;
     for (TfrmEditor *editor : W.Editors())
         Watch(editor);
-    connect(&W, &TfrmAlgorithms::EditorCreated, this, [this](TfrmEditor *editor) { Watch(editor); });
+    W.OnEditorCreated(this, [this](TfrmEditor *editor) { Watch(editor); });
     // A run may end the program (a crash of its own, the machine's memory); its document is
     // on disk first.
-    connect(&W.AlgorithmsRun->Controller(), &TRunController::RunStarting, this, [this] { SaveChanged(); });
+    connect(&Run, &TRunController::RunStarting, this, [this] { SaveChanged(); });
     return true;
 }
 
@@ -107,7 +108,7 @@ void TAlgorithmsAutoSave::OfferRestore() {
         if (saved)
             buttons |= QMessageBox::Open;
         const QMessageBox::StandardButton answer = Prompter().Question(
-            &W, GetMessageText(QStringLiteral("AutoSaveRestoreCaption")),
+            &W.Frame(), GetMessageText(QStringLiteral("AutoSaveRestoreCaption")),
             FormatMessage(saved ? QStringLiteral("AutoSaveRestoreMessage")
                                 : QStringLiteral("AutoSaveRestoreNewMessage"),
                           {name, QLocale().toString(autosave.Saved, QLocale::ShortFormat)}),
@@ -163,16 +164,16 @@ void TAlgorithmsAutoSave::KeepCaption(TfrmEditor *editor, const QString &caption
 }
 
 void TfrmAlgorithms::StartAutoSave(const QString &folder) {
-    if (AlgorithmsAutoSave)
+    if (FAlgorithmsAutoSave)
         return;
-    AlgorithmsAutoSave =
-        new TAlgorithmsAutoSave(*this, folder.isEmpty() ? TAutoSaveStore::DefaultFolder() : folder);
-    if (!AlgorithmsAutoSave->Start()) {
+    FAlgorithmsAutoSave = new TAlgorithmsAutoSave(
+        *this, FAlgorithmsRun->Controller(), folder.isEmpty() ? TAutoSaveStore::DefaultFolder() : folder);
+    if (!FAlgorithmsAutoSave->Start()) {
         // A folder that cannot be used: the workbench works on without autosaves, and says so.
-        Notify(FormatMessage(QStringLiteral("AutoSaveFailed"), {AlgorithmsAutoSave->Store().Folder()}));
+        Notify(FormatMessage(QStringLiteral("AutoSaveFailed"), {FAlgorithmsAutoSave->Store().Folder()}));
         return;
     }
     // After the first document is up, so a restored one comes on top.
-    QTimer::singleShot(0, AlgorithmsAutoSave,
-                       [this] { Guarded([this] { AlgorithmsAutoSave->OfferRestore(); }); });
+    QTimer::singleShot(0, FAlgorithmsAutoSave,
+                       [this] { Guarded([this] { FAlgorithmsAutoSave->OfferRestore(); }); });
 }

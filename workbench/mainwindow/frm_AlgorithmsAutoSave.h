@@ -12,7 +12,8 @@
 
 #include "unt_AutoSave.h"
 
-class TfrmAlgorithms;
+class TRunController;
+class TWindowHost;
 class TfrmEditor;
 
 class TAlgorithmsAutoSave : public QObject {
@@ -20,7 +21,9 @@ class TAlgorithmsAutoSave : public QObject {
 public:
     static constexpr int DelayMs = 30000;
 
-    TAlgorithmsAutoSave(TfrmAlgorithms &window, const QString &folder = TAutoSaveStore::DefaultFolder());
+    // `run`: the owner of the window's runs, before each of which the documents are saved.
+    TAlgorithmsAutoSave(TWindowHost &window, TRunController &run,
+                        const QString &folder = TAutoSaveStore::DefaultFolder());
     ~TAlgorithmsAutoSave() override;
 
     // Takes this instance's place in the folder and watches every document, present and to
@@ -47,7 +50,8 @@ private:
     // untouched new document of this start that holds it takes the next number.
     void KeepCaption(TfrmEditor *editor, const QString &caption);
 
-    TfrmAlgorithms &W;
+    TWindowHost &W;
+    TRunController &Run;
     TAutoSaveStore FStore;
     QTimer FTimer;
     QHash<TfrmEditor *, int> FNumbers; // the number each document's autosave is named by

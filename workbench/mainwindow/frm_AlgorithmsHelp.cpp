@@ -59,7 +59,7 @@ void TfrmAlgorithms::CreateHelp() {
 QString TfrmAlgorithms::HelpTopicHere() const {
     // A message of the errors panel explains its error: when the panel has the focus, and
     // when a click on the message has taken the caret to the error's line in the document.
-    QListWidget *errors = AlgorithmsRun->Panels()->lboErrors;
+    QListWidget *errors = FAlgorithmsRun->Panels()->lboErrors;
     if (const QListWidgetItem *item = errors->currentItem()) {
         bool known = false;
         const int code = item->data(ErrorCodeRole).toInt(&known);

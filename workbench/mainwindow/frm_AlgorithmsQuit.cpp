@@ -11,8 +11,8 @@ void TfrmAlgorithms::QuitWithoutQuestions() {
     if (QuitKind == qkWithoutQuestions)
         return; // a second signal while the first is handled
     QuitKind = qkWithoutQuestions;
-    if (AlgorithmsAutoSave)
-        AlgorithmsAutoSave->KeepAll();
+    if (FAlgorithmsAutoSave)
+        FAlgorithmsAutoSave->KeepAll();
     // A dialog waiting for an answer (a question, a read prompt, the settings) goes as if
     // cancelled; the window closes once their loops have returned.
     for (QWidget *widget : QApplication::topLevelWidgets())

@@ -66,7 +66,7 @@ TSettings TfrmAlgorithms::GatherSettings() const {
     for (int i = 0; i < StoredRuleCount; ++i)
         s.Rules[i] = susKirda->Rule(StoredRules[i]);
 
-    const TRunPanels *panels = AlgorithmsRun->Panels();
+    const TRunPanels *panels = FAlgorithmsRun->Panels();
     s.OutputFont = PanelFontOf(panels->memOutput->font());
     s.ErrorsFont = PanelFontOf(panels->lboErrors->font());
     s.VariablesFont = PanelFontOf(panels->grdVariables->font());
@@ -95,7 +95,7 @@ void TfrmAlgorithms::ApplySettings(const TSettings &s) {
     susKirda->SetRule(hrComment2, s.Rules[srComment]);
     susKirda->Reset();
 
-    TRunPanels *panels = AlgorithmsRun->Panels();
+    TRunPanels *panels = FAlgorithmsRun->Panels();
     panels->memOutput->setFont(WithPanelFont(panels->memOutput->font(), s.OutputFont));
     panels->lboErrors->setFont(WithPanelFont(panels->lboErrors->font(), s.ErrorsFont));
     const QFont variables = WithPanelFont(panels->grdVariables->font(), s.VariablesFont);
@@ -169,8 +169,8 @@ void TfrmAlgorithms::SaveSettingsOrTell() {
 }
 
 void TfrmAlgorithms::ShowViewPreferences() {
-    AlgorithmsRun->Debug()->SetLiveCheckEnabled(ViewPreferences().LiveCheck);
-    AlgorithmsHistory->ShowViewPreferences();
+    FAlgorithmsRun->Debug()->SetLiveCheckEnabled(ViewPreferences().LiveCheck);
+    FAlgorithmsHistory->ShowViewPreferences();
 }
 
 void TfrmAlgorithms::LoadStartSettings() {

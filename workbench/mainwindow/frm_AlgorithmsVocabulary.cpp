@@ -60,10 +60,10 @@ bool TfrmAlgorithms::FollowVocabulary(TfrmEditor *editor) {
 
 void TfrmAlgorithms::VocabularyChanged() {
     RefreshKeyWordLists();
-    if (!AlgorithmsRun || !AlgorithmsRun->Debug())
+    if (!FAlgorithmsRun || !FAlgorithmsRun->Debug())
         return;
     if (TfrmEditor *editor = ActiveEditor()) {
-        TLiveCheck *check = AlgorithmsRun->Debug()->LiveCheck;
+        TLiveCheck *check = FAlgorithmsRun->Debug()->LiveCheck;
         check->Schedule(editor);
         check->CheckNow();
     }

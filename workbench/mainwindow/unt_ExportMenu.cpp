@@ -6,12 +6,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMenu>
 
-#include "frm_Algorithms.h"
 #include "frm_Editor.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
+#include "unt_WindowHost.h"
+#include "vlm_Algorithm.h"
 #include "vlm_Encoding.h"
 #include "vlm_Export.h"
 
@@ -49,21 +51,21 @@ QString CheckError(const TArrayOfString &lines, const TKeyWords &keyWords) {
     return error;
 }
 
-void ExportActive(TfrmAlgorithms &window, TExportTarget target) {
+void ExportActive(TWindowHost &window, TExportTarget target) {
     TfrmEditor *editor = window.ActiveEditor();
     if (!editor)
         return;
     const QString caption = GetMessageText(QStringLiteral("ExportCaption"));
     std::vector<char32_t> placeholders;
     const TArrayOfString lines = editor->CoreLines(&placeholders);
-    const QString error = CheckError(lines, window.algAlgorithm.KeyWords());
+    const QString error = CheckError(lines, window.Algorithm().KeyWords());
     if (!error.isEmpty()) {
-        Prompter().Error(&window, caption, Message("ExportNeedsCorrect", {error}));
+        Prompter().Error(&window.Frame(), caption, Message("ExportNeedsCorrect", {error}));
         return;
     }
 
     static const char *const filters[] = {"Python (*.py)", "Pascal (*.pas)", "C (*.c)"};
-    QFileDialog dialog(&window, caption);
+    QFileDialog dialog(&window.Frame(), caption);
     dialog.setObjectName(QStringLiteral("svdExport"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QString::fromLatin1(filters[target])});
@@ -83,12 +85,12 @@ void ExportActive(TfrmAlgorithms &window, TExportTarget target) {
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i)
         text += (i ? "\r\n" : "") + lines[i];
-    const TExportResult result = ExportAlgorithm(text, window.algAlgorithm.KeyWords(), options);
+    const TExportResult result = ExportAlgorithm(text, window.Algorithm().KeyWords(), options);
     const QByteArray bytes = QByteArray::fromStdString(Cp1250ToUtf8(result.Text, placeholders));
     QFile file(chosen.front());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
         !file.flush()) {
-        Prompter().Error(&window, caption,
+        Prompter().Error(&window.Frame(), caption,
                          Message("ExportFailed", {QDir::toNativeSeparators(chosen.front())}));
         return;
     }
@@ -96,7 +98,7 @@ void ExportActive(TfrmAlgorithms &window, TExportTarget target) {
         QStringList warnings;
         for (const TExportWarning &w : result.Warnings)
             warnings << Message("ExportWarningLine", {w.Line, QString::fromStdString(Cp1250ToUtf8(w.Text))});
-        Prompter().Information(&window, caption,
+        Prompter().Information(&window.Frame(), caption,
                                GetMessageText(QStringLiteral("ExportWarnings")) + QStringLiteral("\n\n") +
                                    warnings.join('\n'));
     }
@@ -104,8 +106,8 @@ void ExportActive(TfrmAlgorithms &window, TExportTarget target) {
 
 } // namespace
 
-void AddExportMenu(TfrmAlgorithms &window, QMenu *file) {
-    QMenu *menu = new QMenu(QStringLiteral("E&xportovat jako"), &window);
+void AddExportMenu(TWindowHost &window, QMenu *file) {
+    QMenu *menu = new QMenu(QStringLiteral("E&xportovat jako"), &window.Frame());
     menu->setObjectName(QStringLiteral("mnuExportAs"));
     const struct {
         const char *Name, *Caption, *Hint;
@@ -116,16 +118,16 @@ void AddExportMenu(TfrmAlgorithms &window, QMenu *file) {
         {"actExportC", "&C...", "Zapsat algoritmus jako program v jazyce C", etC},
     };
     for (const auto &t : targets) {
-        QAction *action = new QAction(QString::fromUtf8(t.Caption), &window);
+        QAction *action = new QAction(QString::fromUtf8(t.Caption), &window.Frame());
         action->setObjectName(QString::fromLatin1(t.Name));
         action->setToolTip(QString::fromUtf8(t.Hint));
         action->setStatusTip(QString::fromUtf8(t.Hint));
         const TExportTarget target = t.Target;
-        QObject::connect(action, &QAction::triggered, &window, [&window, target] {
+        QObject::connect(action, &QAction::triggered, &window.Frame(), [&window, target] {
             try {
                 ExportActive(window, target);
             } catch (const std::exception &e) {
-                Prompter().Error(&window, QGuiApplication::applicationDisplayName(),
+                Prompter().Error(&window.Frame(), QGuiApplication::applicationDisplayName(),
                                  QString::fromStdString(e.what()));
             }
         });

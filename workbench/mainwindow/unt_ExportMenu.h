@@ -5,7 +5,7 @@
 // each time it opens.
 
 class QMenu;
-class TfrmAlgorithms;
+class TWindowHost;
 
 // Adds the submenu mnuExportAs with actExportPython, actExportPascal and actExportC to `file`.
-void AddExportMenu(TfrmAlgorithms &window, QMenu *file);
+void AddExportMenu(TWindowHost &window, QMenu *file);

@@ -69,8 +69,8 @@ QString ProgramPath() {
 } // namespace
 
 void FillSetup(TfrmAlgorithms &w, TfrmSetup &dialog) {
-    dialog.SetupKeyWords.Assign(w.algAlgorithm.KeyWords());
-    CopyRules(*w.susKirda, *dialog.susKirda);
+    dialog.SetupKeyWords.Assign(w.Algorithm().KeyWords());
+    CopyRules(w.ScreenRules(), *dialog.susKirda);
     dialog.SelectionForeground = w.EditorSettings().SelectionForeground;
     dialog.SelectionBackground = w.EditorSettings().SelectionBackground;
     dialog.LineColors = w.EditorSettings().LineColors;
@@ -84,7 +84,7 @@ void FillSetup(TfrmAlgorithms &w, TfrmSetup &dialog) {
     dialog.speFontSize->setValue(w.EditorSettings().FontSize);
     dialog.chbRowNumbers->setChecked(w.EditorSettings().ShowLineNumbers);
 
-    TRunPanels *panels = w.AlgorithmsRun->Panels();
+    TRunPanels *panels = w.AlgorithmsRun()->Panels();
     ShowFont(panels->memOutput->font(), dialog.fcbFontNameOutput, dialog.speFontSizeOutput,
              dialog.chbFontStyleBoldOutput);
     ShowFont(panels->lboErrors->font(), dialog.fcbFontNameErrors, dialog.speFontSizeErrors,
@@ -111,7 +111,7 @@ void FillSetup(TfrmAlgorithms &w, TfrmSetup &dialog) {
 }
 
 void ApplySetup(TfrmAlgorithms &w, TfrmSetup &dialog) {
-    CopyRules(*dialog.susKirda, *w.susKirda);
+    CopyRules(*dialog.susKirda, w.ScreenRules());
     TEditorSettings editorSettings = w.EditorSettings();
     editorSettings.SelectionForeground = dialog.SelectionForeground;
     editorSettings.SelectionBackground = dialog.SelectionBackground;
@@ -121,7 +121,7 @@ void ApplySetup(TfrmAlgorithms &w, TfrmSetup &dialog) {
     editorSettings.ShowLineNumbers = dialog.chbRowNumbers->isChecked();
     w.SetEditorSettings(editorSettings);
 
-    TRunPanels *panels = w.AlgorithmsRun->Panels();
+    TRunPanels *panels = w.AlgorithmsRun()->Panels();
     panels->memOutput->setFont(TakeFont(panels->memOutput->font(), dialog.fcbFontNameOutput,
                                         dialog.speFontSizeOutput,
                                         dialog.chbFontStyleBoldOutput->isChecked()));
@@ -144,7 +144,7 @@ void ApplySetup(TfrmAlgorithms &w, TfrmSetup &dialog) {
 
     // The starting text of new algorithms follows a change of the pseudocode words that came
     // with a change of language.
-    TKeyWords &keyWords = w.algAlgorithm.KeyWords();
+    TKeyWords &keyWords = w.Algorithm().KeyWords();
     bool exchange = !dialog.SetupKeyWords.SamePseudoWords(&keyWords) && dialog.SetupKeyWords.PseudoMode;
     keyWords.Assign(dialog.SetupKeyWords);
     w.RefreshKeyWordLists();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -11,7 +12,6 @@
 #include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
-#include "frm_Algorithms.h"
 #include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_Editor.h"
@@ -21,30 +21,32 @@
 #include "unt_Localization.h"
 #include "unt_OutputView.h"
 #include "unt_Prompts.h"
+#include "unt_WindowHost.h"
 
-TAlgorithmsReport::TAlgorithmsReport(TfrmAlgorithms &window, TAlgorithmsRun &run)
-    : QObject(&run), W(window), Run(run) {
+TAlgorithmsReport::TAlgorithmsReport(TWindowHost &window, TAlgorithmsRun &run,
+                                     const TAlgorithmsHistory &history)
+    : QObject(&run), W(window), Run(run), History(history) {
     setObjectName(QStringLiteral("AlgorithmsReport"));
     W.Enabling().SetExtra(exRunEnded, [this] { return Run.LastRunEnd() != TAlgorithmsRun::reNone; });
-    actRunReport = new QAction(QString::fromUtf8("Tisk p&rotokolu běhu..."), &W);
+    actRunReport = new QAction(QString::fromUtf8("Tisk p&rotokolu běhu..."), &W.Frame());
     actRunReport->setObjectName(QStringLiteral("actRunReport"));
     actRunReport->setToolTip(
         QString::fromUtf8("Vytisknout algoritmus se vstupy, výstupem a trasovací tabulkou posledního běhu"));
     actRunReport->setStatusTip(actRunReport->toolTip());
     actRunReport->setShortcutContext(Qt::WindowShortcut);
-    W.addAction(actRunReport);
+    W.Frame().addAction(actRunReport);
     connect(actRunReport, &QAction::triggered, this, [this] {
         try {
             actRunReportExecute();
         } catch (const std::exception &e) {
-            ShowCommandFailure(&W, e.what());
+            ShowCommandFailure(&W.Frame(), e.what());
         }
     });
     // Beside the listing's print commands.
-    const QList<QAction *> items = W.mnuFile->actions();
-    const qsizetype print = items.indexOf(W.actPrint);
-    W.mnuFile->insertAction(print >= 0 && print + 1 < items.size() ? items[print + 1] : nullptr,
-                            actRunReport);
+    const QList<QAction *> items = W.Menu(wmFile)->actions();
+    const qsizetype print = items.indexOf(W.Action("actPrint"));
+    W.Menu(wmFile)->insertAction(print >= 0 && print + 1 < items.size() ? items[print + 1] : nullptr,
+                                 actRunReport);
 }
 
 TRunReport TAlgorithmsReport::Gather() const {
@@ -69,27 +71,27 @@ TRunReport TAlgorithmsReport::Gather() const {
         TakeHistory(report, *history);
         // The text the run was recorded on, so its line numbers match the trace table's
         // also after an edit.
-        if (W.AlgorithmsHistory && !W.AlgorithmsHistory->RecordedSource().isEmpty()) {
-            report.Source = W.AlgorithmsHistory->RecordedSource();
-            report.FileName = W.AlgorithmsHistory->RecordedName();
+        if (!History.RecordedSource().isEmpty()) {
+            report.Source = History.RecordedSource();
+            report.FileName = History.RecordedName();
         }
     }
     return report;
 }
 
 void TAlgorithmsReport::actRunReportExecute() {
-    if (!Available() || !Prompter().ChoosePrinter(W.prdPrinter))
+    if (!Available() || !Prompter().ChoosePrinter(W.PrintDialog()))
         return;
     const TRunReport report = Gather();
-    QPrinter *printer = W.sepPrint->Printer();
+    QPrinter *printer = W.Printer();
     printer->setPrintRange(QPrinter::AllPages);
     printer->setFromTo(0, 0);
     printer->setDocName(report.FileName);
     if (!PrintRunReport(*printer, report))
-        Prompter().Error(&W, QGuiApplication::applicationDisplayName(),
+        Prompter().Error(&W.Frame(), QGuiApplication::applicationDisplayName(),
                          GetMessageText(QStringLiteral("PrintFailure")));
 }
 
 bool TAlgorithmsReport::Available() const {
-    return W.ActiveEditor() && Run.EffectiveStatus() == rsIdle && Run.LastRunEnd() != TAlgorithmsRun::reNone;
+    return W.ActiveEditor() && Run.Controller().Idle() && Run.LastRunEnd() != TAlgorithmsRun::reNone;
 }

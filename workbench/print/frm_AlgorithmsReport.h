@@ -14,13 +14,15 @@
 #include "unt_RunReport.h"
 
 class QAction;
+class TAlgorithmsHistory;
 class TAlgorithmsRun;
-class TfrmAlgorithms;
+class TWindowHost;
 
 class TAlgorithmsReport : public QObject {
     Q_OBJECT
 public:
-    TAlgorithmsReport(TfrmAlgorithms &window, TAlgorithmsRun &run);
+    // `history`: the window's history keeper, whose recorded text a report prints.
+    TAlgorithmsReport(TWindowHost &window, TAlgorithmsRun &run, const TAlgorithmsHistory &history);
 
     QAction *actRunReport = nullptr;
 
@@ -35,6 +37,7 @@ public:
     bool Available() const;
 
 private:
-    TfrmAlgorithms &W;
+    TWindowHost &W;
     TAlgorithmsRun &Run;
+    const TAlgorithmsHistory &History;
 };

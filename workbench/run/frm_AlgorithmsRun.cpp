@@ -7,9 +7,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QTabBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,7 +19,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "frm_Algorithms.h"
 #include "frm_AlgorithmsDebug.h"
 #include "frm_Editor.h"
 #include "frm_RunPanels.h"
@@ -29,6 +28,7 @@
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
 #include "unt_RunProbe.h"
+#include "unt_WindowHost.h"
 #include "vlm_Encoding.h"
 #include "vlm_Exceptions.h"
 #include "vlm_Format.h"
@@ -69,15 +69,17 @@ TRunPanels::TIndexNames IndexNamesOf(const TIndexVariables &found) {
 
 // ---- Creation and shutdown ---------------------------------------------------------------
 
-TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
-    : QObject(&window), W(window), Alg(window.algAlgorithm) {
+TAlgorithmsRun::TAlgorithmsRun(TWindowHost &window)
+    : QObject(&window.Frame()), W(window), Alg(window.Algorithm()) {
     setObjectName(QStringLiteral("AlgorithmsRun"));
     FPanels = new TRunPanels(this);
     // The docks come with placeholders; the panels take their place.
-    for (QDockWidget *dock : {W.dcpOutput, W.dcpErrors, W.dcpVariables, W.dcpArrays})
+    for (QDockWidget *dock :
+         {W.RunDock(rdOutput), W.RunDock(rdErrors), W.RunDock(rdVariables), W.RunDock(rdArrays)})
         if (QWidget *placeholder = dock->widget())
             placeholder->deleteLater();
-    FPanels->AttachDocks(W.dcpOutput, W.dcpErrors, W.dcpVariables, W.dcpArrays);
+    FPanels->AttachDocks(W.RunDock(rdOutput), W.RunDock(rdErrors), W.RunDock(rdVariables),
+                         W.RunDock(rdArrays));
     SetColumnNames(FPanels->grdVariables, {QStringLiteral("clmName"), QStringLiteral("clmValue")});
     connect(FPanels, &TRunPanels::ErrorActivated, this, [this](int line, int column) {
         if (TfrmEditor *editor = ActiveEditor()) {
@@ -103,24 +105,27 @@ TAlgorithmsRun::TAlgorithmsRun(TfrmAlgorithms &window)
     // The pointers follow the values once per batch, not once per change.
     connect(FController, &TRunController::DisplayApplied, FPanels, &TRunPanels::UpdateIndexPointers);
     // Every document tells the owner when its stop marks change and when it goes.
-    connect(&W, &TfrmAlgorithms::EditorCreated, this, [this](TfrmEditor *editor) {
+    W.OnEditorCreated(this, [this](TfrmEditor *editor) {
         connect(editor, &TfrmEditor::OnStopMarksChange, FController,
                 [this](TfrmEditor *sender) { FController->StopMarksChanged(sender); });
         connect(editor, &TfrmEditor::OnDestroyed, FController,
                 [this](TfrmEditor *sender) { FController->DocumentGone(sender); });
     });
 
-    connect(W.actCompile, &QAction::triggered, this, [this] { Guarded([this] { actCompileExecute(); }); });
-    connect(W.actRun, &QAction::triggered, this, [this] { Guarded([this] { actRunExecute(); }); });
-    connect(W.actStepOver, &QAction::triggered, this, [this] { Guarded([this] { actStepOverExecute(); }); });
-    connect(W.actStop, &QAction::triggered, this, [this] { Guarded([this] { actStopExecute(); }); });
+    connect(W.Action("actCompile"), &QAction::triggered, this,
+            [this] { Guarded([this] { actCompileExecute(); }); });
+    connect(W.Action("actRun"), &QAction::triggered, this, [this] { Guarded([this] { actRunExecute(); }); });
+    connect(W.Action("actStepOver"), &QAction::triggered, this,
+            [this] { Guarded([this] { actStepOverExecute(); }); });
+    connect(W.Action("actStop"), &QAction::triggered, this,
+            [this] { Guarded([this] { actStopExecute(); }); });
 
-    actClearBreakPoints = new QAction(QStringLiteral("&Odebrat všechny stop-značky"), &W);
+    actClearBreakPoints = new QAction(QStringLiteral("&Odebrat všechny stop-značky"), &W.Frame());
     actClearBreakPoints->setObjectName(QStringLiteral("actClearBreakPoints"));
     actClearBreakPoints->setToolTip(QStringLiteral("Odebere všechny stop-značky aktuálního algoritmu"));
     actClearBreakPoints->setStatusTip(actClearBreakPoints->toolTip());
-    W.addAction(actClearBreakPoints);
-    W.mnuRun->addAction(actClearBreakPoints);
+    W.Frame().addAction(actClearBreakPoints);
+    W.Menu(wmRun)->addAction(actClearBreakPoints);
     connect(actClearBreakPoints, &QAction::triggered, this,
             [this] { Guarded([this] { actClearBreakPointsExecute(); }); });
 
@@ -148,7 +153,7 @@ template <class F> void TAlgorithmsRun::Guarded(F &&command) {
     try {
         command();
     } catch (const std::exception &e) {
-        ShowCommandFailure(&W, e.what());
+        ShowCommandFailure(&W.Frame(), e.what());
     }
 }
 
@@ -227,7 +232,8 @@ void TAlgorithmsRun::ShowCheckError(const std::string &msg, int errorCode, int l
 
 bool TAlgorithmsRun::AskValue(const std::string &name, Value &value) {
     QString text = ValueText(value);
-    if (!Prompter().ReadValue(&W, GetMessageText(QStringLiteral("ReadCaption")), FromCore(name), text))
+    if (!Prompter().ReadValue(&W.Frame(), GetMessageText(QStringLiteral("ReadCaption")), FromCore(name),
+                              text))
         return false;
     // The component recognises numbers as it stores the value, and names one too large for an
     // integer as the command-line runner does.
@@ -333,10 +339,8 @@ void TAlgorithmsRun::LockDocuments(TRunStatus status) {
     if (editor && status != rsPaused)
         editor->SetActiveLine(-1);
     // The windows were locked when the run's document went, so none took its place.
-    if (!editor && !W.Editors().isEmpty()) {
-        const int tab = W.tabWindows->currentIndex();
-        W.ShowEditor(W.Editors().value(tab, W.Editors().last()));
-    }
+    if (!editor && !W.Editors().isEmpty())
+        W.ShowEditor(W.TabEditor());
 }
 
 void TAlgorithmsRun::ShowEnd(TRunEnd end, bool check) {

@@ -19,7 +19,7 @@
 
 class QAction;
 class TAlgorithmsDebug;
-class TfrmAlgorithms;
+class TWindowHost;
 class TfrmEditor;
 class TMainThreadHook;
 class TRunPanels;
@@ -34,7 +34,7 @@ class TAlgorithmsRun : public QObject {
 public:
     using enum TRunEnd;
 
-    explicit TAlgorithmsRun(TfrmAlgorithms &window);
+    explicit TAlgorithmsRun(TWindowHost &window);
     ~TAlgorithmsRun() override;
 
     TRunPanels *Panels() const { return FPanels; }
@@ -52,9 +52,8 @@ public:
     void actStopExecute();
     void actClearBreakPointsExecute();
 
-    // The status as the commands see it (a run just started counts as running), the status
-    // the window shows, and the status events so far: the controller's.
-    TRunStatus EffectiveStatus() const { return FController->Status(); }
+    // The status the window shows and the status events so far: the controller's (which
+    // answers what the commands see, a run just started counting as running).
     TRunStatus ShownStatus() const { return FController->ShownStatus(); }
     int StatusEvents() const { return FController->StatusEvents(); }
 
@@ -92,7 +91,7 @@ private:
     // Runs a command; an exception is shown in a message box instead of escaping.
     template <class F> void Guarded(F &&command);
 
-    TfrmAlgorithms &W;
+    TWindowHost &W;
     TAlgorithm &Alg;
     TRunController *FController = nullptr;
     TRunPanels *FPanels = nullptr;

@@ -86,6 +86,8 @@ public:
     // ---- State ----
     TRunPhase Phase() const { return FPhase; }
     bool Idle() const { return FPhase == rpIdle; }
+    // A check or a run is under way and not paused (a run just started counts).
+    bool Running() const { return FPhase == rpChecking || FPhase == rpStarting || FPhase == rpRunning; }
     // The phase as a status: checking and starting count as running.
     TRunStatus Status() const;
     // The status of the last status event (what the window shows), and how many came.

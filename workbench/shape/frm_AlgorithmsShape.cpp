@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -14,7 +15,6 @@
 #include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
-#include "frm_Algorithms.h"
 #include "frm_AlgorithmsDebug.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_Editor.h"
@@ -23,18 +23,19 @@
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
 #include "unt_WindowAction.h"
+#include "unt_WindowHost.h"
 
-TAlgorithmsShape::TAlgorithmsShape(TfrmAlgorithms &window, TAlgorithmsRun &run)
-    : QObject(&window), W(window), Run(run) {
+TAlgorithmsShape::TAlgorithmsShape(TWindowHost &window, TAlgorithmsRun &run)
+    : QObject(&window.Frame()), W(window), Run(run) {
     setObjectName(QStringLiteral("AlgorithmsShape"));
-    dcpShape = new QDockWidget(QStringLiteral("Tvar algoritmu"), &W);
+    dcpShape = new QDockWidget(QStringLiteral("Tvar algoritmu"), &W.Frame());
     dcpShape->setObjectName(QStringLiteral("dcpShape"));
     Shape = new TfmShape(dcpShape);
     dcpShape->setWidget(Shape);
-    W.addDockWidget(Qt::RightDockWidgetArea, dcpShape);
+    W.Frame().addDockWidget(Qt::RightDockWidgetArea, dcpShape);
     dcpShape->hide(); // until the user opens it
 
-    actViewShape = NewWindowAction(W, "actViewShape", "Tvar al&goritmu",
+    actViewShape = NewWindowAction(W.Frame(), "actViewShape", "Tvar al&goritmu",
                                    "Vývojový diagram nebo strukturogram algoritmu vedle editoru");
     actViewShape->setCheckable(true);
     connect(actViewShape, &QAction::triggered, this, [this](bool checked) {
@@ -43,8 +44,8 @@ TAlgorithmsShape::TAlgorithmsShape(TfrmAlgorithms &window, TAlgorithmsRun &run)
             dcpShape->raise();
     });
     connect(dcpShape->toggleViewAction(), &QAction::toggled, actViewShape, &QAction::setChecked);
-    W.mnuView->addSeparator();
-    W.mnuView->addAction(actViewShape);
+    W.Menu(wmView)->addSeparator();
+    W.Menu(wmView)->addAction(actViewShape);
 
     connect(Shape, &TfmShape::CommandClicked, this, [this](int line, int column) {
         if (TfrmEditor *editor = FShown.data()) {
@@ -60,13 +61,10 @@ TAlgorithmsShape::TAlgorithmsShape(TfrmAlgorithms &window, TAlgorithmsRun &run)
 
 // The one place that listens to the window.
 void TAlgorithmsShape::Connect() {
-    connect(&W, &TfrmAlgorithms::EditorCreated, this, &TAlgorithmsShape::Follow);
-    connect(W.mdiDocuments, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-        if (auto *editor = sub ? qobject_cast<TfrmEditor *>(sub->widget()) : nullptr)
-            ShowEditor(editor);
-    });
+    W.OnEditorCreated(this, [this](TfrmEditor *editor) { Follow(editor); });
+    W.OnEditorActivated(this, [this](TfrmEditor *editor) { ShowEditor(editor); });
     connect(&Run, &TAlgorithmsRun::CheckEnded, this,
-            [this](TfrmEditor *editor) { Checked(editor, W.algAlgorithm.CheckedCommands()); });
+            [this](TfrmEditor *editor) { Checked(editor, W.Algorithm().CheckedCommands()); });
     connect(Run.Debug()->LiveCheck, &TLiveCheck::CommandsChecked, this, &TAlgorithmsShape::Checked);
 }
 
@@ -125,8 +123,8 @@ void TAlgorithmsShape::ShowStopMarks(TfrmEditor *editor) {
 
 void TAlgorithmsShape::ExportPicture(const char *format) {
     const bool svg = QByteArray(format) == "svg";
-    QFileDialog dialog(&W, GetMessageText(svg ? QStringLiteral("ShapeExportSvgCaption")
-                                              : QStringLiteral("ShapeExportPngCaption")));
+    QFileDialog dialog(&W.Frame(), GetMessageText(svg ? QStringLiteral("ShapeExportSvgCaption")
+                                                      : QStringLiteral("ShapeExportPngCaption")));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(
         {svg ? QStringLiteral("SVG (*.svg)") : QStringLiteral("PNG (*.png)"), QStringLiteral("* (*)")});
@@ -142,15 +140,15 @@ void TAlgorithmsShape::ExportPicture(const char *format) {
         } catch (const std::exception &) {
             message = QDir::toNativeSeparators(chosen.front());
         }
-        Prompter().Error(&W, QGuiApplication::applicationDisplayName(), message);
+        Prompter().Error(&W.Frame(), QGuiApplication::applicationDisplayName(), message);
     }
 }
 
 void TAlgorithmsShape::PrintPicture() {
-    if (!W.sepPrint || !W.prdPrinter || !Prompter().ChoosePrinter(W.prdPrinter))
+    if (!W.Printer() || !W.PrintDialog() || !Prompter().ChoosePrinter(W.PrintDialog()))
         return;
-    if (!Shape->Print(*W.sepPrint->Printer()))
-        Prompter().Error(&W, QGuiApplication::applicationDisplayName(),
+    if (!Shape->Print(*W.Printer()))
+        Prompter().Error(&W.Frame(), QGuiApplication::applicationDisplayName(),
                          GetMessageText(QStringLiteral("PrintFailure")));
 }
 

@@ -22,13 +22,13 @@
 class QAction;
 class QDockWidget;
 class TAlgorithmsRun;
-class TfrmAlgorithms;
+class TWindowHost;
 class TfrmEditor;
 
 class TAlgorithmsShape : public QObject {
     Q_OBJECT
 public:
-    TAlgorithmsShape(TfrmAlgorithms &window, TAlgorithmsRun &run);
+    TAlgorithmsShape(TWindowHost &window, TAlgorithmsRun &run);
 
     QDockWidget *dcpShape = nullptr;
     TfmShape *Shape = nullptr;
@@ -52,7 +52,7 @@ private:
     void ExportPicture(const char *format);
     void PrintPicture();
 
-    TfrmAlgorithms &W;
+    TWindowHost &W;
     TAlgorithmsRun &Run;
     QPointer<TfrmEditor> FShown;
     QHash<TfrmEditor *, TDocumentShape> FDocuments;

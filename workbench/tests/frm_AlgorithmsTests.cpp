@@ -10,18 +10,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 
 #include <chrono>
 
 #include "fm_TestCases.h"
-#include "frm_Algorithms.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_Editor.h"
 #include "frm_RunPanels.h"
 #include "unt_Enabling.h"
 #include "unt_Localization.h"
 #include "unt_ReadReason.h"
+#include "unt_WindowHost.h"
 #include "vlm_BoundedRead.h"
 
 namespace {
@@ -117,8 +118,8 @@ QString VerdictDetail(const TTestCase &c, const TCaseRun &r) {
 
 // ---- Creation and shutdown ---------------------------------------------------------------
 
-TAlgorithmsTests::TAlgorithmsTests(TfrmAlgorithms &window, TAlgorithmsRun &run)
-    : QObject(&window), W(window), Run(run) {
+TAlgorithmsTests::TAlgorithmsTests(TWindowHost &window, TAlgorithmsRun &run)
+    : QObject(&window.Frame()), W(window), Run(run) {
     setObjectName(QStringLiteral("AlgorithmsTests"));
     W.Enabling().SetExtra(exCasesFile, [this] {
         const QString casesFile = CasesFileFor(W.ActiveEditor());
@@ -128,34 +129,34 @@ TAlgorithmsTests::TAlgorithmsTests(TfrmAlgorithms &window, TAlgorithmsRun &run)
     Panel = new TfmTestCases;
     SetColumnNames(Panel->grdTests, {QStringLiteral("clmCase"), QStringLiteral("clmPoints"),
                                      QStringLiteral("clmResult"), QStringLiteral("clmDifference")});
-    dcpTests = new QDockWidget(QStringLiteral("Testy"), &W);
+    dcpTests = new QDockWidget(QStringLiteral("Testy"), &W.Frame());
     dcpTests->setObjectName(QStringLiteral("dcpTests"));
     dcpTests->setWidget(Panel);
-    W.addDockWidget(Qt::BottomDockWidgetArea, dcpTests);
-    W.tabifyDockWidget(W.dcpErrors, dcpTests);
+    W.Frame().addDockWidget(Qt::BottomDockWidgetArea, dcpTests);
+    W.Frame().tabifyDockWidget(W.RunDock(rdErrors), dcpTests);
     dcpTests->hide(); // until the first cases run
     connect(Panel, &TfmTestCases::CaseActivated, this, [this](int row) { Guarded([&] { DebugCase(row); }); });
 
-    actRunTests = new QAction(QStringLiteral("Spustit &testy"), &W);
+    actRunTests = new QAction(QStringLiteral("Spustit &testy"), &W.Frame());
     actRunTests->setObjectName(QStringLiteral("actRunTests"));
     actRunTests->setToolTip(QStringLiteral("Spustí testovací případy ze souboru .tests vedle algoritmu"));
     actRunTests->setStatusTip(actRunTests->toolTip());
     actRunTests->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F9));
     actRunTests->setShortcutContext(Qt::WindowShortcut);
-    W.addAction(actRunTests);
+    W.Frame().addAction(actRunTests);
     // After Run and Step, before the separator that precedes Stop.
-    const QList<QAction *> runItems = W.mnuRun->actions();
-    const qsizetype afterStep = runItems.indexOf(W.actStepOver) + 1;
-    W.mnuRun->insertAction(runItems.value(afterStep), actRunTests);
+    const QList<QAction *> runItems = W.Menu(wmRun)->actions();
+    const qsizetype afterStep = runItems.indexOf(W.Action("actStepOver")) + 1;
+    W.Menu(wmRun)->insertAction(runItems.value(afterStep), actRunTests);
     connect(actRunTests, &QAction::triggered, this, [this] { Guarded([this] { actRunTestsExecute(); }); });
 
-    actViewTests = new QAction(QStringLiteral("&Testy"), &W);
+    actViewTests = new QAction(QStringLiteral("&Testy"), &W.Frame());
     actViewTests->setObjectName(QStringLiteral("actViewTests"));
     actViewTests->setCheckable(true);
-    W.addAction(actViewTests);
-    const QList<QAction *> viewItems = W.mnuView->actions();
-    const qsizetype afterArrays = viewItems.indexOf(W.actViewArrays) + 1;
-    W.mnuView->insertAction(viewItems.value(afterArrays), actViewTests);
+    W.Frame().addAction(actViewTests);
+    const QList<QAction *> viewItems = W.Menu(wmView)->actions();
+    const qsizetype afterArrays = viewItems.indexOf(W.Action("actViewArrays")) + 1;
+    W.Menu(wmView)->insertAction(viewItems.value(afterArrays), actViewTests);
     connect(actViewTests, &QAction::triggered, this, [this](bool checked) { dcpTests->setVisible(checked); });
     connect(dcpTests->toggleViewAction(), &QAction::toggled, actViewTests, &QAction::setChecked);
 
@@ -184,7 +185,7 @@ template <class F> void TAlgorithmsTests::Guarded(F &&command) {
     try {
         command();
     } catch (const std::exception &e) {
-        ShowCommandFailure(&W, e.what());
+        ShowCommandFailure(&W.Frame(), e.what());
     }
 }
 
@@ -202,7 +203,7 @@ QString TAlgorithmsTests::CasesFileOf(const TfrmEditor *editor) {
 
 void TAlgorithmsTests::actRunTestsExecute() {
     TfrmEditor *editor = W.ActiveEditor();
-    if (!editor || FRunning || Run.EffectiveStatus() != rsIdle)
+    if (!editor || FRunning || !Run.Controller().Idle())
         return;
     FPendingDebug.clear();
     StartCases(editor, CasesFileFor(editor));
@@ -217,7 +218,7 @@ QString TAlgorithmsTests::CasesFileFor(const TfrmEditor *editor) const {
 void TAlgorithmsTests::DebugCaseFrom(TfrmEditor *editor, const QString &casesFile, const QString &caseName) {
     if (!editor || FRunning)
         return;
-    if (Run.EffectiveStatus() != rsIdle) {
+    if (!Run.Controller().Idle()) {
         W.ShowHint(GetMessageText(QStringLiteral("TestCaseRunGoesOn")));
         return;
     }
@@ -254,7 +255,7 @@ void TAlgorithmsTests::StartCases(TfrmEditor *editor, const QString &casesFile) 
     }
     TTestSuite suite;
     TTestFileError error;
-    if (!ReadTestCases(bytes, suite, error, W.algAlgorithm.MemoryLimit)) {
+    if (!ReadTestCases(bytes, suite, error, W.Algorithm().MemoryLimit)) {
         SetSummary(
             [shownName, error] {
                 return Message("TestsFileError", {shownName, error.Line, Text(error.Message)},
@@ -267,7 +268,7 @@ void TAlgorithmsTests::StartCases(TfrmEditor *editor, const QString &casesFile) 
     // The cases run on what the document holds now, in the vocabulary chosen now.
     TCaseRunSetup setup;
     setup.Lines = editor->CoreLines();
-    setup.KeyWords.Assign(W.algAlgorithm.KeyWords());
+    setup.KeyWords.Assign(W.Algorithm().KeyWords());
     setup.Seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
     FJudgedEditor = editor;
     FJudgedLines = setup.Lines;
@@ -377,17 +378,17 @@ void TAlgorithmsTests::Retranslate() {
 
 bool TAlgorithmsTests::SameTextAsJudged(TfrmEditor *editor) const {
     return editor == FJudgedEditor && editor->CoreLines() == FJudgedLines &&
-           W.algAlgorithm.KeyWords().PseudoMode == FJudgedPseudo;
+           W.Algorithm().KeyWords().PseudoMode == FJudgedPseudo;
 }
 
 void TAlgorithmsTests::DebugCase(int row, TDebugPause pause) {
     TfrmEditor *editor = W.ActiveEditor();
-    if (editor && !FRunning && Run.EffectiveStatus() != rsIdle) {
+    if (editor && !FRunning && !Run.Controller().Idle()) {
         // A run (another case's, say) goes on: the user hears why nothing starts.
         W.ShowHint(GetMessageText(QStringLiteral("TestCaseRunGoesOn")));
         return;
     }
-    if (!editor || row < 0 || size_t(row) >= FResults.size() || FRunning || Run.EffectiveStatus() != rsIdle)
+    if (!editor || row < 0 || size_t(row) >= FResults.size() || FRunning || !Run.Controller().Idle())
         return;
     const TResult &result = FResults[size_t(row)];
     if (!result.Done)
@@ -406,7 +407,7 @@ void TAlgorithmsTests::DebugCase(int row, TDebugPause pause) {
     }
     if (result.Run.CheckFailed) {
         // Nothing ran; the check shows the error where the document's errors show.
-        W.actCompile->trigger();
+        W.Action("actCompile")->trigger();
         return;
     }
     TRunCase debug;

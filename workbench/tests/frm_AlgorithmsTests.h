@@ -25,13 +25,13 @@ class QAction;
 class QDockWidget;
 class TAlgorithmsRun;
 class TfmTestCases;
-class TfrmAlgorithms;
+class TWindowHost;
 class TfrmEditor;
 
 class TAlgorithmsTests : public QObject {
     Q_OBJECT
 public:
-    TAlgorithmsTests(TfrmAlgorithms &window, TAlgorithmsRun &run);
+    TAlgorithmsTests(TWindowHost &window, TAlgorithmsRun &run);
     ~TAlgorithmsTests() override;
 
     QAction *actRunTests = nullptr;
@@ -88,7 +88,7 @@ private:
     // The summary line, built again by Retranslate.
     void SetSummary(std::function<QString()> text, bool fault);
 
-    TfrmAlgorithms &W;
+    TWindowHost &W;
     TAlgorithmsRun &Run;
     std::vector<TResult> FResults;
     std::thread FWorker;

@@ -206,6 +206,8 @@ public:
     void Execute();
     void Stop();
     void Continue();
+    // Waits until no pass is active or released (vlm_Algorithm.h: RunToEnd).
+    TRunWait WaitForPassEnd(const TRunWaitBounds &bounds);
     TArrayOfString CommandLines() const;
     std::shared_ptr<const TCheckedAlgorithm> CheckedCommands() const;
     std::string LastFailure() const;

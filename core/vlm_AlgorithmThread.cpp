@@ -1,14 +1,15 @@
 // The worker of the algorithm component and everything that crosses between it and the host:
 // the gate (one mutex, one condition variable, a release count), the status, event delivery
-// through the host's Synchronize hook, the pause of the debugger, the sleep, and the end of a
-// pass. Order: construction and shutdown, the public operations, the worker and the pass,
-// events.
+// through the host's Synchronize hook, the pause of the debugger, the sleep, the end of a
+// pass, and a host's wait for that end (RunToEnd). Order: construction and shutdown, the
+// public operations, the worker and the pass, events.
 //
 // The gate's rule: a status that invites a release (rsIdle, rsPaused) is entered under the
 // mutex together with clearing the release count, and a release is counted under the mutex
 // only while the status invites it. So a release is never lost (one that comes before the
 // worker waits is still counted) and never wakes a later wait it was not meant for.
 
+#include <algorithm>
 #include <chrono>
 
 #include "vlm_AlgorithmImpl.h"
@@ -168,6 +169,42 @@ void TAlgorithmImpl::Continue() {
         ++FReleases;
     }
     FChanged.notify_all();
+}
+
+TRunWait TAlgorithmImpl::WaitForPassEnd(const TRunWaitBounds &bounds) {
+    using TClock = std::chrono::steady_clock;
+    const bool timed = bounds.TimeLimit > 0;
+    const TClock::time_point deadline =
+        timed ? TClock::now() + std::chrono::duration_cast<TClock::duration>(
+                                    std::chrono::duration<double>(bounds.TimeLimit))
+              : TClock::time_point::max();
+    // Idle is entered before the last status event, the pass ends after it: the host has seen
+    // everything once the pass is no longer active.
+    const auto ended = [this] { return FStatus == rsIdle && !FPassActive && FReleases == 0; };
+    TRunWait outcome = rwEnded;
+    std::unique_lock lock(FMutex);
+    while (!ended()) {
+        if (outcome != rwEnded || (!bounds.Cancel && !timed)) {
+            FChanged.wait(lock);
+            continue;
+        }
+        // The cancel flag is no part of the gate, so it is looked at every 20 ms.
+        const TClock::time_point until =
+            bounds.Cancel ? std::min(deadline, TClock::now() + std::chrono::milliseconds(20)) : deadline;
+        FChanged.wait_until(lock, until);
+        if (ended())
+            break;
+        if (bounds.Cancel && bounds.Cancel->load())
+            outcome = rwCancelled;
+        else if (timed && TClock::now() >= deadline)
+            outcome = rwTimedOut;
+        else
+            continue;
+        lock.unlock();
+        Stop();
+        lock.lock();
+    }
+    return outcome;
 }
 
 TArrayOfString TAlgorithmImpl::CommandLines() const {

@@ -1,13 +1,10 @@
-// Patterned on the case runner: the handlers run on the worker, the calling thread watches the
-// clock and the cancel flag with short waits and reads the outcome once the pass has ended.
+// Patterned on the case runner: the handlers run on the worker, the calling thread waits for
+// the run's end under the time limit and the cancel flag and reads the outcome once it ended.
 // No before-command handler is set, so the run goes at full speed; the core counts.
 
 #include "vlm_GrowthRun.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 
 #include "vlm_Algorithm.h"
 #include "vlm_CaseRunner.h"
@@ -19,12 +16,9 @@ TGrowthPoint RunGrowthPoint(const TGrowthSetup &setup, const TGrowthExperiment &
     p.N = n;
     const std::vector<std::string> input = GrowthInput(experiment, n);
     size_t nextInput = 0;
-    bool inputEnded = false, timedOut = false, cancelled = false;
+    bool inputEnded = false;
     int errorLine = 0, errorColumn = 0, errorCode = -1;
     std::string errorMessage;
-    std::mutex mutex;
-    std::condition_variable idle;
-    bool finished = false;
     TStepCounts counts;
 
     TAlgorithm algorithm;
@@ -67,41 +61,15 @@ TGrowthPoint RunGrowthPoint(const TGrowthSetup &setup, const TGrowthExperiment &
         inputEnded = true;
         sender.Stop();
     };
-    algorithm.OnStatusChange = [&](TAlgorithm &sender) {
-        if (sender.Status() != rsIdle)
-            return;
-        std::lock_guard lock(mutex);
-        finished = true;
-        idle.notify_all();
-    };
-
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(experiment.TimeLimit));
-    algorithm.SetMode(mdRun);
+    TRunWait wait;
     try {
-        algorithm.Execute();
+        wait = algorithm.RunToEnd(mdRun, {setup.Cancel, experiment.TimeLimit});
     } catch (const std::exception &e) {
         p.End = geEndedEarly;
         p.Reason = e.what();
         return p;
     }
-    {
-        std::unique_lock lock(mutex);
-        bool stopping = false;
-        while (!finished) {
-            idle.wait_for(lock, std::chrono::milliseconds(20));
-            if (finished || stopping)
-                continue;
-            if (setup.Cancel && setup.Cancel->load()) {
-                cancelled = stopping = true;
-                algorithm.Stop();
-            } else if (std::chrono::steady_clock::now() >= deadline) {
-                timedOut = stopping = true;
-                algorithm.Stop();
-            }
-        }
-    }
+    const bool cancelled = wait == rwCancelled, timedOut = wait == rwTimedOut;
     p.Counts = counts;
     if (cancelled) {
         p.End = geCancelled;

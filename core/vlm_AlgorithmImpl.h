@@ -27,6 +27,7 @@
 #include "vlm_Algorithm.h"
 #include "vlm_CheckedCommands.h"
 #include "vlm_DisplayQueue.h"
+#include "vlm_ErrorCodes.h"
 #include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
 #include "vlm_HashedArray.h"
@@ -214,7 +215,7 @@ public:
 
     // --- compiler (vlm_Compiler.cpp)
     void PosToLineCol(int position, int &line, int &column) const;
-    [[noreturn]] void RaiseError(int index, const TArrayOfString &arguments, int position);
+    [[noreturn]] void RaiseError(TErrorCode code, const TArrayOfString &arguments, int position);
     // Ends the pass outside the catalogue with the reason of `kind`, naming the line of
     // `position` (EPassFailure, whose text LastFailure keeps).
     [[noreturn]] void Fail(TFailureKind kind, const TArrayOfString &arguments, int position);

@@ -26,7 +26,7 @@ TAlgorithmImpl::TAlgorithmImpl(TAlgorithm &owner, const std::string &name)
     ResetErrorMessages();
     FCharKind.fill(-1);
     FKeyWords.OnError = [this](int code, const TArrayOfString &arguments, int position) {
-        RaiseError(code, arguments, position);
+        RaiseError(static_cast<TErrorCode>(code), arguments, position);
     };
     FHostKeyWords.OnError = FKeyWords.OnError;
     FWorker = std::thread([this] { WorkerBody(); });
@@ -76,8 +76,8 @@ void TAlgorithmImpl::Execute() {
     const TMode mode = FMode;
     const bool paused = FStatus == rsPaused && mode != mdControl;
     std::string text = JoinedAlgoritmus();
-    if (!paused && text.empty())
-        ReportError(FormatErrorMessage(0, {}), 0, 0); // position 0 is line 1, column 0 in any text
+    if (!paused && text.empty()) // position 0 is line 1, column 0 in any text
+        ReportError(FormatErrorMessage(ecNoAlgorithm, {}), ecNoAlgorithm, 0);
 
     if (mode != mdControl) {
         {
@@ -304,7 +304,7 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
         int pos = 1;
         const std::string first = NextWord(pos);
         if (KindOf(first) != wkBegin)
-            RaiseError(1, {FKeyWords.KeyWord(wkBegin), FKeyWords.KeyWord(wkEnd)},
+            RaiseError(ecBeginEnd, {FKeyWords.KeyWord(wkBegin), FKeyWords.KeyWord(wkEnd)},
                        pos - static_cast<int>(first.size()));
         int start = 1;
         int limit = static_cast<int>(FText.size());

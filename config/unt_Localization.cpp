@@ -251,6 +251,9 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"GrowthDone", "Změřeno velikostí: %d."},
     {"GrowthStopped", "Měření bylo zastaveno."},
     {"GrowthFailed", "%s, n = %d: %s"},
+    {"GrowthRunError", "řádek %d, sloupec %d: chyba %d: %s"},
+    {"GrowthTimeLimit", "časový limit (%s s)"},
+    {"GrowthWaitsForInput", "čeká na vstup: %d řádků pro n = %d nestačilo"},
     {"GrowthNoCasesFile", "Vedle algoritmu není soubor %s s růstovým experimentem (oddíl „+++ growth“); "
                           "algoritmus musí být uložen."},
     {"GrowthNoExperiment", "Soubor %s nemá růstový experiment (oddíl „+++ growth“)."},

@@ -124,7 +124,7 @@ void TAlgorithmImpl::Execute() {
             tree = BuildCheckedTree();
         } catch (const std::bad_alloc &) {
             checked = false;
-            SetLastFailure("out of memory");
+            SetLastFailure(FormatFailureMessage(fkOutOfMemory, {}));
         }
     }
     std::vector<TCommand>().swap(FCheckedOrder);
@@ -328,11 +328,11 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
         SetLastFailure(
             FormatFailureMessage(fkMemoryLimit, {std::to_string((FMemory.Limit + (1 << 20) - 1) >> 20)}));
     } catch (const std::bad_alloc &) {
-        SetLastFailure("out of memory");
+        SetLastFailure(FormatFailureMessage(fkOutOfMemory, {}));
     } catch (const std::exception &e) {
-        SetLastFailure(std::string("unexpected failure: ") + e.what());
+        SetLastFailure(FormatFailureMessage(fkUnexpectedFailure, {e.what()}));
     } catch (...) {
-        SetLastFailure("unexpected failure");
+        SetLastFailure(FormatFailureMessage(fkUnexpectedFailure, {"?"}));
     }
     counting.Finish();
     FCounts = nullptr;

@@ -69,6 +69,8 @@ const char *const BuiltInFailureMessages[FailureMessageCount] = {
     "Na vstupu už není žádná hodnota ke čtení",                // 9
     "Algoritmus potřebuje víc paměti, než dovoluje mez %s MB", // 10
     "neúplný nebo chybně sestavený výraz",                     // 11
+    "Došla paměť",                                             // 12
+    "Neočekávané selhání: %s",                                 // 13
 };
 
 template <size_t N> std::array<std::string, N> BuiltIn(const char *const (&texts)[N]) {

@@ -4,8 +4,6 @@
 
 #include "vlm_GrowthRun.h"
 
-#include <cstdio>
-
 #include "vlm_Algorithm.h"
 #include "vlm_CaseRunner.h"
 #include "vlm_Encoding.h"
@@ -17,8 +15,6 @@ TGrowthPoint RunGrowthPoint(const TGrowthSetup &setup, const TGrowthExperiment &
     const std::vector<std::string> input = GrowthInput(experiment, n);
     size_t nextInput = 0;
     bool inputEnded = false;
-    int errorLine = 0, errorColumn = 0, errorCode = -1;
-    std::string errorMessage;
     TStepCounts counts;
 
     TAlgorithm algorithm;
@@ -27,29 +23,25 @@ TGrowthPoint RunGrowthPoint(const TGrowthSetup &setup, const TGrowthExperiment &
     algorithm.SeedRandom(experiment.Seed);
     algorithm.Counts = &counts;
     algorithm.OnCompileError = [&](TAlgorithm &, const std::string &msg, int code, int line, int column) {
-        if (errorCode >= 0)
+        if (p.ErrorCode >= 0)
             return;
-        errorCode = code;
-        errorLine = line;
-        errorColumn = column;
-        errorMessage = Cp1250ToUtf8(msg);
-    };
-    auto errorReason = [&] {
-        return "line " + std::to_string(errorLine) + ", column " + std::to_string(errorColumn) + ": error " +
-               std::to_string(errorCode) + ": " + errorMessage;
+        p.ErrorCode = code;
+        p.ErrorLine = line;
+        p.ErrorColumn = column;
+        p.ErrorMessage = Cp1250ToUtf8(msg);
     };
 
     algorithm.SetMode(mdControl);
     try {
         algorithm.Execute();
     } catch (const std::exception &e) {
-        if (errorCode < 0)
+        if (p.ErrorCode < 0)
             p.Reason = e.what();
     }
-    if (errorCode >= 0 || !p.Reason.empty() || !algorithm.LastFailure().empty()) {
+    if (p.ErrorCode >= 0 || !p.Reason.empty() || !algorithm.LastFailure().empty()) {
         p.End = geCheckFailed;
-        p.Reason = errorCode >= 0 ? errorReason()
-                                  : (p.Reason.empty() ? Cp1250ToUtf8(algorithm.LastFailure()) : p.Reason);
+        if (p.ErrorCode < 0 && p.Reason.empty())
+            p.Reason = Cp1250ToUtf8(algorithm.LastFailure());
         return p;
     }
 
@@ -73,18 +65,14 @@ TGrowthPoint RunGrowthPoint(const TGrowthSetup &setup, const TGrowthExperiment &
     p.Counts = counts;
     if (cancelled) {
         p.End = geCancelled;
-    } else if (errorCode >= 0) {
+    } else if (p.ErrorCode >= 0) {
         p.End = geRunError;
-        p.Reason = errorReason();
     } else if (timedOut) {
         p.End = geTimeLimit;
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g", experiment.TimeLimit);
-        p.Reason = std::string("time limit (") + seconds + " s)";
+        p.TimeLimit = experiment.TimeLimit;
     } else if (inputEnded) {
         p.End = geWaitsForInput;
-        p.Reason = "waits for input: the " + std::to_string(input.size()) +
-                   " lines for n = " + std::to_string(n) + " were not enough";
+        p.InputLines = input.size();
     } else if (!algorithm.LastFailure().empty()) {
         p.End = geEndedEarly;
         p.Reason = Cp1250ToUtf8(algorithm.LastFailure());

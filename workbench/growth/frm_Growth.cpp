@@ -41,6 +41,17 @@ QString Text(const std::string &utf8) {
     return QString::fromStdString(utf8);
 }
 
+// Why a size's run gave no counts, in the interface's language.
+QString EndText(const TGrowthPoint &p) {
+    if (p.ErrorCode >= 0)
+        return UserMessage("GrowthRunError", {p.ErrorLine, p.ErrorColumn, p.ErrorCode, Text(p.ErrorMessage)});
+    if (p.End == geTimeLimit)
+        return UserMessage("GrowthTimeLimit", {QString::number(p.TimeLimit)});
+    if (p.End == geWaitsForInput)
+        return UserMessage("GrowthWaitsForInput", {int(p.InputLines), p.N});
+    return Text(p.Reason);
+}
+
 template <class T> T *Named(T *widget, const char *name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -172,7 +183,7 @@ TfrmGrowth::TfrmGrowth(QWidget *parent) : QDialog(parent) {
             return;
         if (point.End != geDone) {
             const TGrowthDocument &d = subject == 0 ? FDocument : FCompare;
-            ShowStatus(UserMessage("GrowthFailed", {d.Name, point.N, Text(point.Reason)}), true);
+            ShowStatus(UserMessage("GrowthFailed", {d.Name, point.N, EndText(point)}), true);
             return;
         }
         FSeries[size_t(subject)].Points.push_back(point);

@@ -5,8 +5,9 @@
 // The host talks to it through the events below, its hooks and the optional parts it lends
 // the component (a display queue, the stop marks, the watches, a run history, step counts);
 // every event reaches the host through `Synchronize` while the worker waits for the handler
-// to return, unless the host gives a display queue (see DisplayQueue). After a check the
-// checked commands can be read as a tree (CheckedCommands).
+// to return, unless the host gives a display queue (see DisplayQueue). A host without a live
+// display runs a pass and waits for its end with RunToEnd. After a check the checked commands
+// can be read as a tree (CheckedCommands).
 //
 // This header is the public face; the inside is vlm_AlgorithmImpl.h and its source files.
 

@@ -6,9 +6,9 @@
 // vlm_PreparedExpressions.cpp (the form a run reads once per pass), vlm_Variables.cpp
 // (scalars, arrays), vlm_WatchEvaluation.cpp (the watches), vlm_ExportTree.cpp (the export's
 // tree, read along the checked ranges), vlm_AlgorithmThread.cpp (the worker, the gate, event
-// delivery, Execute/Stop/Continue). The literal engine's expression evaluator,
-// vlm_Expressions.cpp, needs nothing from here. Nothing here is public: hosts see only
-// vlm_Algorithm.h.
+// delivery, Execute/Stop/Continue, the wait for a pass's end). The literal engine's expression
+// evaluator, vlm_Expressions.cpp, needs nothing from here. Nothing here is public: hosts see
+// only vlm_Algorithm.h.
 
 #include <array>
 #include <atomic>

@@ -1,18 +1,14 @@
 #pragma once
 // What a bench that drives the real main window needs before it makes one: a home of its
-// own, so the user's settings are neither read nor changed, and a first run that asks nothing.
+// own, so the user's settings are neither read nor changed, and a prompter that shows nothing
+// (the tests' double: the first run accepted as it came).
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "unt_Prompts.h"
+#include "prompter_double.h"
 #include "unt_SettingsFile.h"
-
-class TQuietPrompter : public TPrompter {
-public:
-    int ExecFirstRun(QDialog *) override { return 1; }
-};
 
 // Points the configuration, data and cache folders and the settings file into `home`; before
 // the application object exists.

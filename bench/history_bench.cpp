@@ -159,7 +159,7 @@ int main(int argc, char **argv) {
     QTemporaryDir home;
     UsePrivateHome(home);
     QApplication app(argc, argv);
-    TQuietPrompter prompter;
+    TPrompterDouble prompter;
     SetPrompter(&prompter);
     const QStringList args = app.arguments();
     const QString what = args.value(1, "all");

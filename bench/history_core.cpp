@@ -10,12 +10,10 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -64,26 +62,11 @@ int main(int argc, char **argv) {
     if (withHistory)
         algorithm.History = &history;
     size_t written = 0;
-    std::mutex mutex;
-    std::condition_variable idle;
-    bool finished = false;
     algorithm.OnWrite = [&](TAlgorithm &, const std::string &) { ++written; };
     algorithm.OnReadValue = [](TAlgorithm &, const std::string &, Value &value) { value = Value(1); };
-    algorithm.OnStatusChange = [&](TAlgorithm &sender) {
-        if (sender.Status() != rsIdle)
-            return;
-        std::lock_guard lock(mutex);
-        finished = true;
-        idle.notify_all();
-    };
 
     const auto begun = std::chrono::steady_clock::now();
-    algorithm.SetMode(mdRun);
-    algorithm.Execute();
-    {
-        std::unique_lock lock(mutex);
-        idle.wait(lock, [&] { return finished; });
-    }
+    algorithm.RunToEnd();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
 
     rusage usage{};

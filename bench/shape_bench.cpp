@@ -55,7 +55,7 @@ int main(int argc, char **argv) {
     QTemporaryDir home;
     UsePrivateHome(home);
     QApplication app(argc, argv);
-    TQuietPrompter prompter;
+    TPrompterDouble prompter;
     SetPrompter(&prompter);
     const QStringList args = app.arguments();
     const QString benchDir = args.value(1, QString::fromUtf8(VELMORA_BENCH_DIR));

@@ -13,6 +13,22 @@
 
 namespace {
 
+// Why a size's run did not give counts, as the command line words it.
+std::string EndText(const TGrowthPoint &p) {
+    if (p.ErrorCode >= 0)
+        return "line " + std::to_string(p.ErrorLine) + ", column " + std::to_string(p.ErrorColumn) +
+               ": error " + std::to_string(p.ErrorCode) + ": " + p.ErrorMessage;
+    if (p.End == geTimeLimit) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", p.TimeLimit);
+        return std::string("time limit (") + seconds + " s)";
+    }
+    if (p.End == geWaitsForInput)
+        return "waits for input: the " + std::to_string(p.InputLines) +
+               " lines for n = " + std::to_string(p.N) + " were not enough";
+    return p.Reason;
+}
+
 void Print(std::FILE *out, const std::string &utf8) {
     std::fwrite(utf8.data(), 1, utf8.size(), out);
     std::fputc('\n', out);
@@ -97,7 +113,7 @@ int GrowthOfAlgorithm(const TCliOptions &options, const std::string &fileName, c
     for (int n : experiment->Sizes) {
         TGrowthPoint p = RunGrowthPoint(setup, *experiment, n);
         if (p.End != geDone) {
-            Print(stderr, fileName + ": n = " + std::to_string(n) + ": " + p.Reason);
+            Print(stderr, fileName + ": n = " + std::to_string(n) + ": " + EndText(p));
             status = p.End == geRunError || p.End == geCheckFailed ? ceError : ceEndedEarly;
             break;
         }

@@ -1,16 +1,13 @@
 // The check always comes first; a run starts only when it reported nothing. The run's events
 // arrive on the worker thread (the CLI installs no Synchronize hook), so every handler here
-// writes straight to the streams, and the main thread only waits for the status to return
-// to idle.
+// writes straight to the streams, and the main thread only waits for the run's end.
 
 #include "cli_Runner.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <set>
 
 #include <unistd.h>
@@ -86,9 +83,6 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
     }
     int errors = 0;
     bool inputEnded = false;
-    std::mutex mutex;
-    std::condition_variable idle;
-    bool finished = false;
     std::set<std::pair<int, int>> sleeps;
     int readLine = 0; // the line of the read command that found no input
 
@@ -192,23 +186,10 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
                                          const Value &value) { trace->Elem(name, coords, value); };
     }
 
-    algorithm.OnStatusChange = [&](TAlgorithm &sender) {
-        if (sender.Status() != rsIdle)
-            return;
-        std::lock_guard lock(mutex);
-        finished = true;
-        idle.notify_all();
-    };
-
-    algorithm.SetMode(mdRun);
     try {
-        algorithm.Execute();
+        algorithm.RunToEnd();
     } catch (const ECatalogueError &) {
         return ceError;
-    }
-    {
-        std::unique_lock lock(mutex);
-        idle.wait(lock, [&] { return finished; });
     }
     if (trace)
         trace->WriteWaiting();

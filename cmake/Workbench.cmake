@@ -64,12 +64,15 @@ endif()
 # The debugger's costs in the window (bench/debugger.sh); built on demand only.
 add_executable(velmora-debugger-bench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/debugger_bench.cpp)
 target_link_libraries(velmora-debugger-bench PRIVATE velmora_gui)
+target_include_directories(velmora-debugger-bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 target_compile_definitions(velmora-debugger-bench PRIVATE VELMORA_BENCH_DIR="${PROJECT_SOURCE_DIR}/bench")
 # What the shape panel costs a run (bench/shape.sh); built on demand only.
 add_executable(velmora-shape-bench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/shape_bench.cpp)
 target_link_libraries(velmora-shape-bench PRIVATE velmora_gui)
+target_include_directories(velmora-shape-bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 target_compile_definitions(velmora-shape-bench PRIVATE VELMORA_BENCH_DIR="${PROJECT_SOURCE_DIR}/bench")
 # The cost of a run's history in the window (bench/history.sh); built on demand only.
 add_executable(velmora-history-bench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/history_bench.cpp)
 target_link_libraries(velmora-history-bench PRIVATE velmora_gui)
+target_include_directories(velmora-history-bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 target_compile_definitions(velmora-history-bench PRIVATE VELMORA_BENCH_DIR="${PROJECT_SOURCE_DIR}/bench")

@@ -2,6 +2,7 @@
 // single values, toolkit texts, translating windows, comma text, file filters, and Qt's
 // own translations.
 #include "unt_Localization.h"
+#include "unt_UserMessage.h"
 
 #include <QAbstractButton>
 #include <QAbstractPrintDialog>
@@ -251,6 +252,9 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"GrowthDone", "Změřeno velikostí: %d."},
     {"GrowthStopped", "Měření bylo zastaveno."},
     {"GrowthFailed", "%s, n = %d: %s"},
+    {"GrowthRunError", "řádek %d, sloupec %d: chyba %d: %s"},
+    {"GrowthTimeLimit", "časový limit (%s s)"},
+    {"GrowthWaitsForInput", "čeká na vstup: %d řádků pro n = %d nestačilo"},
     {"GrowthNoCasesFile", "Vedle algoritmu není soubor %s s růstovým experimentem (oddíl „+++ growth“); "
                           "algoritmus musí být uložen."},
     {"GrowthNoExperiment", "Soubor %s nemá růstový experiment (oddíl „+++ growth“)."},
@@ -303,17 +307,28 @@ void LoadDefaultMessages() {
         table.append(QString::fromUtf8(message.Key) + '=' + QString::fromUtf8(message.Text));
 }
 
-QString GetMessageText(const QString &key) {
+namespace {
+
+// The table's line for `key` without regard to case; null when there is none.
+const QString *TableLine(const QString &key, qsizetype &equals) {
     for (const QString &line : MessageTable()) {
-        const qsizetype equals = line.indexOf('=');
+        equals = line.indexOf('=');
         const QStringView lineKey = equals < 0 ? QStringView(line) : QStringView(line).left(equals);
         if (lineKey.compare(key, Qt::CaseInsensitive) == 0)
-            return equals < 0 ? QString() : line.mid(equals + 1);
+            return &line;
     }
-    return QStringLiteral("unknown message");
+    return nullptr;
 }
 
-QString FormatMessage(const QString &key, const QVariantList &args) {
+const TBuiltInMessage *BuiltInMessage(const QString &key) {
+    const TBuiltInMessage *builtIn = nullptr;
+    for (const TBuiltInMessage &message : BuiltInMessages)
+        if (key.compare(QLatin1String(message.Key), Qt::CaseInsensitive) == 0)
+            builtIn = &message;
+    return builtIn;
+}
+
+std::vector<TFormatArg> CoreArgs(const QVariantList &args) {
     std::vector<TFormatArg> coreArgs;
     for (const QVariant &arg : args) {
         switch (arg.typeId()) {
@@ -331,10 +346,21 @@ QString FormatMessage(const QString &key, const QVariantList &args) {
             coreArgs.emplace_back(arg.toString().toStdString());
         }
     }
-    const TBuiltInMessage *builtIn = nullptr;
-    for (const TBuiltInMessage &message : BuiltInMessages)
-        if (key.compare(QLatin1String(message.Key), Qt::CaseInsensitive) == 0)
-            builtIn = &message;
+    return coreArgs;
+}
+
+} // namespace
+
+QString GetMessageText(const QString &key) {
+    qsizetype equals = -1;
+    if (const QString *line = TableLine(key, equals))
+        return equals < 0 ? QString() : line->mid(equals + 1);
+    return QStringLiteral("unknown message");
+}
+
+QString FormatMessage(const QString &key, const QVariantList &args) {
+    const std::vector<TFormatArg> coreArgs = CoreArgs(args);
+    const TBuiltInMessage *builtIn = BuiltInMessage(key);
     const std::string text = GetMessageText(key).toStdString();
     // A language file's text that leaves out a text (an error, a file name) would hide what
     // happened: the built-in text of the key takes its place.
@@ -349,6 +375,28 @@ QString FormatMessage(const QString &key, const QVariantList &args) {
             return QString::fromUtf8(FormatMessageText(builtIn->Text, coreArgs));
         throw;
     }
+}
+
+QString UserMessage(const char *key, const QVariantList &args) {
+    const QString name = QString::fromLatin1(key);
+    const TBuiltInMessage *builtIn = BuiltInMessage(name);
+    qsizetype equals = -1;
+    const QString *line = TableLine(name, equals);
+    const bool inTable = line && equals >= 0 && equals + 1 < line->size();
+    try {
+        if (inTable)
+            return FormatMessage(name, args);
+        if (builtIn)
+            return QString::fromUtf8(FormatMessageText(builtIn->Text, CoreArgs(args)));
+    } catch (const std::exception &) {
+    }
+    // Nothing fits (a key the program forgot): its text as it stands, and what it was to say.
+    QString text = builtIn ? QString::fromUtf8(builtIn->Text) : inTable ? line->mid(equals + 1) : QString();
+    if (text.isEmpty())
+        text = QStringLiteral("unknown message");
+    for (const QVariant &arg : args)
+        text += QLatin1Char(' ') + arg.toString();
+    return text;
 }
 
 void LoadMessages(const QString &fileName) {

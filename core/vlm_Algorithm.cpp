@@ -64,6 +64,12 @@ void TAlgorithm::Execute() {
     FImpl->Execute();
 }
 
+TRunWait TAlgorithm::RunToEnd(TMode mode, const TRunWaitBounds &bounds) {
+    SetMode(mode);
+    Execute();
+    return FImpl->WaitForPassEnd(bounds);
+}
+
 void TAlgorithm::Stop() {
     FImpl->Stop();
 }

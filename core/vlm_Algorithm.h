@@ -5,8 +5,9 @@
 // The host talks to it through the events below, its hooks and the optional parts it lends
 // the component (a display queue, the stop marks, the watches, a run history, step counts);
 // every event reaches the host through `Synchronize` while the worker waits for the handler
-// to return, unless the host gives a display queue (see DisplayQueue). After a check the
-// checked commands can be read as a tree (CheckedCommands).
+// to return, unless the host gives a display queue (see DisplayQueue). A host without a live
+// display runs a pass and waits for its end with RunToEnd. After a check the checked commands
+// can be read as a tree (CheckedCommands).
 //
 // This header is the public face; the inside is vlm_AlgorithmImpl.h and its source files.
 
@@ -24,6 +25,15 @@ enum TRunStatus : unsigned char { rsIdle, rsRunning, rsPaused };
 // How a run reads its commands and expressions: prepared once per pass (the default), or
 // literally from the text every time, the reference the prepared form must always agree with.
 enum TEngine : unsigned char { enPrepared, enLiteral };
+// How RunToEnd's wait ended: the pass ended by itself, or the wait stopped it because its
+// cancel flag was set or its time limit passed (the pass has ended in every case).
+enum TRunWait : unsigned char { rwEnded, rwCancelled, rwTimedOut };
+// What may cut RunToEnd's wait short: a flag another thread sets to cancel, and a time limit
+// in seconds (0: none).
+struct TRunWaitBounds {
+    const std::atomic<bool> *Cancel = nullptr;
+    double TimeLimit = 0;
+};
 
 class TAlgorithm;
 
@@ -85,6 +95,12 @@ public:
     int ReadCommandLine() const;
 
     void Execute(); // error 0 on an empty text: the event, then ECatalogueError to the caller
+    // Sets `mode`, executes, and returns on the calling thread once the pass has ended and
+    // delivered all its events: the one way a host without a live display runs an algorithm
+    // and waits for it. A bound that is reached stops the run and still waits for its end.
+    // Execute's exception reaches the caller. The Synchronize hook, if any, must not need the
+    // calling thread; a debug run ends only when the handlers continue its pauses.
+    TRunWait RunToEnd(TMode mode = mdRun, const TRunWaitBounds &bounds = {});
     void Stop();
     void Continue();
     void LoadErrorTexts(const std::string &fileName);

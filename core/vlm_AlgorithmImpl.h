@@ -6,9 +6,9 @@
 // vlm_PreparedExpressions.cpp (the form a run reads once per pass), vlm_Variables.cpp
 // (scalars, arrays), vlm_WatchEvaluation.cpp (the watches), vlm_ExportTree.cpp (the export's
 // tree, read along the checked ranges), vlm_AlgorithmThread.cpp (the worker, the gate, event
-// delivery, Execute/Stop/Continue). The literal engine's expression evaluator,
-// vlm_Expressions.cpp, needs nothing from here. Nothing here is public: hosts see only
-// vlm_Algorithm.h.
+// delivery, Execute/Stop/Continue, the wait for a pass's end). The literal engine's expression
+// evaluator, vlm_Expressions.cpp, needs nothing from here. Nothing here is public: hosts see
+// only vlm_Algorithm.h.
 
 #include <array>
 #include <atomic>
@@ -27,6 +27,7 @@
 #include "vlm_Algorithm.h"
 #include "vlm_CheckedCommands.h"
 #include "vlm_DisplayQueue.h"
+#include "vlm_ErrorCodes.h"
 #include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
 #include "vlm_HashedArray.h"
@@ -211,13 +212,15 @@ public:
     void Execute();
     void Stop();
     void Continue();
+    // Waits until no pass is active or released (vlm_Algorithm.h: RunToEnd).
+    TRunWait WaitForPassEnd(const TRunWaitBounds &bounds);
     TArrayOfString CommandLines() const;
     std::shared_ptr<const TCheckedAlgorithm> CheckedCommands() const;
     std::string LastFailure() const;
 
     // --- compiler (vlm_Compiler.cpp)
     void PosToLineCol(int position, int &line, int &column) const;
-    [[noreturn]] void RaiseError(int index, const TArrayOfString &arguments, int position);
+    [[noreturn]] void RaiseError(TErrorCode code, const TArrayOfString &arguments, int position);
     // Ends the pass outside the catalogue with the reason of `kind`, naming the line of
     // `position` (EPassFailure, whose text LastFailure keeps).
     [[noreturn]] void Fail(TFailureKind kind, const TArrayOfString &arguments, int position);

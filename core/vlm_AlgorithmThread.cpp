@@ -1,14 +1,15 @@
 // The worker of the algorithm component and everything that crosses between it and the host:
 // the gate (one mutex, one condition variable, a release count), the status, event delivery
-// through the host's Synchronize hook, the pause of the debugger, the sleep, and the end of a
-// pass. Order: construction and shutdown, the public operations, the worker and the pass,
-// events.
+// through the host's Synchronize hook, the pause of the debugger, the sleep, the end of a
+// pass, and a host's wait for that end (RunToEnd). Order: construction and shutdown, the
+// public operations, the worker and the pass, events.
 //
 // The gate's rule: a status that invites a release (rsIdle, rsPaused) is entered under the
 // mutex together with clearing the release count, and a release is counted under the mutex
 // only while the status invites it. So a release is never lost (one that comes before the
 // worker waits is still counted) and never wakes a later wait it was not meant for.
 
+#include <algorithm>
 #include <chrono>
 
 #include "vlm_AlgorithmImpl.h"
@@ -25,7 +26,7 @@ TAlgorithmImpl::TAlgorithmImpl(TAlgorithm &owner, const std::string &name)
     ResetErrorMessages();
     FCharKind.fill(-1);
     FKeyWords.OnError = [this](int code, const TArrayOfString &arguments, int position) {
-        RaiseError(code, arguments, position);
+        RaiseError(static_cast<TErrorCode>(code), arguments, position);
     };
     FHostKeyWords.OnError = FKeyWords.OnError;
     FWorker = std::thread([this] { WorkerBody(); });
@@ -75,8 +76,8 @@ void TAlgorithmImpl::Execute() {
     const TMode mode = FMode;
     const bool paused = FStatus == rsPaused && mode != mdControl;
     std::string text = JoinedAlgoritmus();
-    if (!paused && text.empty())
-        ReportError(FormatErrorMessage(0, {}), 0, 0); // position 0 is line 1, column 0 in any text
+    if (!paused && text.empty()) // position 0 is line 1, column 0 in any text
+        ReportError(FormatErrorMessage(ecNoAlgorithm, {}), ecNoAlgorithm, 0);
 
     if (mode != mdControl) {
         {
@@ -125,7 +126,7 @@ void TAlgorithmImpl::Execute() {
             tree = BuildCheckedTree();
         } catch (const std::bad_alloc &) {
             checked = false;
-            SetLastFailure("out of memory");
+            SetLastFailure(FormatFailureMessage(fkOutOfMemory, {}));
         }
     }
     std::vector<TCommand>().swap(FCheckedOrder);
@@ -170,6 +171,42 @@ void TAlgorithmImpl::Continue() {
         ++FReleases;
     }
     FChanged.notify_all();
+}
+
+TRunWait TAlgorithmImpl::WaitForPassEnd(const TRunWaitBounds &bounds) {
+    using TClock = std::chrono::steady_clock;
+    const bool timed = bounds.TimeLimit > 0;
+    const TClock::time_point deadline =
+        timed ? TClock::now() + std::chrono::duration_cast<TClock::duration>(
+                                    std::chrono::duration<double>(bounds.TimeLimit))
+              : TClock::time_point::max();
+    // Idle is entered before the last status event, the pass ends after it: the host has seen
+    // everything once the pass is no longer active.
+    const auto ended = [this] { return FStatus == rsIdle && !FPassActive && FReleases == 0; };
+    TRunWait outcome = rwEnded;
+    std::unique_lock lock(FMutex);
+    while (!ended()) {
+        if (outcome != rwEnded || (!bounds.Cancel && !timed)) {
+            FChanged.wait(lock);
+            continue;
+        }
+        // The cancel flag is no part of the gate, so it is looked at every 20 ms.
+        const TClock::time_point until =
+            bounds.Cancel ? std::min(deadline, TClock::now() + std::chrono::milliseconds(20)) : deadline;
+        FChanged.wait_until(lock, until);
+        if (ended())
+            break;
+        if (bounds.Cancel && bounds.Cancel->load())
+            outcome = rwCancelled;
+        else if (timed && TClock::now() >= deadline)
+            outcome = rwTimedOut;
+        else
+            continue;
+        lock.unlock();
+        Stop();
+        lock.lock();
+    }
+    return outcome;
 }
 
 TArrayOfString TAlgorithmImpl::CommandLines() const {
@@ -269,7 +306,7 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
         int pos = 1;
         const std::string first = NextWord(pos);
         if (KindOf(first) != wkBegin)
-            RaiseError(1, {FKeyWords.KeyWord(wkBegin), FKeyWords.KeyWord(wkEnd)},
+            RaiseError(ecBeginEnd, {FKeyWords.KeyWord(wkBegin), FKeyWords.KeyWord(wkEnd)},
                        pos - static_cast<int>(first.size()));
         int start = 1;
         int limit = static_cast<int>(FText.size());
@@ -293,11 +330,11 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
         SetLastFailure(
             FormatFailureMessage(fkMemoryLimit, {std::to_string((FMemory.Limit + (1 << 20) - 1) >> 20)}));
     } catch (const std::bad_alloc &) {
-        SetLastFailure("out of memory");
+        SetLastFailure(FormatFailureMessage(fkOutOfMemory, {}));
     } catch (const std::exception &e) {
-        SetLastFailure(std::string("unexpected failure: ") + e.what());
+        SetLastFailure(FormatFailureMessage(fkUnexpectedFailure, {e.what()}));
     } catch (...) {
-        SetLastFailure("unexpected failure");
+        SetLastFailure(FormatFailureMessage(fkUnexpectedFailure, {"?"}));
     }
     counting.Finish();
     FCounts = nullptr;

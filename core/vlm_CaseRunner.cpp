@@ -1,24 +1,14 @@
-// The run is watched from the calling thread with short waits, so a time limit and a cancel
-// both end it soon; every handler runs on the worker (no Synchronize hook), and the calling
-// thread reads what they gathered only after the pass has reported its end.
+// The calling thread waits for the run's end under the case's time limit and the cancel flag;
+// every handler runs on the worker (no Synchronize hook), and the calling thread reads what
+// they gathered only after the pass has ended.
 
 #include "vlm_CaseRunner.h"
-
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "vlm_Algorithm.h"
 #include "vlm_Encoding.h"
 #include "vlm_Exceptions.h"
 
 namespace {
-
-struct TWatch {
-    std::mutex Mutex;
-    std::condition_variable Idle;
-    bool Finished = false;
-};
 
 // The place of a written line: the write that wrote it.
 struct TWritePlace {
@@ -37,12 +27,11 @@ TCaseRun RunCaseInProcess(const TCaseRunSetup &setup, const TTestCase &testCase)
     TCaseRun r;
     r.Seed = testCase.Seed ? *testCase.Seed : setup.Seed;
     // Everything the handlers touch lives longer than the component and its worker.
-    TWatch watch;
     uint64_t announced = 0;
     int lastLine = 0, lastColumn = 0;
     std::vector<TWritePlace> writePlaces;
     size_t outputBytes = 0;
-    bool outputCut = false, inputEnded = false, timedOut = false;
+    bool outputCut = false, inputEnded = false;
     size_t nextInput = 0;
     int readLine = 0, readColumn = 0;
     uint64_t readAnnounced = 0;
@@ -112,42 +101,17 @@ TCaseRun RunCaseInProcess(const TCaseRunSetup &setup, const TTestCase &testCase)
         readColumn = lastColumn;
         sender.Stop();
     };
-    algorithm.OnStatusChange = [&](TAlgorithm &sender) {
-        if (sender.Status() != rsIdle)
-            return;
-        std::lock_guard lock(watch.Mutex);
-        watch.Finished = true;
-        watch.Idle.notify_all();
-    };
-
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(testCase.TimeLimit));
-    algorithm.SetMode(mdRun);
+    TRunWait wait;
     try {
-        algorithm.Execute();
+        wait = algorithm.RunToEnd(mdRun, {setup.Cancel, testCase.TimeLimit});
     } catch (const std::exception &e) {
         // The pass did not start.
         r.Verdict = cvEndedEarly;
         r.Failure = e.what();
         return r;
     }
-    {
-        std::unique_lock lock(watch.Mutex);
-        bool stopping = false;
-        while (!watch.Finished) {
-            watch.Idle.wait_for(lock, std::chrono::milliseconds(20));
-            if (watch.Finished || stopping)
-                continue;
-            if (setup.Cancel && setup.Cancel->load()) {
-                r.Cancelled = stopping = true;
-                algorithm.Stop();
-            } else if (std::chrono::steady_clock::now() >= deadline) {
-                timedOut = stopping = true;
-                algorithm.Stop();
-            }
-        }
-    }
+    r.Cancelled = wait == rwCancelled;
+    const bool timedOut = wait == rwTimedOut;
     r.InputUsed = static_cast<int>(nextInput);
 
     auto pauseAtLast = [&] {

@@ -23,25 +23,25 @@ namespace {
 // nesting level of the algorithm, so their raising is kept out of line: a frame that only
 // calls these stays small, and a deeply nested text meets the nesting limit long before the
 // end of the stack (also in builds whose frames are larger, such as sanitizer builds).
-[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, int position) {
+[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, TErrorCode code, int position) {
     a.RaiseError(code, {}, position);
 }
-[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, const std::string &argument,
+[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, TErrorCode code, const std::string &argument,
                                           int position) {
     a.RaiseError(code, {argument}, position);
 }
-[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, const std::string &first,
+[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, TErrorCode code, const std::string &first,
                                           const std::string &second, int position) {
     a.RaiseError(code, {first, second}, position);
 }
 // Error 6 naming the keyword that was expected.
 [[noreturn]] [[gnu::noinline]] void RaiseExpected(TAlgorithmImpl &a, TWordKind kind, const std::string &found,
                                                   int position) {
-    a.RaiseError(6, {a.FKeyWords.KeyWord(kind), found}, position);
+    a.RaiseError(ecExpected, {a.FKeyWords.KeyWord(kind), found}, position);
 }
 // Error 5 naming the begin and end words.
 [[noreturn]] [[gnu::noinline]] void RaiseNotClosed(TAlgorithmImpl &a, int position) {
-    a.RaiseError(5, {a.FKeyWords.KeyWord(wkBegin), a.FKeyWords.KeyWord(wkEnd)}, position);
+    a.RaiseError(ecBlockNotClosed, {a.FKeyWords.KeyWord(wkBegin), a.FKeyWords.KeyWord(wkEnd)}, position);
 }
 
 } // namespace
@@ -94,18 +94,18 @@ void TAlgorithmImpl::PosToLineCol(int position, int &line, int &column) const {
     FLines.LineCol(static_cast<int>(FText.size()), position, line, column);
 }
 
-void TAlgorithmImpl::RaiseError(int index, const TArrayOfString &arguments, int position) {
+void TAlgorithmImpl::RaiseError(TErrorCode code, const TArrayOfString &arguments, int position) {
     if (FPreparing)
         throw EPrepareAbort{};
     std::string message;
     try {
-        message = FormatErrorMessage(index, arguments);
+        message = FormatErrorMessage(code, arguments);
     } catch (const std::exception &) {
-        Fail(fkMessageUnfit, {std::to_string(index)}, position);
+        Fail(fkMessageUnfit, {std::to_string(code)}, position);
     }
     if (FWatching)
         throw EWatchError(message);
-    ReportError(message, index, position);
+    ReportError(message, code, position);
 }
 
 void TAlgorithmImpl::NestedTooDeeply(int position) {
@@ -206,7 +206,7 @@ std::string TAlgorithmImpl::FindClosingBracket(const std::string &text, int base
     int scan = pos;
     const std::string opening = ReadWordAt(FKeyWords, text, scan, base);
     if (opening != "(" && opening != "[")
-        Raise(*this, 6, "(\", \"[", opening, base + scan - static_cast<int>(opening.size()));
+        Raise(*this, ecExpected, "(\", \"[", opening, base + scan - static_cast<int>(opening.size()));
     const std::string closing = opening == "(" ? ")" : "]";
     pos = scan;
     const int length = static_cast<int>(text.size());
@@ -226,7 +226,7 @@ std::string TAlgorithmImpl::FindClosingBracket(const std::string &text, int base
             --depth;
         }
     }
-    Raise(*this, 7, opening, closing, base + pos);
+    Raise(*this, ecBracketNotClosed, opening, closing, base + pos);
 }
 
 // The block of a body: `start` stands after its begin word (at `beginPos`). Kept out of
@@ -282,7 +282,7 @@ void TAlgorithmImpl::ReadBody(int &start, int &limit, int &next) {
         int after = next;
         const std::string word = NextWord(after);
         if (KindOf(word) == wkElse)
-            Raise(*this, 4, word, after - static_cast<int>(word.size()));
+            Raise(*this, ecSemicolonBeforeWord, word, after - static_cast<int>(word.size()));
         limit = i;
     }
 }
@@ -308,7 +308,7 @@ void ExpectKeyword(TAlgorithmImpl &a, int &p, TWordKind kind) {
 // `word`, just read up to `p`, must be `expected`, else error 6 naming it.
 void ExpectText(TAlgorithmImpl &a, int p, const char *expected, const std::string &word) {
     if (word != expected)
-        Raise(a, 6, expected, word, WordStart(p, word));
+        Raise(a, ecExpected, expected, word, WordStart(p, word));
 }
 
 // The coordinate list of read and of an element assignment: "[" at `pos`; afterwards `pos`
@@ -338,7 +338,7 @@ void ReadIf(TAlgorithmImpl &a, TCommand &c, int p, int limit) {
         return;
     }
     if (a.KindOf(w) != wkElse)
-        Raise(a, 2, WordStart(q, w));
+        Raise(a, ecMissingOperator, WordStart(q, w));
     c.ElseStart = q;
     c.ElseEnd = limit;
     a.ReadBody(c.ElseStart, c.ElseEnd, c.NextPos);
@@ -351,7 +351,7 @@ void ReadLoop(TAlgorithmImpl &a, TCommand &c, int p, int limit, bool isFor) {
         c.Counter = a.NextWord(p);
         c.CounterPos = WordStart(p, c.Counter);
         if (!a.FKeyWords.IsIdentifier(c.Counter))
-            Raise(a, 17, c.Counter, c.CounterPos);
+            Raise(a, ecVariableNameExpected, c.Counter, c.CounterPos);
         ExpectKeyword(a, p, wkOd);
         c.FirstBound = a.ReadExpression(p, c.FirstBoundPos);
         ExpectKeyword(a, p, wkTo);
@@ -421,7 +421,7 @@ void ReadLoop(TAlgorithmImpl &a, TCommand &c, int p, int limit, bool isFor) {
     } else {
         c.NextPos = expressionEnd;
         if (a.KindOf(after) != wkElse)
-            Raise(a, 2, WordStart(r, after));
+            Raise(a, ecMissingOperator, WordStart(r, after));
     }
 }
 
@@ -456,7 +456,7 @@ TCommand TAlgorithmImpl::ParseCommand(int pos, int limit) {
     case wkTrue:
     case wkFalse:
     case wkConstFunction:
-        Raise(*this, 18, word, c.Position);
+        Raise(*this, ecReservedWord, word, c.Position);
     case wkOther:
         if (!word.empty() && !(word[0] >= '0' && word[0] <= '9')) {
             ReadAssignment(*this, c, p, word);
@@ -466,7 +466,7 @@ TCommand TAlgorithmImpl::ParseCommand(int pos, int limit) {
     default:
         break;
     }
-    Raise(*this, 8, word, c.Position);
+    Raise(*this, ecUnknownCommand, word, c.Position);
 }
 
 // --- Argument lists -------------------------------------------------------------------------
@@ -579,7 +579,7 @@ std::vector<TArgumentPart> TAlgorithmImpl::BuildWriteText(int from, int to) {
 
 void TAlgorithmImpl::CheckExpression(const std::string &text, int position) {
     if (IsBlankText(text))
-        Raise(*this, 15, position);
+        Raise(*this, ecMissingValue, position);
 }
 
 void TAlgorithmImpl::AddCommandLine(int position) {
@@ -632,7 +632,7 @@ void TAlgorithmImpl::CheckRange(int start, int limit) {
         case ckAssignElement:
             CheckExpression(c.Expression, c.ExpressionPos);
             if (IsBlankText(c.Coordinates))
-                Raise(*this, 10, "[]", c.CoordinatesStart);
+                Raise(*this, ecEmptyBrackets, "[]", c.CoordinatesStart);
             for (const TArgumentPart &part : SplitArguments(c.Coordinates, c.CoordinatesStart))
                 CheckExpression(part.Text, part.Position);
             break;

@@ -4,6 +4,7 @@
 #include "vlm_Errors.h"
 
 #include "vlm_Encoding.h"
+#include "vlm_ErrorCodes.h"
 #include "vlm_Exceptions.h"
 #include "vlm_Format.h"
 #include "vlm_Ini.h"
@@ -11,7 +12,8 @@
 
 namespace {
 
-// Index = error code.
+// Index = error code (TErrorCode).
+static_assert(ecUnclosedText + 1 == ErrorMessageCount);
 const char *const BuiltInErrorMessages[ErrorMessageCount] = {
     "Není zadán žádný algoritmus",                                                  // 0
     "Algoritmus musí začínat klíčovým slovem \"%s\" a končit \"%s\"",               // 1
@@ -67,6 +69,8 @@ const char *const BuiltInFailureMessages[FailureMessageCount] = {
     "Na vstupu už není žádná hodnota ke čtení",                // 9
     "Algoritmus potřebuje víc paměti, než dovoluje mez %s MB", // 10
     "neúplný nebo chybně sestavený výraz",                     // 11
+    "Došla paměť",                                             // 12
+    "Neočekávané selhání: %s",                                 // 13
 };
 
 template <size_t N> std::array<std::string, N> BuiltIn(const char *const (&texts)[N]) {

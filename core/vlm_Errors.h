@@ -1,7 +1,9 @@
 #pragma once
-// The two process-wide catalogues of message templates: compile and run errors (the index is
-// the error code the user sees) and the evaluator's expression messages. Built-in texts are
-// Czech (Windows-1250); a language file may replace any of them.
+// The three process-wide catalogues of message templates: compile and run errors (the index is
+// the error code the user sees, named in vlm_ErrorCodes.h), the evaluator's expression
+// messages, and the reasons a check or run ended outside the catalogue (every such reason a
+// user may see; only a host's own faults keep an English text). Built-in texts are Czech
+// (Windows-1250); a language file may replace any of them.
 
 #include <array>
 #include <string>
@@ -27,9 +29,11 @@ enum TFailureKind : int {
     fkNoCommand,            // none
     fkInputEnded,           // none: a host's input had no more values for a read
     fkMemoryLimit,          // the limit in megabytes
-    fkMalformedExpression   // none: operands or brackets missing (the evaluator's error 9)
+    fkMalformedExpression,  // none: operands or brackets missing (the evaluator's error 9)
+    fkOutOfMemory,          // none: the machine refused memory the pass asked for
+    fkUnexpectedFailure     // what failed: a fault of the program, not of the algorithm
 };
-constexpr int FailureMessageCount = 12;
+constexpr int FailureMessageCount = 14;
 
 extern std::array<std::string, ErrorMessageCount> ErrorMessages;
 extern std::array<std::string, ExpressionErrorMessageCount> ExpressionErrorMessages;

@@ -120,11 +120,11 @@ namespace {
 // Evaluate, EvaluateCoordinates and GetElement recurse once per nesting level of elements in
 // coordinates; what only some words need is kept out of line so their frames stay small.
 
-[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, int position) {
+[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, TErrorCode code, int position) {
     a.RaiseError(code, {}, position);
 }
 
-[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, int code, const std::string &argument,
+[[noreturn]] [[gnu::noinline]] void Raise(TAlgorithmImpl &a, TErrorCode code, const std::string &argument,
                                           int position) {
     a.RaiseError(code, {argument}, position);
 }
@@ -150,7 +150,7 @@ std::string ApplyFunction(TAlgorithmImpl &a, const std::string &text, const std:
                 values.push_back(a.Evaluate(part.Text, part.Position));
             Value number;
             if (values.size() != 2 || !NumberOfValue(values[0], number) || !NumberOfValue(values[1], number))
-                a.RaiseError(21, {"2"}, namePos);
+                a.RaiseError(ecNumbersExpected, {"2"}, namePos);
             const double base = RealArgument(values[0]);
             const double x = RealArgument(values[1]);
             if (base <= 0 || x <= 0 || base == 1)
@@ -190,7 +190,7 @@ std::string ApplyFunction(TAlgorithmImpl &a, const std::string &text, const std:
         throw;
     } catch (const std::exception &) {
         // Also after an error already reported for the argument: the user then sees both.
-        a.RaiseError(9, {WithoutLineBreaks(text)}, namePos);
+        a.RaiseError(ecExpressionFailed, {WithoutLineBreaks(text)}, namePos);
     }
 }
 
@@ -209,9 +209,9 @@ std::string ApplyFunction(TAlgorithmImpl &a, const std::string &text, const std:
     try {
         return EvaluateExpression(out);
     } catch (const EPlainError &e) {
-        Raise(a, 9, e.what(), reference);
+        Raise(a, ecExpressionFailed, e.what(), reference);
     } catch (const EConvertError &e) {
-        Raise(a, 9, e.what(), reference);
+        Raise(a, ecExpressionFailed, e.what(), reference);
     }
 }
 
@@ -332,11 +332,11 @@ Value TAlgorithmImpl::EvaluateText(const std::string &text, int reference) {
             out += word;
             break;
         case wrMisplaced:
-            Raise(*this, 2, src);
+            Raise(*this, ecMissingOperator, src);
         }
     }
     if (out.empty())
-        Raise(*this, 15, reference);
+        Raise(*this, ecMissingValue, reference);
     return EvaluatorResult(*this, out, reference);
 }
 
@@ -349,7 +349,7 @@ namespace {
     int64_t number = 0;
     if (!IsIntegerText(text) || !TextToInt64(text, number) || number < std::numeric_limits<int32_t>::min() ||
         number > std::numeric_limits<int32_t>::max())
-        Raise(a, 11, position);
+        Raise(a, ecIntegerExpected, position);
     return static_cast<int32_t>(number);
 }
 
@@ -367,13 +367,13 @@ int32_t Coordinate(TAlgorithmImpl &a, const Value &value, int position) {
         return TextCoordinate(a, value, position);
     }
     if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max())
-        Raise(a, 11, position);
+        Raise(a, ecIntegerExpected, position);
     return static_cast<int32_t>(whole);
 }
 
 TArrayOfInteger TAlgorithmImpl::EvaluateCoordinates(const std::string &text, int position) {
     if (IsBlankText(text))
-        Raise(*this, 10, "[]", position);
+        Raise(*this, ecEmptyBrackets, "[]", position);
     TArrayOfInteger coords;
     for (const TArgumentPart &part : SplitArguments(text, position))
         coords.push_back(Coordinate(*this, Evaluate(part.Text, part.Position), position));
@@ -387,7 +387,7 @@ TArrayOfInteger TAlgorithmImpl::EvaluateCoordinates(TPreparedCoordinates &prepar
         return EvaluateCoordinates(text, position);
     if (!split) {
         if (IsBlankText(text))
-            Raise(*this, 10, "[]", position);
+            Raise(*this, ecEmptyBrackets, "[]", position);
         prepared.Parts = SplitArguments(text, position);
         prepared.Forms.assign(prepared.Parts.size(), nullptr);
         split = true;
@@ -641,7 +641,7 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
     case ckSleep: {
         const Value time = Evaluate(e.SleepTime, c.SleepTime, c.ArgumentsStart);
         if (!time.IsNumber())
-            RaiseError(11, {}, c.ArgumentsStart);
+            RaiseError(ecIntegerExpected, {}, c.ArgumentsStart);
         double ms = time.IsInteger() ? static_cast<double>(time.AsInteger()) : std::nearbyint(time.AsReal());
         if (!(ms > 0))
             ms = 0;

@@ -1,13 +1,8 @@
-// Patterned on the case runner: the handlers run on the worker, the calling thread watches the
-// clock and the cancel flag with short waits and reads the outcome once the pass has ended.
+// Patterned on the case runner: the handlers run on the worker, the calling thread waits for
+// the run's end under the time limit and the cancel flag and reads the outcome once it ended.
 // No before-command handler is set, so the run goes at full speed; the core counts.
 
 #include "vlm_GrowthRun.h"
-
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
 
 #include "vlm_Algorithm.h"
 #include "vlm_CaseRunner.h"
@@ -19,12 +14,7 @@ TGrowthPoint RunGrowthPoint(const TGrowthSetup &setup, const TGrowthExperiment &
     p.N = n;
     const std::vector<std::string> input = GrowthInput(experiment, n);
     size_t nextInput = 0;
-    bool inputEnded = false, timedOut = false, cancelled = false;
-    int errorLine = 0, errorColumn = 0, errorCode = -1;
-    std::string errorMessage;
-    std::mutex mutex;
-    std::condition_variable idle;
-    bool finished = false;
+    bool inputEnded = false;
     TStepCounts counts;
 
     TAlgorithm algorithm;
@@ -33,29 +23,25 @@ TGrowthPoint RunGrowthPoint(const TGrowthSetup &setup, const TGrowthExperiment &
     algorithm.SeedRandom(experiment.Seed);
     algorithm.Counts = &counts;
     algorithm.OnCompileError = [&](TAlgorithm &, const std::string &msg, int code, int line, int column) {
-        if (errorCode >= 0)
+        if (p.ErrorCode >= 0)
             return;
-        errorCode = code;
-        errorLine = line;
-        errorColumn = column;
-        errorMessage = Cp1250ToUtf8(msg);
-    };
-    auto errorReason = [&] {
-        return "line " + std::to_string(errorLine) + ", column " + std::to_string(errorColumn) + ": error " +
-               std::to_string(errorCode) + ": " + errorMessage;
+        p.ErrorCode = code;
+        p.ErrorLine = line;
+        p.ErrorColumn = column;
+        p.ErrorMessage = Cp1250ToUtf8(msg);
     };
 
     algorithm.SetMode(mdControl);
     try {
         algorithm.Execute();
     } catch (const std::exception &e) {
-        if (errorCode < 0)
+        if (p.ErrorCode < 0)
             p.Reason = e.what();
     }
-    if (errorCode >= 0 || !p.Reason.empty() || !algorithm.LastFailure().empty()) {
+    if (p.ErrorCode >= 0 || !p.Reason.empty() || !algorithm.LastFailure().empty()) {
         p.End = geCheckFailed;
-        p.Reason = errorCode >= 0 ? errorReason()
-                                  : (p.Reason.empty() ? Cp1250ToUtf8(algorithm.LastFailure()) : p.Reason);
+        if (p.ErrorCode < 0 && p.Reason.empty())
+            p.Reason = Cp1250ToUtf8(algorithm.LastFailure());
         return p;
     }
 
@@ -67,56 +53,26 @@ TGrowthPoint RunGrowthPoint(const TGrowthSetup &setup, const TGrowthExperiment &
         inputEnded = true;
         sender.Stop();
     };
-    algorithm.OnStatusChange = [&](TAlgorithm &sender) {
-        if (sender.Status() != rsIdle)
-            return;
-        std::lock_guard lock(mutex);
-        finished = true;
-        idle.notify_all();
-    };
-
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(experiment.TimeLimit));
-    algorithm.SetMode(mdRun);
+    TRunWait wait;
     try {
-        algorithm.Execute();
+        wait = algorithm.RunToEnd(mdRun, {setup.Cancel, experiment.TimeLimit});
     } catch (const std::exception &e) {
         p.End = geEndedEarly;
         p.Reason = e.what();
         return p;
     }
-    {
-        std::unique_lock lock(mutex);
-        bool stopping = false;
-        while (!finished) {
-            idle.wait_for(lock, std::chrono::milliseconds(20));
-            if (finished || stopping)
-                continue;
-            if (setup.Cancel && setup.Cancel->load()) {
-                cancelled = stopping = true;
-                algorithm.Stop();
-            } else if (std::chrono::steady_clock::now() >= deadline) {
-                timedOut = stopping = true;
-                algorithm.Stop();
-            }
-        }
-    }
+    const bool cancelled = wait == rwCancelled, timedOut = wait == rwTimedOut;
     p.Counts = counts;
     if (cancelled) {
         p.End = geCancelled;
-    } else if (errorCode >= 0) {
+    } else if (p.ErrorCode >= 0) {
         p.End = geRunError;
-        p.Reason = errorReason();
     } else if (timedOut) {
         p.End = geTimeLimit;
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g", experiment.TimeLimit);
-        p.Reason = std::string("time limit (") + seconds + " s)";
+        p.TimeLimit = experiment.TimeLimit;
     } else if (inputEnded) {
         p.End = geWaitsForInput;
-        p.Reason = "waits for input: the " + std::to_string(input.size()) +
-                   " lines for n = " + std::to_string(n) + " were not enough";
+        p.InputLines = input.size();
     } else if (!algorithm.LastFailure().empty()) {
         p.End = geEndedEarly;
         p.Reason = Cp1250ToUtf8(algorithm.LastFailure());

@@ -25,11 +25,17 @@ enum TGrowthEnd : unsigned char {
     geCancelled      // the caller cancelled
 };
 
+// The facts of an end; each front end words them in its own language.
 struct TGrowthPoint {
     int N = 0;
     TStepCounts Counts;
     TGrowthEnd End = geDone;
-    std::string Reason; // UTF-8: the error or failure, for every end but geDone and geCancelled
+    // geCheckFailed and geRunError through an error event: its code (else -1), place and text.
+    int ErrorCode = -1, ErrorLine = 0, ErrorColumn = 0;
+    std::string ErrorMessage; // UTF-8
+    size_t InputLines = 0;    // geWaitsForInput: the lines the size's input has
+    double TimeLimit = 0;     // geTimeLimit: the experiment's limit in seconds
+    std::string Reason;       // UTF-8: the failure of geEndedEarly, or of geCheckFailed without a code
 };
 
 struct TGrowthSetup {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "vlm_Encoding.h"
+#include "vlm_ErrorCodes.h"
 #include "vlm_Exceptions.h"
 #include "vlm_Ini.h"
 #include "vlm_Utils.h"
@@ -161,7 +162,7 @@ std::string TKeyWords::ReadWord(const std::string &text, int &pos, bool keepComm
                 const size_t close = text.find(c, static_cast<size_t>(pos)); // 0-based pos = after p
                 if (close == std::string::npos) {
                     if (OnError)
-                        OnError(22, {}, errorBase + pos);
+                        OnError(ecUnclosedText, {}, errorBase + pos);
                     // The hook is meant to throw; a hook that returns must not let the scan go on.
                     throw EPlainError("Unclosed string");
                 }

@@ -872,7 +872,7 @@ Value TAlgorithmImpl::Rebuilt(TPreparedExpression &form, size_t fetched) {
     }
     FFetched.resize(fetched);
     if (out.empty())
-        RaiseError(15, {}, form.Reference);
+        RaiseError(ecMissingValue, {}, form.Reference);
     return EvaluatorResult(*this, out, form.Reference);
 }
 
@@ -1019,7 +1019,7 @@ Value TAlgorithmImpl::RunProgram(const TPreparedExpression &form, size_t refs, s
         FStack.resize(bottom);
         FRefs.resize(refs);
         FFetched.resize(fetched);
-        RaiseError(9, {e.what()}, form.Reference);
+        RaiseError(ecExpressionFailed, {e.what()}, form.Reference);
     }
     Value result = std::move(FStack.back());
     FStack.resize(bottom);

@@ -78,9 +78,9 @@ void TAlgorithmImpl::SetVariable(const std::string &name, const Value &value, in
         FVariables.emplace(std::move(key), TVariable{name, stored});
         FMemory.Used = FMemory.Used + entry + BucketBytes(FVariables) - buckets;
     } catch (const std::bad_alloc &) {
-        RaiseError(13, {}, position);
+        RaiseError(ecOutOfMemory, {}, position);
     } catch (const std::exception &) {
-        RaiseError(14, {}, position);
+        RaiseError(ecUnknownError, {}, position);
     }
     NotifyVarValue(name, stored);
 }
@@ -112,7 +112,7 @@ bool TAlgorithmImpl::GetVariable(const std::string &name, int position, Value &v
     auto it = FVariables.find(UpperCase1250(name));
     if (it == FVariables.end()) {
         if (presence == prMustExist)
-            RaiseError(3, {name}, position);
+            RaiseError(ecUndefinedVariable, {name}, position);
         return false;
     }
     value = Quoted(it->second.Val, form);
@@ -126,13 +126,14 @@ namespace {
 [[gnu::noinline]] size_t CharacterIndex(TAlgorithmImpl &a, const std::string &text,
                                         const TArrayOfInteger &coords, int position) {
     if (coords.size() != 1 || text.empty() || coords[0] < 1 || static_cast<size_t>(coords[0]) > text.size())
-        a.RaiseError(19, {coords.empty() ? std::string() : std::to_string(coords[0])}, position);
+        a.RaiseError(ecNoSuchCharacter, {coords.empty() ? std::string() : std::to_string(coords[0])},
+                     position);
     return static_cast<size_t>(coords[0]) - 1;
 }
 
 [[noreturn]] [[gnu::noinline]] void RaiseUndefinedElement(TAlgorithmImpl &a, const std::string &name,
                                                           const TArrayOfInteger &coords, int position) {
-    a.RaiseError(12, {name, JoinCoords(coords, ",")}, position);
+    a.RaiseError(ecUndefinedElement, {name, JoinCoords(coords, ",")}, position);
 }
 
 } // namespace
@@ -167,9 +168,9 @@ void TAlgorithmImpl::SetElement(TElementName &element, const std::string &name,
         try {
             ArrayOf(element, true)->One.Set(coordinate, stored, FMemory);
         } catch (const std::bad_alloc &) {
-            RaiseError(13, {}, coordinatePosition);
+            RaiseError(ecOutOfMemory, {}, coordinatePosition);
         } catch (const std::exception &) {
-            RaiseError(14, {}, coordinatePosition);
+            RaiseError(ecUnknownError, {}, coordinatePosition);
         }
         return;
     }
@@ -215,7 +216,7 @@ void TAlgorithmImpl::StoreElement(TElementName &element, const std::string &name
         const size_t index = CharacterIndex(*this, text, coords, coordinatePosition);
         const std::string replacement = ValueToText(stored);
         if (replacement.size() != 1)
-            RaiseError(20, {}, expressionPosition);
+            RaiseError(ecCharacterOnly, {}, expressionPosition);
         text[index] = replacement[0];
         SetVariable(name, Value(text), coordinatePosition);
         return;
@@ -239,9 +240,9 @@ void TAlgorithmImpl::SetInArray(TArrayStore &array, const TArrayOfInteger &coord
         else
             array.Many.Set(coords, stored, FMemory);
     } catch (const std::bad_alloc &) {
-        RaiseError(13, {}, coordinatePosition);
+        RaiseError(ecOutOfMemory, {}, coordinatePosition);
     } catch (const std::exception &) {
-        RaiseError(14, {}, coordinatePosition);
+        RaiseError(ecUnknownError, {}, coordinatePosition);
     }
 }
 

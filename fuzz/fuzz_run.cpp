@@ -4,9 +4,6 @@
 // every run end; texts, elements and output are kept small by the handlers, which end a run
 // that grows past them (the same way on both paths).
 
-#include <condition_variable>
-#include <mutex>
-
 #include "fuzz_common.h"
 
 namespace {
@@ -18,16 +15,11 @@ constexpr size_t LongestStory = 1024 * 1024;
 // What one pass told. One story serves every pass: the handlers that write it are set once,
 // so none is ever replaced while the worker may still be returning from it.
 struct TStory {
-    std::mutex Mutex;
-    std::condition_variable Idle;
-    bool Finished = false;
     std::string Text;
     int Reads = 0;
     int Errors = 0;
 
     void Start() {
-        std::lock_guard lock(Mutex);
-        Finished = false;
         Text.clear();
         Reads = 0;
         Errors = 0;
@@ -53,7 +45,7 @@ const char *const Answers[] = {"3", "abc", "-1.5", "", "1E400", "2147483648", "'
 // The shared component with the story's handlers.
 TAlgorithm &StoryAlgorithm(TStory &story) {
     TAlgorithm &algorithm = SharedAlgorithm();
-    if (algorithm.OnStatusChange)
+    if (algorithm.OnWrite)
         return algorithm;
     algorithm.OnCompileError = [&](TAlgorithm &, const std::string &message, int code, int line, int column) {
         ++story.Errors;
@@ -78,13 +70,6 @@ TAlgorithm &StoryAlgorithm(TStory &story) {
             return;
         }
         value = Value(std::string(Answers[story.Reads++]));
-    };
-    algorithm.OnStatusChange = [&](TAlgorithm &sender) {
-        if (sender.Status() != rsIdle)
-            return;
-        std::lock_guard lock(story.Mutex);
-        story.Finished = true;
-        story.Idle.notify_all();
     };
     algorithm.CommandBudget = CommandBudget;
     algorithm.NoSleeping = true;
@@ -120,10 +105,7 @@ std::string RunStory(const TArrayOfString &lines, bool pseudo, TEngine engine) {
     algorithm.Engine = engine;
     algorithm.SeedRandom(1);
     story.Start();
-    algorithm.SetMode(mdRun);
-    algorithm.Execute();
-    std::unique_lock lock(story.Mutex);
-    story.Idle.wait(lock, [&] { return story.Finished; });
+    algorithm.RunToEnd();
     return story.Text + "ended: " + algorithm.LastFailure();
 }
 

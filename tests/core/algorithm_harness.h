@@ -161,14 +161,8 @@ public:
     }
 };
 
-// Starts a run and waits until the component is idle again.
-inline bool RunToEnd(TAlgorithm &a, TRecorder &r, TMode mode = mdRun) {
-    int idles;
-    {
-        std::lock_guard lock(r.Mutex);
-        idles = r.Idles;
-    }
-    a.SetMode(mode);
-    a.Execute();
-    return r.WaitFor([&] { return r.Idles > idles; });
+// Starts a pass and waits for its end. The bound only keeps a broken component from hanging
+// the test run; it is no timing requirement.
+inline bool RunToEnd(TAlgorithm &a, TMode mode = mdRun) {
+    return a.RunToEnd(mode, {nullptr, 100}) == rwEnded;
 }

@@ -34,7 +34,7 @@ class BoundedRun : public ::testing::TestWithParam<TEngine> {};
 // two more (its body, then the loop's own announcement before the next test).
 TEST_P(BoundedRun, ARunawayLoopEndsWhenTheBudgetIsSpent) {
     TBounded b("začátek\n  x := 0;\n  dokud true opakuj x := x + 1;\nkonec", 5, GetParam());
-    ASSERT_TRUE(RunToEnd(b.A, b.R));
+    ASSERT_TRUE(RunToEnd(b.A));
     EXPECT_EQ(b.A.LastFailure(), "the run used up its budget of 5 commands");
     EXPECT_EQ(b.Values(), (std::vector<std::string>{"0", "1", "2"}));
     EXPECT_TRUE(b.R.Errors.empty());
@@ -45,12 +45,12 @@ TEST_P(BoundedRun, AProgramThatFitsTheBudgetRunsToItsEnd) {
     // it (also after the last one), then the write: 1 + 1 + 2 * 2 + 1 = 7 announcements.
     const std::string source = "začátek\n  s := 0;\n  pro i od 1 do 2 opakuj s := s + i;\n  napiš(s);\nkonec";
     TBounded fits(source, 7, GetParam());
-    ASSERT_TRUE(RunToEnd(fits.A, fits.R));
+    ASSERT_TRUE(RunToEnd(fits.A));
     EXPECT_EQ(fits.A.LastFailure(), "");
     EXPECT_EQ(fits.R.Output, (std::vector<std::string>{"3"}));
 
     TBounded oneShort(source, 6, GetParam());
-    ASSERT_TRUE(RunToEnd(oneShort.A, oneShort.R));
+    ASSERT_TRUE(RunToEnd(oneShort.A));
     EXPECT_EQ(oneShort.A.LastFailure(), "the run used up its budget of 6 commands");
     EXPECT_TRUE(oneShort.R.Output.empty());
 }
@@ -58,7 +58,7 @@ TEST_P(BoundedRun, AProgramThatFitsTheBudgetRunsToItsEnd) {
 TEST_P(BoundedRun, EveryRunStartsWithTheWholeBudget) {
     TBounded b("začátek\n  x := 1;\n  y := 2;\nkonec", 2, GetParam());
     for (int run = 0; run < 3; ++run) {
-        ASSERT_TRUE(RunToEnd(b.A, b.R));
+        ASSERT_TRUE(RunToEnd(b.A));
         EXPECT_EQ(b.A.LastFailure(), "") << "run " << run;
     }
 }
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, BoundedRun, ::testing::Values(enPrepared, enLi
 // The check reads every command once and runs none: the budget is no concern of it.
 TEST(BoundedCheck, TheCheckIsNotBounded) {
     TBounded b("začátek\n  a := 1;\n  b := 2;\n  c := 3;\n  d := 4;\nkonec", 1);
-    ASSERT_TRUE(RunToEnd(b.A, b.R, mdControl));
+    ASSERT_TRUE(RunToEnd(b.A, mdControl));
     EXPECT_EQ(b.A.LastFailure(), "");
     EXPECT_EQ(b.A.CommandLines(), (TArrayOfString{"2", "3", "4", "5"}));
 }
@@ -80,7 +80,7 @@ TEST(BoundedSleep, WithoutSleepingASleepReturnsAtOnce) {
     TBounded b("začátek\n  čekej(100000000);\n  napiš('awake');\nkonec", 0);
     b.A.NoSleeping = true;
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(RunToEnd(b.A, b.R));
+    ASSERT_TRUE(RunToEnd(b.A));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
     EXPECT_EQ(b.R.Output, (std::vector<std::string>{"awake"}));
 }

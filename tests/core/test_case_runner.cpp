@@ -141,9 +141,8 @@ TEST(RunCaseDebug, PausesBeforeTheWriteWhoseLineFirstDiffers) {
         EXPECT_EQ(r.Output, std::vector<std::string>({"1", "4", "9"}));
     }
     // On to the end: the pause was asked for once only.
-    a.SetMode(mdRun);
-    a.Execute();
-    ASSERT_TRUE(r.WaitFor([&] { return r.Idles == 1; }));
+    ASSERT_TRUE(RunToEnd(a));
+    EXPECT_EQ(r.Idles, 1);
     EXPECT_EQ(r.Pauses, 2);
     EXPECT_EQ(r.Output.size(), 4u);
 }

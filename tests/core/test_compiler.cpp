@@ -51,7 +51,7 @@ std::vector<TErrorEvent> Errors(const std::string &source, TMode mode, bool code
         a.SetMode(mdControl);
         a.Execute();
     } else {
-        EXPECT_TRUE(RunToEnd(a, r, mode));
+        EXPECT_TRUE(RunToEnd(a, mode));
     }
     if (failure)
         *failure = a.LastFailure();

@@ -16,7 +16,7 @@ std::string RunCommand(const std::string &command) {
     TRecorder r;
     r.Attach(a);
     a.Algoritmus = SourceLines("začátek\n  " + command + "\nkonec\n");
-    EXPECT_TRUE(RunToEnd(a, r)) << command;
+    EXPECT_TRUE(RunToEnd(a)) << command;
     std::lock_guard lock(r.Mutex);
     std::string result;
     for (size_t i = 0; i < r.Output.size(); ++i)

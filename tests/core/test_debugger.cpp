@@ -225,9 +225,7 @@ TEST(DebugWatches, EvaluatedAtEveryPauseAndOnRequestDuringOne) {
     ASSERT_TRUE(t.R.WaitFor([&] { return t.A->Status() == rsPaused; }));
     EXPECT_TRUE(t.A->EvaluateWatchesNow());
     EXPECT_EQ(t.Texts(), (std::vector<std::string>{"10", "0"}));
-    t.A->SetMode(mdRun);
-    t.A->Execute();
-    ASSERT_TRUE(t.R.WaitFor([&] { return t.R.Idles == 1; }));
+    ASSERT_TRUE(RunToEnd(*t.A));
     EXPECT_EQ(t.Texts(), (std::vector<std::string>{"20", "1"}));
     EXPECT_EQ(t.R.Output, (std::vector<std::string>{"2"}));
 }

@@ -221,7 +221,7 @@ TEST(RunDisplayQueue, ReadErrorAndEndSeeEveryEarlierEventApplied) {
     TQueued t("začátek\n  napiš('a');\n  x := 1;\n  x := 2;\n  napiš('b');\n  p[1] := 5;\n  p[1] := 6;\n"
               "  čti(y);\n  napiš('c');\n  x := 1 div 0;\nkonec");
     t.R.Inputs = {"7"};
-    ASSERT_TRUE(RunToEnd(*t.A, t.R));
+    ASSERT_TRUE(RunToEnd(*t.A));
     const std::vector<std::string> expected = {"status running",
                                                "write a",
                                                "var x\treal\t2",
@@ -272,7 +272,7 @@ TEST(RunDisplayQueue, AFailureWhileApplyingEndsThePassOnceWithItsReason) {
     TQueued t("začátek\n  napiš('a');\n  čti(y);\n  napiš('b');\nkonec");
     t.R.Inputs = {"1"};
     t.Host->FailAtBatch = 0;
-    ASSERT_TRUE(RunToEnd(*t.A, t.R));
+    ASSERT_TRUE(RunToEnd(*t.A));
     EXPECT_EQ(t.A->LastFailure(), "the panel is gone");
     // The read never came: the pass ended at the wait before it.
     EXPECT_EQ(t.Trace(), (std::vector<std::string>{"status running", "status idle"}));
@@ -283,7 +283,7 @@ TEST(RunDisplayQueue, AFailureWhileApplyingEndsThePassOnceWithItsReason) {
 TEST(RunDisplayQueue, AFastLoopEndsWithItsLastValuesShown) {
     TQueued t("začátek\n  s := 0;\n  pro i od 1 do 20000 opakuj\n    s := s + i;\n  napiš(s);\nkonec", 65536,
               true);
-    ASSERT_TRUE(RunToEnd(*t.A, t.R));
+    ASSERT_TRUE(RunToEnd(*t.A));
     const std::vector<std::string> trace = t.Trace();
     std::string lastS, lastI;
     for (const std::string &line : trace) {

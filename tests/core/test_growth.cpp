@@ -144,21 +144,7 @@ TStepCounts Count(const std::string &source, const std::vector<std::string> &inp
     a.Watches = watches;
     size_t next = 0;
     a.OnReadValue = [&](TAlgorithm &, const std::string &, Value &value) { value = Value(input.at(next++)); };
-    std::mutex mutex;
-    std::condition_variable idle;
-    bool started = false, finished = false;
-    a.OnStatusChange = [&](TAlgorithm &sender) {
-        std::lock_guard lock(mutex);
-        if (sender.Status() != rsIdle)
-            started = true;
-        else if (started)
-            finished = true;
-        idle.notify_all();
-    };
-    a.SetMode(mdRun);
-    a.Execute();
-    std::unique_lock lock(mutex);
-    idle.wait(lock, [&] { return finished; });
+    a.RunToEnd();
     EXPECT_TRUE(a.LastFailure().empty()) << a.LastFailure();
     return counts;
 }

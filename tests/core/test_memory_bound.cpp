@@ -27,7 +27,7 @@ TOutcome RunAlgorithm(TAlgorithm &a, const std::string &source) {
     a.OnVarValueChange = nullptr; // the fast stores, as a run without watchers has them
     a.OnVarArrayChange = nullptr;
     a.Algoritmus = SourceLines(source);
-    EXPECT_TRUE(RunToEnd(a, r));
+    EXPECT_TRUE(RunToEnd(a));
     std::lock_guard lock(r.Mutex);
     return {r.Output, r.Errors, Cp1250ToUtf8(a.LastFailure())};
 }

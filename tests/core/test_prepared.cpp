@@ -37,7 +37,7 @@ TRun RunWith(TEngine engine, const std::string &body, bool emptyReads, TListener
     a.Engine = engine;
     a.SeedRandom(7);
     a.Algoritmus = SourceLines("začátek\n" + body + "\nkonec");
-    EXPECT_TRUE(RunToEnd(a, r));
+    EXPECT_TRUE(RunToEnd(a));
     std::lock_guard lock(r.Mutex);
     return {r.Trace, a.LastFailure()};
 }
@@ -181,9 +181,9 @@ TEST(PreparedForm, FormsLiveForOnePass) {
     r.TraceBefore = false;
     r.Attach(a);
     a.Algoritmus = SourceLines("začátek\nx := 1; napiš(x + 1)\nkonec");
-    ASSERT_TRUE(RunToEnd(a, r));
+    ASSERT_TRUE(RunToEnd(a));
     a.Algoritmus = SourceLines("začátek\nx := 1; napiš(x * 5)\nkonec");
-    ASSERT_TRUE(RunToEnd(a, r));
+    ASSERT_TRUE(RunToEnd(a));
     std::lock_guard lock(r.Mutex);
     EXPECT_EQ(r.Output, (std::vector<std::string>{"2", "5"}));
 }

@@ -219,7 +219,7 @@ TEST(RunHistoryRecording, TheSmallAlgorithmInBothLayouts) {
         SCOPED_TRACE(c.Name);
         THost h(Small, SmallInputs, c.ValueHandlers);
         h.A->Engine = c.Engine;
-        ASSERT_TRUE(RunToEnd(*h.A, h.R));
+        ASSERT_TRUE(RunToEnd(*h.A));
         EXPECT_EQ(h.R.Output, (std::vector<std::string>{"součet: 19", "a, \"b\""}));
         EXPECT_EQ(h.History.Steps(), 11u);
         EXPECT_EQ(h.History.LastRecordedStep(), 11u);
@@ -240,7 +240,7 @@ TEST(RunHistoryRecording, TheSmallAlgorithmInBothLayouts) {
 
 TEST(RunHistoryRecording, TheDeskCheckFilterKeepsTheNamedColumnsAndTheirSteps) {
     THost h(Small, SmallInputs);
-    ASSERT_TRUE(RunToEnd(*h.A, h.R));
+    ASSERT_TRUE(RunToEnd(*h.A));
     EXPECT_EQ(Utf8Rows(DeskCheckRows(h.All(), {"i", "S"})), (std::vector<std::string>{
                                                                 "Step|Line|i|s",
                                                                 "2|3|1|",
@@ -269,7 +269,7 @@ TEST(RunHistoryRecording, OneColumnPerVariableWhateverItsSpelling) {
     THost h("začátek\n  pro k od 1 do 2 opakuj\n    Suma := k;\n  SUMA := suma + 'x';\n  suma[1] := 'y';\n"
             "  a[3] := 1; a[3] := a[3] + 1;\nkonec",
             {});
-    ASSERT_TRUE(RunToEnd(*h.A, h.R));
+    ASSERT_TRUE(RunToEnd(*h.A));
     EXPECT_EQ(Utf8Rows(DeskCheckRows(h.All())), (std::vector<std::string>{
                                                     "Step|Line|k|Suma|a[3]",
                                                     "1|2|1||",
@@ -370,7 +370,7 @@ TEST(RunHistoryBound, StopsRecordingAndTheRunGoesOn) {
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         THost h(growing, {}, false, c.ChangeBound, c.ByteBound);
-        ASSERT_TRUE(RunToEnd(*h.A, h.R));
+        ASSERT_TRUE(RunToEnd(*h.A));
         EXPECT_EQ(h.R.Output, std::vector<std::string>{"2000"});
         EXPECT_EQ(h.History.Steps(), 403u);
         EXPECT_LE(h.History.Bytes(), c.ByteBound);
@@ -394,7 +394,7 @@ TEST(RunHistoryBound, StopsRecordingAndTheRunGoesOn) {
 TEST(RunHistoryBound, TheByteBoundStopsALongText) {
     THost h("začátek\n  t := '';\n  pro i od 1 do 3000 opakuj\n    t := t + 'abcdefghij';\nkonec", {}, false,
             1000000, 64 * 1024);
-    ASSERT_TRUE(RunToEnd(*h.A, h.R));
+    ASSERT_TRUE(RunToEnd(*h.A));
     EXPECT_TRUE(h.History.Truncated());
     EXPECT_LE(h.History.Bytes(), 64u * 1024);
     EXPECT_GT(h.History.Bytes(), 60u * 1024);
@@ -417,7 +417,7 @@ TEST(RunHistoryBound, AGrowingTextCostsItsGrowthAndReadsBackWhole) {
     THost h("začátek\n  t := '';\n  pro i od 1 do 500 opakuj\n  začátek\n    t := t + chr(97 + i mod 26);\n"
             "    u := 'x' + t;\n  konec;\nkonec",
             {}, false);
-    ASSERT_TRUE(RunToEnd(*h.A, h.R));
+    ASSERT_TRUE(RunToEnd(*h.A));
     ASSERT_FALSE(h.History.Truncated());
     std::string t, u;
     size_t copies = 0;
@@ -471,7 +471,7 @@ TEST(RunHistoryCsv, ParsesBackToTheSameCells) {
     }
     // The small algorithm's desk-check table, with a comma and quotes in a text.
     THost h(Small, SmallInputs);
-    ASSERT_TRUE(RunToEnd(*h.A, h.R));
+    ASSERT_TRUE(RunToEnd(*h.A));
     const TTraceTable desk = DeskCheckRows(h.All());
     const auto parsed = ParseCsv(TraceCsvUtf8(desk));
     ASSERT_EQ(parsed.size(), desk.Rows.size() + 1);
@@ -515,7 +515,7 @@ TEST(RunHistoryThread, TheHostReadsWhileTheWorkerRecords) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         });
-        ASSERT_TRUE(RunToEnd(*h.A, h.R));
+        ASSERT_TRUE(RunToEnd(*h.A));
         done = true;
         reader.join();
         EXPECT_EQ(h.History.Count(), 60001u); // i, a and t per pass, and i past the end

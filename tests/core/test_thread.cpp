@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 
@@ -315,6 +316,38 @@ TEST(ThreadRun, StopEndsARunawayLoopWithoutHandlers) {
     ASSERT_TRUE(h.WaitIdle());
 }
 
+// RunToEnd returns only after the pass's last event; a bound that is reached stops the run,
+// and the wait still lasts until the pass has ended.
+TEST(ThreadRun, RunToEndWaitsForTheLastEventAndStopsAtItsBounds) {
+    const std::string endless = "začátek\n  x := 0;\n  dokud true opakuj x := x + 1;\nkonec";
+    std::atomic<bool> cancelled{true};
+    const struct {
+        std::string Source;
+        TRunWaitBounds Bounds;
+        TRunWait Expected;
+    } cases[] = {
+        {"začátek\n  napiš('a');\nkonec", {}, rwEnded},
+        {"začátek\n  napiš('a');\nkonec", {&cancelled, 100}, rwEnded}, // bounds not reached
+        {endless, {nullptr, 0.2}, rwTimedOut},
+        {endless, {&cancelled, 100}, rwCancelled},
+    };
+    for (const auto &c : cases) {
+        TAlgorithm a;
+        TRecorder r;
+        r.Attach(a);
+        a.OnVarValueChange = nullptr;
+        a.OnBeforeDoCommand = nullptr;
+        a.Algoritmus = SourceLines(c.Source);
+        cancelled = c.Expected == rwCancelled;
+        EXPECT_EQ(a.RunToEnd(mdRun, c.Bounds), c.Expected) << c.Source;
+        EXPECT_EQ(a.Status(), rsIdle);
+        std::lock_guard lock(r.Mutex);
+        ASSERT_FALSE(r.Trace.empty());
+        EXPECT_EQ(r.Trace.back(), "status idle") << c.Source;
+        EXPECT_EQ(r.Idles, 1);
+    }
+}
+
 // Without an OnReadValue handler a read command changes nothing: x is never created.
 TEST(ThreadRun, ReadWithoutHandlerChangesNothing) {
     THosted h("začátek\n  čti(x);\n  napiš(x);\nkonec");
@@ -423,7 +456,7 @@ TEST(ThreadDebug, ReleaseBeforeTheWorkerWaitsIsNeverLost) {
             s.Continue();
     };
     a.Algoritmus = SourceLines(source);
-    ASSERT_TRUE(RunToEnd(a, r, mdDebug));
+    ASSERT_TRUE(RunToEnd(a, mdDebug));
     EXPECT_EQ(r.Pauses, 402);
     EXPECT_EQ(r.Output, (std::vector<std::string>{"200"}));
 }

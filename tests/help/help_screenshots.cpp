@@ -23,8 +23,8 @@
 #include "frm_Growth.h"
 #include "frm_PrintPreview.h"
 #include "frm_Setup.h"
+#include "prompter_double.h"
 #include "unt_EditorPrint.h"
-#include "unt_Prompts.h"
 #include "unt_SettingsFile.h"
 
 namespace {
@@ -85,40 +85,33 @@ void GrowthShot(TfrmAlgorithms &window) {
 
 // The first start: the language of the pictures is chosen in the dialog, which is taken as
 // the user sees it.
-class TShots : public TPrompter {
-public:
-    int ExecFirstRun(QDialog *dialog) override {
-        auto *firstRun = static_cast<TfrmFirstRun *>(dialog);
-        firstRun->cbxLanguage->setCurrentText(Language == "en" ? QStringLiteral("English")
-                                                               : QString::fromUtf8("Čeština"));
-        firstRun->show();
+int ShootFirstRun(QDialog *dialog) {
+    auto *firstRun = static_cast<TfrmFirstRun *>(dialog);
+    firstRun->cbxLanguage->setCurrentText(Language == "en" ? QStringLiteral("English")
+                                                           : QString::fromUtf8("Čeština"));
+    firstRun->show();
+    Settle(300);
+    Save(firstRun, "first-run.png");
+    firstRun->hide();
+    return QDialog::Accepted;
+}
+
+// The settings dialog, a picture of each page its help shows.
+int ShootSetup(QDialog *dialog) {
+    auto *setup = static_cast<TfrmSetup *>(dialog);
+    setup->show();
+    const std::pair<QWidget *, const char *> pages[] = {{setup->tshOutputWindows, "settings.png"},
+                                                        {setup->tshEditor, "settings-editor.png"},
+                                                        {setup->tshColors, "settings-colors.png"},
+                                                        {setup->tshKeyWords, "settings-keywords.png"}};
+    for (const auto &[page, name] : pages) {
+        setup->pcgMain->setCurrentWidget(page);
         Settle(300);
-        Save(firstRun, "first-run.png");
-        firstRun->hide();
-        return QDialog::Accepted;
+        Save(setup, QString::fromLatin1(name));
     }
-    // The settings dialog, a picture of each page its help shows.
-    int ExecSetup(QDialog *dialog) override {
-        auto *setup = static_cast<TfrmSetup *>(dialog);
-        setup->show();
-        const std::pair<QWidget *, const char *> pages[] = {{setup->tshOutputWindows, "settings.png"},
-                                                            {setup->tshEditor, "settings-editor.png"},
-                                                            {setup->tshColors, "settings-colors.png"},
-                                                            {setup->tshKeyWords, "settings-keywords.png"}};
-        for (const auto &[page, name] : pages) {
-            setup->pcgMain->setCurrentWidget(page);
-            Settle(300);
-            Save(setup, QString::fromLatin1(name));
-        }
-        setup->hide();
-        return QDialog::Rejected;
-    }
-    QMessageBox::StandardButton Question(QWidget *, const QString &, const QString &,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton,
-                                         QMessageBox::Icon) override {
-        return QMessageBox::No;
-    }
-};
+    setup->hide();
+    return QDialog::Rejected;
+}
 
 const char *const PseudoSample = "{ Bubble sort }\n"
                                  "začátek\n"
@@ -153,7 +146,9 @@ const char *const CodeSample = "{ Bubble sort }\n"
                                "end\n";
 
 void TakeShots() {
-    TShots prompter;
+    TPrompterDouble prompter; // every other question is answered No
+    prompter.OnFirstRun = ShootFirstRun;
+    prompter.OnSetup = ShootSetup;
     SetPrompter(&prompter);
     QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).clear();
     QFile::remove(SettingsFileName());

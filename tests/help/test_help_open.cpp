@@ -20,8 +20,8 @@
 #include "frm_FirstRun.h"
 #include "frm_PrintPreview.h"
 #include "help_pages.h"
+#include "prompter_double.h"
 #include "unt_Help.h"
-#include "unt_Prompts.h"
 
 namespace {
 
@@ -184,21 +184,19 @@ TEST_F(OpenHelpFromWindows, HelpMenuOpensTheContentsAndTheLanguagePages) {
 }
 
 // The first-run dialog's help speaks the language being chosen in it.
-class TChooseEnglishAndAskForHelp : public TPrompter {
-public:
-    int ExecFirstRun(QDialog *dialog) override {
-        auto *firstRun = static_cast<TfrmFirstRun *>(dialog);
-        EXPECT_EQ(firstRun->actHelp->shortcut(), QKeySequence(Qt::Key_F1));
-        firstRun->cbxLanguage->setCurrentText(QStringLiteral("English"));
-        firstRun->actHelp->trigger();
-        firstRun->cbxLanguage->setCurrentText(QString::fromUtf8("Čeština"));
-        firstRun->actHelp->trigger();
-        return QDialog::Accepted;
-    }
-};
+int ChooseEnglishAndAskForHelp(QDialog *dialog) {
+    auto *firstRun = static_cast<TfrmFirstRun *>(dialog);
+    EXPECT_EQ(firstRun->actHelp->shortcut(), QKeySequence(Qt::Key_F1));
+    firstRun->cbxLanguage->setCurrentText(QStringLiteral("English"));
+    firstRun->actHelp->trigger();
+    firstRun->cbxLanguage->setCurrentText(QString::fromUtf8("Čeština"));
+    firstRun->actHelp->trigger();
+    return QDialog::Accepted;
+}
 
 TEST_F(OpenHelpFromWindows, FirstRunDialogAndPrintPreviewOpenTheirTopics) {
-    TChooseEnglishAndAskForHelp prompter;
+    TPrompterDouble prompter;
+    prompter.OnFirstRun = ChooseEnglishAndAskForHelp;
     SetPrompter(&prompter);
     TfrmAlgorithms window(nullptr, QStringLiteral(VELMORA_SOURCE_DIR));
     window.show();

@@ -13,19 +13,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "unt_Prompts.h"
+#include "prompter_double.h"
 #include "unt_Settings.h"
 #include "unt_SettingsFile.h"
 
 namespace {
-
-// A new user who takes the language the first-run dialog offers and closes it without
-// being asked about the association; every other question gets the real dialogs. Tests that
-// care about the first run install a prompter of their own.
-class TUnattendedFirstRun : public TPrompter {
-public:
-    int ExecFirstRun(QDialog *) override { return QDialog::Accepted; }
-};
 
 class TFreshUserEachTest : public ::testing::EmptyTestEventListener {
 public:
@@ -39,7 +31,10 @@ public:
     void OnTestEnd(const ::testing::TestInfo &) override { SetPrompter(nullptr); }
 
 private:
-    TUnattendedFirstRun FirstRun;
+    // A new user who takes the language the first-run dialog offers and closes it without
+    // being asked about the association; nothing is shown. Tests that care about a question
+    // or the first run install a prompter of their own.
+    TPrompterDouble FirstRun;
 };
 
 } // namespace

@@ -166,7 +166,7 @@ TEST_F(ActionsTest, FormatAsksFirstAndIsOneUndoStep) {
 
     Prompts.Answer = QMessageBox::Cancel;
     ASSERT_TRUE(Trigger(W->Action("actCodeFormat")));
-    EXPECT_EQ(Prompts.Questions, QStringList({"Naformátovat kód"}));
+    EXPECT_EQ(Prompts.QuestionCaptions, QStringList({"Naformátovat kód"}));
     EXPECT_EQ(Prompts.QuestionIcons, QList<QMessageBox::Icon>({QMessageBox::Information})); // a confirmation
     EXPECT_EQ(Doc->Lines(), messy);
     EXPECT_FALSE(Doc->Modified());

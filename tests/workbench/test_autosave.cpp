@@ -205,7 +205,7 @@ TEST_F(AutoSaveTest, ASignalToQuitKeepsTheAutosaveAndTheSettingsAndAsksNothing) 
     for (int i = 0; i < 100 && received.size() < 2; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(received, (QList<int>{SIGHUP, SIGTERM}));
-    EXPECT_TRUE(Prompts.Questions.isEmpty());
+    EXPECT_TRUE(Prompts.QuestionCaptions.isEmpty());
     W.reset();
     ASSERT_EQ(AutosaveFiles(Folder).size(), 1);
     TAutoSaved read;
@@ -265,20 +265,21 @@ TEST(AutoSaveKill, AKilledWorkbenchsDocumentsAreOfferedBackAtTheNextStart) {
     }
     Kill(*child);
 
-    TTestPrompter prompts;
+    TPrompterDouble prompts;
     SetPrompter(&prompts);
     prompts.Answer = QMessageBox::Yes;
     auto W = std::make_unique<TfrmAlgorithms>();
     W->StartAutoSave(folder);
     W->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(prompts.Questions, QStringList({"Obnovit neuložené změny?", "Obnovit neuložené změny?"}));
+    EXPECT_EQ(prompts.QuestionCaptions,
+              QStringList({"Obnovit neuložené změny?", "Obnovit neuložené změny?"}));
     // Each question names only the buttons it offers: Open only for a document with a file.
-    ASSERT_EQ(prompts.QuestionTexts.size(), 2);
+    ASSERT_EQ(prompts.Questions.size(), 2);
     for (int i = 0; i < 2; ++i) {
         const bool open = prompts.QuestionButtons[i] & QMessageBox::Open;
-        EXPECT_EQ(open, prompts.QuestionTexts[i].contains(QString::fromUtf8("Otevřít:")))
-            << prompts.QuestionTexts[i].toStdString();
+        EXPECT_EQ(open, prompts.Questions[i].contains(QString::fromUtf8("Otevřít:")))
+            << prompts.Questions[i].toStdString();
     }
     // The first window of the start, and the two restored, modified, the named one with its name.
     ASSERT_EQ(W->Editors().size(), 3);
@@ -318,7 +319,7 @@ TEST(AutoSaveKill, DiscardAndCancelAreKept) {
         QFile::copy(dead.PathOf(1), QDir(folder).filePath(QStringLiteral("1_dead-1.autosave")));
         dead.Remove(1);
     }
-    TTestPrompter prompts;
+    TPrompterDouble prompts;
     SetPrompter(&prompts);
     for (QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Discard}) {
         prompts.Answer = answer;
@@ -331,7 +332,7 @@ TEST(AutoSaveKill, DiscardAndCancelAreKept) {
         EXPECT_EQ(AutosaveFiles(folder).size(), answer == QMessageBox::Cancel ? 1 : 0);
         W.reset();
     }
-    EXPECT_EQ(prompts.Questions.size(), 2);
+    EXPECT_EQ(prompts.QuestionCaptions.size(), 2);
     SetPrompter(nullptr);
 }
 

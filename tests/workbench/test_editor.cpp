@@ -19,45 +19,21 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "frm_Editor.h"
+#include "prompter_double.h"
 #include "unt_Localization.h"
-#include "unt_Prompts.h"
 
 namespace {
 
-class TTestPrompter : public TPrompter {
-public:
-    std::deque<QMessageBox::StandardButton> Answers; // for Question, in order
-    std::deque<QString> Files;                       // for ChooseFiles; an empty name cancels
-    QStringList Asked;                               // "caption|text" of each question
-    QStringList Errors;
-    int Dialogs = 0;
+// Questions and file dialogs nobody queued an answer for fail the test, and are cancelled.
+void Strict(TPrompterDouble &prompter) {
+    prompter.Answer = QMessageBox::Cancel;
+    prompter.OnUnexpected = [](const QString &what) { ADD_FAILURE() << what.toStdString(); };
+}
 
-    QMessageBox::StandardButton Question(QWidget *, const QString &caption, const QString &text,
-                                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton,
-                                         QMessageBox::Icon) override {
-        EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        Asked << caption + QLatin1Char('|') + text;
-        if (Answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return QMessageBox::Cancel;
-        }
-        const QMessageBox::StandardButton answer = Answers.front();
-        Answers.pop_front();
-        return answer;
-    }
-    void Error(QWidget *, const QString &, const QString &text) override { Errors << text; }
-    QStringList ChooseFiles(QFileDialog *dialog) override {
-        EXPECT_EQ(dialog->objectName(), QStringLiteral("svdFile"));
-        ++Dialogs;
-        if (Files.empty()) {
-            ADD_FAILURE() << "unexpected save dialog";
-            return {};
-        }
-        const QString name = Files.front();
-        Files.pop_front();
-        return name.isEmpty() ? QStringList() : QStringList{name};
-    }
-};
+// A file dialog's answer: the name chosen, or cancelled for an empty name.
+QStringList Chosen(const QString &name) {
+    return name.isEmpty() ? QStringList() : QStringList{name};
+}
 
 QByteArray ReadBytes(const QString &name) {
     QFile file(name);
@@ -75,6 +51,7 @@ protected:
     void SetUp() override {
         if (MessageTable().isEmpty())
             LoadDefaultMessages();
+        Strict(Prompter);
         SetPrompter(&Prompter);
         ASSERT_TRUE(Dir.isValid());
         Existing = Dir.filePath(QStringLiteral("stary.vlm"));
@@ -86,6 +63,17 @@ protected:
         SetPrompter(nullptr);
         EXPECT_TRUE(Prompter.Answers.empty()) << "answers left over";
         EXPECT_TRUE(Prompter.Files.empty()) << "file names left over";
+        for (QMessageBox::StandardButtons buttons : Prompter.QuestionButtons)
+            EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        for (const QString &dialog : Prompter.FileDialogs)
+            EXPECT_EQ(dialog, QStringLiteral("svdFile"));
+    }
+    // "caption|text" of each question.
+    QStringList Asked() const {
+        QStringList asked;
+        for (qsizetype i = 0; i < Prompter.Questions.size(); ++i)
+            asked << Prompter.QuestionCaptions[i] + QLatin1Char('|') + Prompter.Questions[i];
+        return asked;
     }
     void connect() {
         QObject::connect(&Editor, &TfrmEditor::OnSaved, [this](TfrmEditor *e) {
@@ -112,7 +100,7 @@ protected:
 
     QTemporaryDir Dir;
     QString Existing, Fresh;
-    TTestPrompter Prompter;
+    TPrompterDouble Prompter;
     TfrmEditor Editor;
     QStringList Events;
 };
@@ -130,7 +118,7 @@ TEST_F(EditorDocument, StartsAsTheDesignedNewDocument) {
     EXPECT_TRUE(Editor.FileName.isEmpty());
     EXPECT_EQ(Editor.sedEditor->tabWidth(), 2);
     EXPECT_TRUE(Close()) << "an untouched new document closes without a question";
-    EXPECT_TRUE(Prompter.Asked.isEmpty());
+    EXPECT_TRUE(Asked().isEmpty());
 }
 
 struct SaveCase {
@@ -167,18 +155,18 @@ TEST_P(EditorSave, AsksForANameAndOverwritesOnlyWhenToldTo) {
     const QByteArray expected = "x" + StartingTextCrLf;
     Events.clear();
     for (const char *f : c.files)
-        Prompter.Files.push_back(NameOf(f));
+        Prompter.Files.push_back(Chosen(NameOf(f)));
     for (QMessageBox::StandardButton a : c.answers)
         Prompter.Answers.push_back(a);
     const QString oldCaption = Editor.Caption();
 
     EXPECT_EQ(Editor.Save(c.askForName), c.result);
 
-    EXPECT_EQ(Prompter.Asked.size(), static_cast<qsizetype>(c.answers.size()));
-    for (const QString &asked : Prompter.Asked)
+    EXPECT_EQ(Asked().size(), static_cast<qsizetype>(c.answers.size()));
+    for (const QString &asked : Asked())
         EXPECT_EQ(asked, GetMessageText(QStringLiteral("ReplaceFileCaption")) + QLatin1Char('|') +
                              GetMessageText(QStringLiteral("ReplaceFileMessage")));
-    EXPECT_EQ(Prompter.Dialogs, static_cast<int>(c.files.size()));
+    EXPECT_EQ(Prompter.FileDialogs.size(), static_cast<qsizetype>(c.files.size()));
     if (c.writtenTo) {
         const QString name = NameOf(c.writtenTo);
         EXPECT_EQ(ReadBytes(name), expected);
@@ -219,7 +207,7 @@ TEST_F(EditorDocument, AFailedWriteKeepsTheDocumentModifiedButTakesTheName) {
     const QString bad = Dir.filePath(QStringLiteral("no/such/folder/x.vlm"));
     Type(QStringLiteral("x"));
     Events.clear();
-    Prompter.Files.push_back(bad);
+    Prompter.Files.push_back(Chosen(bad));
     EXPECT_FALSE(Editor.Save(false));
     EXPECT_EQ(Prompter.Errors.size(), 1);
     EXPECT_EQ(Editor.FileName, bad);
@@ -248,12 +236,12 @@ TEST_P(EditorClose, AsksBeforeClosingAModifiedDocument) {
     for (QMessageBox::StandardButton a : c.answers)
         Prompter.Answers.push_back(a);
     for (const char *f : c.files)
-        Prompter.Files.push_back(std::string(f) == "fresh" ? Fresh : QString());
+        Prompter.Files.push_back(Chosen(std::string(f) == "fresh" ? Fresh : QString()));
 
     EXPECT_EQ(Close(), c.closes);
     EXPECT_EQ(Editor.CloseConfirmed, c.closes);
-    ASSERT_GE(Prompter.Asked.size(), 1);
-    EXPECT_EQ(Prompter.Asked.first(),
+    ASSERT_GE(Asked().size(), 1);
+    EXPECT_EQ(Asked().first(),
               QStringLiteral("Zavřít|Přejete si algoritmus \"%1\" před jeho uzavřením nejprve uložit?")
                   .arg(c.hasFileName ? QStringLiteral("stary.vlm") : QStringLiteral("Algoritmus")));
     const QString target = c.hasFileName ? Existing : Fresh;
@@ -407,12 +395,15 @@ TEST(EditorActivation, ReportsBecomingTheActiveDocumentInADocumentArea) {
     EXPECT_EQ(activated, QList<TfrmEditor *>({first, second}));
 
     // The sub-window's close box asks the editor, which may refuse.
-    TTestPrompter prompter;
+    TPrompterDouble prompter;
+    Strict(prompter);
     SetPrompter(&prompter);
     second->SetModified(true);
     prompter.Answers.push_back(QMessageBox::Cancel);
     EXPECT_FALSE(area.subWindowList().at(1)->close());
     EXPECT_EQ(area.subWindowList().size(), 2);
+    EXPECT_EQ(prompter.QuestionButtons,
+              QList<QMessageBox::StandardButtons>{QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
     SetPrompter(nullptr);
 }
 

@@ -11,13 +11,6 @@
 
 namespace {
 
-class TExportPrompter : public TTestPrompter {
-public:
-    QStringList Files, Informations;
-    QStringList ChooseFiles(QFileDialog *) override { return Files; }
-    void Information(QWidget *, const QString &, const QString &text) override { Informations << text; }
-};
-
 class ExportMenuTest : public WorkbenchTest {
 protected:
     void SetUp() override {
@@ -27,7 +20,7 @@ protected:
     }
     QString Exported(const char *action, const char *utf8, const QString &name) {
         Doc->SetCoreText(Utf8ToCp1250(utf8));
-        Export.Files = {Dir.filePath(name)};
+        Export.Files = {{Dir.filePath(name)}};
         QAction *a = W->findChild<QAction *>(QString::fromLatin1(action));
         if (!a)
             return QStringLiteral("no action");
@@ -36,7 +29,7 @@ protected:
         QFile file(Dir.filePath(name));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
-    TExportPrompter Export;
+    TPrompterDouble Export;
     QTemporaryDir Dir;
 };
 

@@ -68,7 +68,7 @@ protected:
 
     QTemporaryDir Dir;
     QString Program;
-    TTestPrompter Prompts;
+    TPrompterDouble Prompts;
     QList<std::pair<const char *, QByteArray>> Saved;
 };
 
@@ -121,16 +121,15 @@ TEST_F(FirstRun, EveryChoiceTranslatesTheDialogAtOnce) {
     EXPECT_EQ(dialog->actHelp->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
-// The question's text, which TTestPrompter does not keep, and its Yes button's text.
-class TTextPrompter : public TTestPrompter {
+// The Yes button's text in the language installed when the question was asked.
+class TTextPrompter : public TPrompterDouble {
 public:
-    QStringList Texts, YesButtons;
+    QStringList YesButtons;
     QMessageBox::StandardButton Question(QWidget *parent, const QString &caption, const QString &text,
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton def, QMessageBox::Icon icon) override {
-        Texts << text;
         YesButtons << QCoreApplication::translate("QPlatformTheme", "&Yes");
-        return TTestPrompter::Question(parent, caption, text, buttons, def, icon);
+        return TPrompterDouble::Question(parent, caption, text, buttons, def, icon);
     }
 };
 
@@ -169,8 +168,8 @@ TEST_F(FirstRun, OkAsksAboutTheAssociationInTheChosenLanguage) {
         dialog->cbxLanguage->setCurrentIndex(dialog->cbxLanguage->findText(c.Language));
         dialog->actOK->trigger();
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
-        EXPECT_EQ(prompts.Questions, QStringList{QString::fromUtf8(c.Caption)});
-        EXPECT_EQ(prompts.Texts, QStringList{QString::fromUtf8(c.Text).arg(Program)});
+        EXPECT_EQ(prompts.QuestionCaptions, QStringList{QString::fromUtf8(c.Caption)});
+        EXPECT_EQ(prompts.Questions, QStringList{QString::fromUtf8(c.Text).arg(Program)});
         EXPECT_EQ(prompts.QuestionIcons, QList<QMessageBox::Icon>{QMessageBox::Information});
         if (c.Yes)
             EXPECT_EQ(prompts.YesButtons, QStringList{QString::fromUtf8(c.Yes)});
@@ -189,13 +188,13 @@ TEST_F(FirstRun, YesAssociatesAndThenNothingIsAskedAgain) {
         dialog->reject(); // Esc, or the window's close button: OK
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
     }
-    ASSERT_EQ(prompts.Texts.size(), 1);
-    EXPECT_TRUE(prompts.Texts[0].contains("\"" + Program + "\"")) << prompts.Texts[0].toStdString();
+    ASSERT_EQ(prompts.Questions.size(), 1);
+    EXPECT_TRUE(prompts.Questions[0].contains("\"" + Program + "\"")) << prompts.Questions[0].toStdString();
     EXPECT_TRUE(IsAssociated(Program));
 
     auto dialog = Dialog();
     dialog->actOK->trigger();
-    EXPECT_EQ(prompts.Texts.size(), 1);
+    EXPECT_EQ(prompts.Questions.size(), 1);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
@@ -206,7 +205,7 @@ TEST_F(FirstRun, WithoutLanguagesTheDialogClosesByItselfUnasked) {
     QObject::connect(&guard, &QTimer::timeout, dialog.get(), [&] { dialog->done(QDialog::Rejected); });
     guard.start(10000);
     EXPECT_EQ(dialog->exec(), QDialog::Accepted);
-    EXPECT_TRUE(Prompts.Questions.isEmpty());
+    EXPECT_TRUE(Prompts.QuestionCaptions.isEmpty());
 }
 
 TEST_F(FirstRun, FirstStartThenExitThenASecondStartWithoutTheDialog) {
@@ -228,7 +227,7 @@ TEST_F(FirstRun, FirstStartThenExitThenASecondStartWithoutTheDialog) {
     };
     auto window = std::make_unique<TfrmAlgorithms>(nullptr, ProgramDir());
     EXPECT_EQ(Prompts.FirstRuns, 1);
-    EXPECT_EQ(Prompts.Questions, QStringList{"Asociace koncovky"});
+    EXPECT_EQ(Prompts.QuestionCaptions, QStringList{"Asociace koncovky"});
     EXPECT_EQ(window->Language(), Czech);
     EXPECT_EQ(window->Action("actOpen")->text(), QString::fromUtf8("&Otevřít..."));
     EXPECT_EQ(window->Algorithm().KeyWords().skw(wkIf), "kdyz");
@@ -254,7 +253,7 @@ TEST_F(FirstRun, FirstStartThenExitThenASecondStartWithoutTheDialog) {
 TEST_F(FirstRun, NoLanguageFilesNoDialogAndEnglishStays) {
     auto window = std::make_unique<TfrmAlgorithms>(nullptr, ProgramDir());
     EXPECT_EQ(Prompts.FirstRuns, 0);
-    EXPECT_TRUE(Prompts.Questions.isEmpty());
+    EXPECT_TRUE(Prompts.QuestionCaptions.isEmpty());
     EXPECT_EQ(window->Language(), "English");
 }
 

@@ -20,6 +20,7 @@
 
 #include "frm_Growth.h"
 #include "unt_Localization.h"
+#include "unt_UserMessage.h"
 #include "vlm_GrowthRun.h"
 #include "workbench_fixture.h"
 
@@ -152,7 +153,9 @@ TEST_F(GrowthTest, AMissingOrBrokenExperimentAndAFailingRunAreTold) {
     WaitWhileMeasuring(growth);
     ASSERT_EQ(1u, growth->Series()[0].Points.size());
     EXPECT_TRUE(growth->StatusText().contains("n = 20")) << growth->StatusText().toStdString();
-    EXPECT_TRUE(growth->StatusText().contains("error 9")) << growth->StatusText().toStdString();
+    // The place and the code of the error, in the window's language.
+    const QString error = UserMessage("GrowthRunError", {3, 8, 9, QString()}).trimmed();
+    EXPECT_TRUE(growth->StatusText().contains(error)) << growth->StatusText().toStdString();
 }
 
 } // namespace

@@ -43,7 +43,7 @@ protected:
         texts.sort();
         return texts;
     }
-    TTestPrompter Prompts;
+    TPrompterDouble Prompts;
     std::unique_ptr<TfrmAlgorithms> W;
 };
 

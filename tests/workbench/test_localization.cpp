@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "unt_Localization.h"
+#include "unt_UserMessage.h"
 #include "vlm_Exceptions.h"
 
 namespace {
@@ -173,6 +174,9 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "GrowthDone",
                               "GrowthStopped",
                               "GrowthFailed",
+                              "GrowthRunError",
+                              "GrowthTimeLimit",
+                              "GrowthWaitsForInput",
                               "GrowthNoCasesFile",
                               "GrowthNoExperiment",
                               "GrowthFileError",
@@ -251,6 +255,31 @@ TEST_F(LocalizationTest, FormatMessageFillsTheTemplateOrFallsBackToTheBuiltInTex
     EXPECT_EQ(FormatMessage("Changed", {"text"}), QString::fromUtf8("Změněno")); // "%d" given a text
     EXPECT_EQ(FormatMessage("Close", {"x"}), "Close x");                         // it fits: used
     EXPECT_THROW(FormatMessage("Nothing", {}), EPlainError); // no built-in text to fall back to
+}
+
+// What a window shows: a key a language file lacks, or whose text does not fit, shows the
+// built-in text; when nothing fits, the text as it stands and the arguments, never an empty
+// text or the bare key.
+TEST_F(LocalizationTest, UserMessageFallsBackToTheBuiltInTextAndNeverToNothing) {
+    MessageTable() = QStringList{"Close=Close %s", "AlgorithmCaption=Alg %d %d", "Broken=%d", "ReadCaption="};
+    const struct {
+        const char *Key;
+        QVariantList Args;
+        const char *Shown;
+    } cases[] = {
+        {"Close", {"x"}, "Close x"},                     // the table's text fits
+        {"AlgorithmCaption", {2}, "Algoritmus 2"},       // it does not: the built-in one
+        {"ReadCaption", {}, "Zadejte hodnotu proměnné"}, // empty in the file: missing
+        {"SaveAlgorithmBeforeExit",
+         {"a.vlm"},
+         "Přejete si algoritmus \"a.vlm\" před jeho uzavřením nejprve uložit?"},
+        {"Error", {3}, "[Chyba %d] (řádek %d): %s 3"}, // the built-in text does not fit either
+        {"Broken", {"t"}, "%d t"},                     // no built-in text
+        {"Nothing", {1}, "unknown message 1"},
+        {"Nothing", {}, "unknown message"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UserMessage(c.Key, c.Args), QString::fromUtf8(c.Shown)) << c.Key;
 }
 
 TEST_F(LocalizationTest, LoadMessagesReplacesTheWholeTableOnlyWhenTheFileExists) {

@@ -30,9 +30,9 @@
 #include "frm_Algorithms.h"
 #include "frm_AlgorithmsRun.h"
 #include "frm_RunPanels.h"
+#include "prompter_double.h"
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
-#include "unt_Prompts.h"
 #include "unt_ReadReason.h"
 #include "vlm_Encoding.h"
 
@@ -43,49 +43,20 @@ inline void PrintTo(const QString &text, std::ostream *os) {
 
 namespace {
 
-// Answers every question from a queue; a question nobody expected fails the test.
-class TTestPrompter : public TPrompter {
-public:
-    std::deque<QMessageBox::StandardButton> Answers;
-    std::deque<QStringList> Files;
-    QStringList Questions;
-    QStringList Errors, ErrorCaptions;
-    bool QuestionsFail = false; // as when the question cannot be shown
-
-    QMessageBox::StandardButton Question(QWidget *, const QString &, const QString &text,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton,
-                                         QMessageBox::Icon) override {
-        Questions << text;
-        if (QuestionsFail)
-            throw std::runtime_error("the question cannot be shown");
-        if (Answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return QMessageBox::Cancel;
-        }
-        auto answer = Answers.front();
-        Answers.pop_front();
-        return answer;
-    }
-    void Information(QWidget *, const QString &, const QString &) override {}
-    void Error(QWidget *, const QString &caption, const QString &text) override {
-        ErrorCaptions << caption;
-        Errors << text;
-    }
-    // A first start takes the language the dialog offers, unasked.
-    int ExecFirstRun(QDialog *) override { return QDialog::Accepted; }
-    QStringList ChooseFiles(QFileDialog *) override {
-        if (Files.empty())
-            return {};
-        QStringList files = Files.front();
-        Files.pop_front();
-        return files;
-    }
-};
+// Questions nobody queued an answer for fail the test, and are cancelled.
+void Strict(TPrompterDouble &prompter) {
+    prompter.Answer = QMessageBox::Cancel;
+    prompter.OnUnexpected = [](const QString &what) {
+        if (what.startsWith(QStringLiteral("unexpected question")))
+            ADD_FAILURE() << what.toStdString();
+    };
+}
 
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
+        Strict(Prompts);
         SetPrompter(&Prompts);
         Window = std::make_unique<TfrmAlgorithms>();
     }
@@ -166,7 +137,7 @@ protected:
     }
 
     QTemporaryDir Dir;
-    TTestPrompter Prompts;
+    TPrompterDouble Prompts;
     std::unique_ptr<TfrmAlgorithms> Window;
 };
 
@@ -341,7 +312,7 @@ sedEditor.Lines.New=začátek,konec
 // A file named on the command line that cannot be opened is named, with the reason, and the
 // workbench starts with a new document as without one.
 TEST(CommandLineFileName, AFileThatCannotBeOpenedIsNamedWithItsReason) {
-    TTestPrompter prompts;
+    TPrompterDouble prompts;
     SetPrompter(&prompts);
     QTemporaryDir dir;
     const QString missing = dir.filePath("missing.vlm"), loop = dir.filePath("loop.vlm");

@@ -387,7 +387,7 @@ protected:
     QString PagePanel() const { return Preview->pnlPage->text(); }
     QPrintPreviewWidget::ZoomMode Zoom() const { return Preview->sepPrintPreview->zoomMode(); }
 
-    TTestPrompter Prompts;
+    TPrompterDouble Prompts;
     QPrintDialog Dialog{Print.Printer()};
     std::unique_ptr<TfrmPrintPreview> Preview;
 };

@@ -10,9 +10,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <condition_variable>
-#include <mutex>
-
 #include "frm_AlgorithmsHistory.h"
 #include "frm_AlgorithmsReport.h"
 #include "unt_Localization.h"
@@ -74,9 +71,6 @@ void RunSmall(TRunHistory &history, QStringList &output) {
     for (const QString &line : SmallSource)
         a.Algoritmus.push_back(Utf8ToCp1250(line.toStdString()));
     a.History = &history;
-    std::mutex mutex;
-    std::condition_variable idle;
-    bool done = false;
     int read = 0;
     a.OnReadValue = [&](TAlgorithm &, const std::string &, Value &v) {
         v = Value(std::to_string(read == 0 ? 2 : read == 1 ? 5 : 7));
@@ -85,17 +79,7 @@ void RunSmall(TRunHistory &history, QStringList &output) {
     a.OnWrite = [&](TAlgorithm &, const std::string &s) {
         output << QString::fromStdString(Cp1250ToUtf8(s));
     };
-    a.OnStatusChange = [&](TAlgorithm &sender) {
-        if (sender.Status() != rsIdle)
-            return;
-        std::lock_guard lock(mutex);
-        done = true;
-        idle.notify_all();
-    };
-    a.SetMode(mdRun);
-    a.Execute();
-    std::unique_lock lock(mutex);
-    idle.wait(lock, [&] { return done; });
+    a.RunToEnd();
 }
 
 class RunReportTest : public ::testing::Test {

@@ -36,9 +36,9 @@
 #include "frm_AlgorithmsRun.h"
 #include "frm_RunPanels.h"
 #include "frm_Setup.h"
+#include "prompter_double.h"
 #include "unt_Highlighter.h"
 #include "unt_Localization.h"
-#include "unt_Prompts.h"
 #include "unt_ReadReason.h"
 #include "unt_Register.h"
 #include "unt_Settings.h"
@@ -47,40 +47,15 @@
 
 namespace {
 
-class TSettingsPrompter : public TPrompter {
-public:
-    QMessageBox::StandardButton Answer = QMessageBox::No;
-    QStringList Questions, QuestionCaptions, Informations, InformationCaptions, Errors;
-    QList<QMessageBox::Icon> QuestionIcons;
-
-    QMessageBox::StandardButton Question(QWidget *, const QString &caption, const QString &text,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton,
-                                         QMessageBox::Icon icon) override {
-        QuestionCaptions << caption;
-        Questions << text;
-        QuestionIcons << icon;
-        return Answer;
-    }
-    void Information(QWidget *, const QString &caption, const QString &text) override {
-        InformationCaptions << caption;
-        Informations << text;
-    }
-    void Error(QWidget *, const QString &, const QString &text) override { Errors << text; }
-    bool ReadValue(QWidget *, const QString &, const QString &, QString &) override { return false; }
-    QStringList ChooseFiles(QFileDialog *) override { return {}; }
-    // A first start takes the language the dialog offers, unasked.
-    int ExecFirstRun(QDialog *) override { return QDialog::Accepted; }
-    // The settings dialog, shown; unset, cancelled as it came.
-    std::function<int(TfrmSetup &)> OnSetup;
-    int ExecSetup(QDialog *dialog) override {
-        if (!OnSetup)
-            return QDialog::Rejected;
+// The settings dialog shown while `fill` works in it, as the user sees it.
+std::function<int(QDialog *)> Shown(const std::function<int(TfrmSetup &)> &fill) {
+    return [fill](QDialog *dialog) {
         dialog->show();
-        const int result = OnSetup(*static_cast<TfrmSetup *>(dialog));
+        const int result = fill(*static_cast<TfrmSetup *>(dialog));
         dialog->hide();
         return result;
-    }
-};
+    };
+}
 
 QByteArray FileBytes(const QString &fileName) {
     QByteArray bytes;
@@ -145,7 +120,7 @@ protected:
         return Start(programDir);
     }
 
-    TSettingsPrompter Prompts;
+    TPrompterDouble Prompts;
     std::unique_ptr<TfrmAlgorithms> Window;
 };
 
@@ -457,11 +432,11 @@ TEST_F(SettingsWindow, AFailedWriteIsToldOnceAndLetsTheProgramEnd) {
     const QString saved = SettingsFileName();
     SetSettingsFileName(dir.filePath("blocker/settings.dat"));
     TfrmAlgorithms &window = Start();
-    Prompts.OnSetup = [](TfrmSetup &dialog) {
+    Prompts.OnSetup = Shown([](TfrmSetup &dialog) {
         dialog.chbFontStyleBoldErrors->setChecked(!dialog.chbFontStyleBoldErrors->isChecked());
         dialog.actOK->trigger();
         return QDialog::Accepted;
-    };
+    });
     window.Action("actSetupEditor")->trigger();
     ASSERT_EQ(Prompts.Errors.size(), 1);
     EXPECT_TRUE(Prompts.Errors[0].contains("blocker")) << Prompts.Errors[0].toStdString();
@@ -478,12 +453,12 @@ TEST_F(SettingsWindow, OkWritesTheSettingsAtOnceUnlessAResetIsPending) {
     TfrmAlgorithms &window = Start();
     QFile::remove(SettingsFileName());
     bool bold = false;
-    Prompts.OnSetup = [&bold](TfrmSetup &dialog) {
+    Prompts.OnSetup = Shown([&bold](TfrmSetup &dialog) {
         bold = !dialog.chbFontStyleBoldErrors->isChecked();
         dialog.chbFontStyleBoldErrors->setChecked(bold);
         dialog.actOK->trigger();
         return QDialog::Accepted;
-    };
+    });
     window.Action("actSetupEditor")->trigger();
     TSettings written;
     ASSERT_TRUE(LoadSettings(FileBytes(SettingsFileName()), written));

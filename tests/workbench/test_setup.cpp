@@ -20,35 +20,15 @@
 #include <memory>
 
 #include "frm_Setup.h"
+#include "prompter_double.h"
 #include "unt_ColorPicker.h"
 #include "unt_GutterGlyphs.h"
 #include "unt_Highlighter.h"
 #include "unt_KeyWordGrid.h"
 #include "unt_Localization.h"
-#include "unt_Prompts.h"
 #include "vlm_Encoding.h"
 
 namespace {
-
-class TSetupPrompter : public TPrompter {
-public:
-    QMessageBox::StandardButton Answer = QMessageBox::Yes;
-    QStringList Questions, Informations, InformationCaptions, Errors;
-    QList<QMessageBox::Icon> QuestionIcons;
-
-    QMessageBox::StandardButton Question(QWidget *, const QString &, const QString &text,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton,
-                                         QMessageBox::Icon icon) override {
-        Questions << text;
-        QuestionIcons << icon;
-        return Answer;
-    }
-    void Information(QWidget *, const QString &caption, const QString &text) override {
-        InformationCaptions << caption;
-        Informations << text;
-    }
-    void Error(QWidget *, const QString &, const QString &text) override { Errors << text; }
-};
 
 QString SourceDir() {
     return QString::fromUtf8(VELMORA_SOURCE_DIR);
@@ -63,6 +43,7 @@ protected:
     void SetUp() override {
         MessageTable().clear();
         LoadDefaultMessages();
+        Prompts.Answer = QMessageBox::Yes;
         SetPrompter(&Prompts);
         Dialog = std::make_unique<TfrmSetup>(nullptr, SourceDir());
         Dialog->OnApply = [this](TfrmSetup &) { ++Applies; };
@@ -90,7 +71,7 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    TSetupPrompter Prompts;
+    TPrompterDouble Prompts;
     std::unique_ptr<TfrmSetup> Dialog;
     int Applies = 0;
 };

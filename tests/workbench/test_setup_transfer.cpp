@@ -251,7 +251,7 @@ protected:
     }
 
     QTemporaryDir Folder;
-    TTestPrompter Prompts;
+    TPrompterDouble Prompts;
     std::unique_ptr<TfrmAlgorithms> W;
 };
 

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "dtm_Images.h"
+#include "prompter_double.h"
 #include "unt_Localization.h"
-#include "unt_Prompts.h"
 #include "unt_UpdateCheck.h"
 #include "vlm_Exceptions.h"
 
@@ -38,21 +38,6 @@ public:
     QList<QUrl> Opened;
 public slots:
     void Open(const QUrl &url) { Opened << url; }
-};
-
-class TQuestions : public TPrompter {
-public:
-    QMessageBox::StandardButton Answer = QMessageBox::No;
-    QStringList Captions, Texts;
-    QList<QMessageBox::Icon> Icons;
-    QMessageBox::StandardButton Question(QWidget *, const QString &caption, const QString &text,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton,
-                                         QMessageBox::Icon icon) override {
-        Captions << caption;
-        Texts << text;
-        Icons << icon;
-        return Answer;
-    }
 };
 
 // A tiny HTTP server: each connection gets the scripted reaction once its request has arrived.
@@ -122,13 +107,13 @@ template <class F> bool WaitFor(F done, int ms) {
 class UpdateCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetPrompter(&Questions);
+        SetPrompter(&Prompts);
         // The built-in messages, as the main window has them before any answer can come.
         MessageTable().clear();
         LoadDefaultMessages();
     }
     void TearDown() override { SetPrompter(nullptr); }
-    TQuestions Questions;
+    TPrompterDouble Prompts;
     TUrlCatcher Urls;
 };
 
@@ -202,8 +187,8 @@ TEST_F(UpdateCheck, AnswersOfTheServer) {
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        Questions.Captions.clear();
-        Questions.Texts.clear();
+        Prompts.QuestionCaptions.clear();
+        Prompts.Questions.clear();
         Urls.Opened.clear();
         TVersionServer server;
         ASSERT_TRUE(server.Listening());
@@ -236,11 +221,12 @@ TEST_F(UpdateCheck, AnswersOfTheServer) {
             EXPECT_EQ(line, "GET /velmora/version.php HTTP/1.1");
 
         if (c.Shown.isEmpty()) {
-            EXPECT_TRUE(Questions.Texts.isEmpty()) << Questions.Texts.join('|').toStdString();
+            EXPECT_TRUE(Prompts.Questions.isEmpty()) << Prompts.Questions.join('|').toStdString();
         } else {
-            ASSERT_EQ(Questions.Texts.size(), 1);
-            EXPECT_TRUE(Questions.Texts[0].contains("(" + c.Shown + ")")) << Questions.Texts[0].toStdString();
-            EXPECT_EQ(Questions.Icons[0], QMessageBox::Information);
+            ASSERT_EQ(Prompts.Questions.size(), 1);
+            EXPECT_TRUE(Prompts.Questions[0].contains("(" + c.Shown + ")"))
+                << Prompts.Questions[0].toStdString();
+            EXPECT_EQ(Prompts.QuestionIcons[0], QMessageBox::Information);
         }
         // No was the answer: nothing opens.
         EXPECT_TRUE(Urls.Opened.isEmpty());
@@ -252,7 +238,7 @@ TEST_F(UpdateCheck, AnswersOfTheServer) {
 TEST_F(UpdateCheck, YesOpensTheVersionHistory) {
     TVersionServer server;
     server.Body = "9.1.2.3";
-    Questions.Answer = QMessageBox::Yes;
+    Prompts.Answer = QMessageBox::Yes;
     TUpdateCheck check;
     int finished = 0;
     QObject::connect(&check, &TUpdateCheck::Finished, [&] { ++finished; });
@@ -260,9 +246,9 @@ TEST_F(UpdateCheck, YesOpensTheVersionHistory) {
     ASSERT_EQ(check.OwnVersion, GetFileVersionText());
     ASSERT_TRUE(check.Start(server.Root()));
     ASSERT_TRUE(WaitFor([&] { return finished > 0; }, 5000));
-    ASSERT_EQ(Questions.Texts.size(), 1);
-    EXPECT_EQ(Questions.Captions[0], GetMessageText("NewVersionCaption"));
-    EXPECT_EQ(Questions.Texts[0], FormatMessage("NewVersionMessage", {QStringLiteral("9.1 - build 2.3")}));
+    ASSERT_EQ(Prompts.Questions.size(), 1);
+    EXPECT_EQ(Prompts.QuestionCaptions[0], GetMessageText("NewVersionCaption"));
+    EXPECT_EQ(Prompts.Questions[0], FormatMessage("NewVersionMessage", {QStringLiteral("9.1 - build 2.3")}));
     ASSERT_EQ(Urls.Opened.size(), 1);
     EXPECT_EQ(Urls.Opened[0], QUrl(server.Root() + "/?sec=history"));
 }
@@ -280,10 +266,10 @@ TEST_F(UpdateCheck, TheQuestionWaitsUntilNoModalDialogIsOpen) {
     int finished = 0;
     QObject::connect(&check, &TUpdateCheck::Finished, [&] { ++finished; });
     ASSERT_TRUE(check.Start(server.Root()));
-    ASSERT_FALSE(WaitFor([&] { return finished > 0 || !Questions.Texts.isEmpty(); }, 1500));
+    ASSERT_FALSE(WaitFor([&] { return finished > 0 || !Prompts.Questions.isEmpty(); }, 1500));
     firstRun.hide();
     ASSERT_TRUE(WaitFor([&] { return finished > 0; }, 5000));
-    EXPECT_EQ(Questions.Texts.size(), 1);
+    EXPECT_EQ(Prompts.Questions.size(), 1);
 }
 
 TEST_F(UpdateCheck, NoServerNoRequest) {
@@ -328,7 +314,7 @@ TEST_F(UpdateCheck, DataModuleStartsOneCheckAndShutdownDoesNotWaitForAHangingSer
     EXPECT_EQ(server.Disconnected, 1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(check.isNull());
-    EXPECT_TRUE(Questions.Texts.isEmpty());
+    EXPECT_TRUE(Prompts.Questions.isEmpty());
 }
 
 } // namespace

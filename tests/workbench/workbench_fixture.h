@@ -19,58 +19,7 @@
 #include "frm_AlgorithmsRun.h"
 #include "frm_Editor.h"
 #include "frm_RunPanels.h"
-#include "unt_Prompts.h"
-
-class TTestPrompter : public TPrompter {
-public:
-    // Return false for Cancel; may change `value`.
-    std::function<bool(const QString &caption, const QString &label, QString &value)> OnRead;
-    // The print dialog: false for Cancel; may set up the dialog's printer.
-    std::function<bool(QPrintDialog *dialog)> OnChoosePrinter;
-    // The first-run dialog: its result; unset, the dialog is closed as it came.
-    std::function<int(QDialog *dialog)> OnFirstRun;
-    // The settings dialog: its result; unset, the dialog is cancelled as it came.
-    std::function<int(QDialog *dialog)> OnSetup;
-    int PrintDialogs = 0;
-    int FirstRuns = 0;
-    QMessageBox::StandardButton Answer = QMessageBox::No;
-    QStringList Questions, QuestionTexts, Errors, ErrorCaptions, ReadLabels;
-    QList<QMessageBox::Icon> QuestionIcons;
-    QList<QMessageBox::StandardButtons> QuestionButtons;
-
-    QMessageBox::StandardButton Question(QWidget *, const QString &caption, const QString &text,
-                                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton,
-                                         QMessageBox::Icon icon) override {
-        Questions << caption;
-        QuestionTexts << text;
-        QuestionButtons << buttons;
-        QuestionIcons << icon;
-        return Answer;
-    }
-    void Information(QWidget *, const QString &, const QString &) override {}
-    void Error(QWidget *, const QString &caption, const QString &text) override {
-        ErrorCaptions << caption;
-        Errors << text;
-    }
-    bool ReadValue(QWidget *, const QString &caption, const QString &label, QString &value) override {
-        ReadLabels << label;
-        return OnRead ? OnRead(caption, label, value) : false;
-    }
-    // A file dialog: the files chosen; unset, the dialog is cancelled.
-    std::function<QStringList(QFileDialog *dialog)> OnChooseFiles;
-    QStringList ChooseFiles(QFileDialog *dialog) override {
-        return OnChooseFiles ? OnChooseFiles(dialog) : QStringList();
-    }
-    int ExecFirstRun(QDialog *dialog) override {
-        ++FirstRuns;
-        return OnFirstRun ? OnFirstRun(dialog) : QDialog::Accepted;
-    }
-    int ExecSetup(QDialog *dialog) override { return OnSetup ? OnSetup(dialog) : QDialog::Rejected; }
-    bool ChoosePrinter(QPrintDialog *dialog) override {
-        ++PrintDialogs;
-        return OnChoosePrinter ? OnChoosePrinter(dialog) : false;
-    }
-};
+#include "prompter_double.h"
 
 class WorkbenchTest : public ::testing::Test {
 protected:
@@ -130,7 +79,7 @@ protected:
         return QStringLiteral("<none>");
     }
 
-    TTestPrompter Prompts;
+    TPrompterDouble Prompts;
     std::unique_ptr<TfrmAlgorithms> W;
     TAlgorithmsRun *Run = nullptr;
     TAlgorithmsEdit *Edit = nullptr;

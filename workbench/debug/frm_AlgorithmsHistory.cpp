@@ -32,10 +32,10 @@
 #include "frm_RunPanels.h"
 #include "frm_WatchPanel.h"
 #include "unt_Enabling.h"
-#include "unt_Localization.h"
 #include "unt_Prompts.h"
 #include "unt_Settings.h"
 #include "unt_WindowHost.h"
+#include "unt_UserMessage.h"
 #include "vlm_Encoding.h"
 
 namespace {
@@ -50,17 +50,6 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
-QString Message(const char *key, const QVariantList &args) {
-    try {
-        return FormatMessage(QString::fromLatin1(key), args);
-    } catch (const std::exception &) {
-        QStringList parts;
-        for (const QVariant &arg : args)
-            parts << arg.toString();
-        return parts.join(QLatin1Char(' '));
-    }
-}
-
 } // namespace
 
 // ---- Creation ----------------------------------------------------------------------------
@@ -293,7 +282,7 @@ void TAlgorithmsHistory::RefreshTrace() {
 }
 
 void TAlgorithmsHistory::ExportTrace() {
-    QFileDialog dialog(&W.Frame(), GetMessageText(QStringLiteral("TraceExportCaption")));
+    QFileDialog dialog(&W.Frame(), UserMessage("TraceExportCaption"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("CSV (*.csv)"), QStringLiteral("* (*)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
@@ -302,21 +291,21 @@ void TAlgorithmsHistory::ExportTrace() {
         return;
     if (!Trace->ExportCsv(chosen.front()))
         Prompter().Error(&W.Frame(), QGuiApplication::applicationDisplayName(),
-                         Message("TraceExportFailed", {QDir::toNativeSeparators(chosen.front())}));
+                         UserMessage("TraceExportFailed", {QDir::toNativeSeparators(chosen.front())}));
 }
 
 // ---- The timeline ------------------------------------------------------------------------
 
 QString TAlgorithmsHistory::NothingToShowReason() const {
     if (!FRecorded)
-        return GetMessageText(QStringLiteral("TimelineNoRun"));
+        return UserMessage("TimelineNoRun");
     if (!FRunEditor)
-        return GetMessageText(QStringLiteral("TimelineDocumentClosed"));
+        return UserMessage("TimelineDocumentClosed");
     if (FRunEditor != W.ActiveEditor())
-        return Message("TimelineOtherDocument", {FRunEditor->Caption()});
+        return UserMessage("TimelineOtherDocument", {FRunEditor->Caption()});
     if (!FUsable)
-        return GetMessageText(QStringLiteral("TimelineEdited"));
-    return GetMessageText(QStringLiteral("TimelineNoSteps"));
+        return UserMessage("TimelineEdited");
+    return UserMessage("TimelineNoSteps");
 }
 
 bool TAlgorithmsHistory::Browsable() const {
@@ -339,9 +328,9 @@ void TAlgorithmsHistory::UpdateTimeline() {
     sldTimeline->setValue(int(std::min<uint64_t>(FShowing ? FStep : present, INT_MAX)));
     FMovingSlider = false;
     if (FShowing)
-        lblTimelineStep->setText(Message("TimelineStep", {qulonglong(FStep), qulonglong(present)}));
+        lblTimelineStep->setText(UserMessage("TimelineStep", {qulonglong(FStep), qulonglong(present)}));
     else if (browsable)
-        lblTimelineStep->setText(Message("TimelinePresent", {qulonglong(FHistory->Steps())}));
+        lblTimelineStep->setText(UserMessage("TimelinePresent", {qulonglong(FHistory->Steps())}));
     else
         lblTimelineStep->clear();
 }
@@ -547,7 +536,7 @@ void TAlgorithmsHistory::MarkAsHistory(bool on) {
     if (FPresent.VariablesTitle.isEmpty())
         return;
     const QString suffix =
-        on ? QStringLiteral(" — ") + Message("TimelineHistory", {qulonglong(FStep)}) : QString();
+        on ? QStringLiteral(" — ") + UserMessage("TimelineHistory", {qulonglong(FStep)}) : QString();
     W.RunDock(rdVariables)->setWindowTitle(FPresent.VariablesTitle + suffix);
     W.RunDock(rdArrays)->setWindowTitle(FPresent.ArraysTitle + suffix);
     W.RunDock(rdOutput)->setWindowTitle(FPresent.OutputTitle + suffix);

@@ -5,7 +5,7 @@
 
 #include "unt_ArrayModel.h"
 #include "unt_CoreText.h"
-#include "unt_Localization.h"
+#include "unt_UserMessage.h"
 #include "vlm_Encoding.h"
 #include "vlm_Utils.h"
 
@@ -16,15 +16,6 @@ QString Coordinates(const TArrayOfInteger &coords) {
     for (int32_t c : coords)
         parts << QString::number(c);
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
-QString Message(const char *key, const QVariantList &args = {}) {
-    try {
-        return args.isEmpty() ? GetMessageText(QString::fromLatin1(key))
-                              : FormatMessage(QString::fromLatin1(key), args);
-    } catch (const std::exception &) {
-        return args.isEmpty() ? QString() : args.front().toString();
-    }
 }
 
 } // namespace
@@ -113,10 +104,10 @@ QString TTraceModel::WhatText(const THistoryChange &change) const {
     case hkElement:
         return FromCore(change.Name) + Coordinates(change.Coords);
     case hkRead:
-        return Message("TraceRead", {FromCore(change.Name) +
-                                     (change.Coords.empty() ? QString() : Coordinates(change.Coords))});
+        return UserMessage("TraceRead", {FromCore(change.Name) +
+                                         (change.Coords.empty() ? QString() : Coordinates(change.Coords))});
     case hkWrite:
-        return Message("TraceWrite");
+        return UserMessage("TraceWrite");
     }
     return {};
 }
@@ -168,7 +159,8 @@ void TTraceModel::Refresh() {
             const QByteArray rawKey = QByteArray::fromStdString(key);
             if (!FColumnOf.contains(rawKey)) {
                 FColumnOf.insert(rawKey, int(FColumnKeys.size() + columns.size()));
-                columns.emplace_back(key, change.Kind == hkWrite ? Message("TraceOutput") : WhatText(change));
+                columns.emplace_back(key,
+                                     change.Kind == hkWrite ? UserMessage("TraceOutput") : WhatText(change));
             }
             if (change.Step == lastStep && change.Line == lastLine && (!deskRows.empty() || lastRowOpen)) {
                 if (deskRows.empty())
@@ -281,9 +273,9 @@ QString TTraceModel::CellText(int row, int column) const {
 QString TTraceModel::ColumnCaption(int column) const {
     static const char *const changeCaptions[] = {"TraceStep", "TraceLine", "TraceWhat", "TraceValue"};
     if (FLayout == tlChanges)
-        return column >= 0 && column < 4 ? Message(changeCaptions[column]) : QString();
+        return column >= 0 && column < 4 ? UserMessage(changeCaptions[column]) : QString();
     if (column < 2)
-        return column >= 0 ? Message(changeCaptions[column]) : QString();
+        return column >= 0 ? UserMessage(changeCaptions[column]) : QString();
     return FColumnCaptions.value(column - 2);
 }
 

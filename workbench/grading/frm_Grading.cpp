@@ -27,23 +27,15 @@
 #include "cli_Reports.h"
 #include "fm_TestCases.h"
 #include "unt_Accessibility.h"
-#include "unt_Localization.h"
 #include "unt_Prompts.h"
 #include "unt_ReadReason.h"
+#include "unt_UserMessage.h"
 #include "vlm_BoundedRead.h"
 
 namespace {
 
 // A case file is a teacher's text; anything bigger than this is not one.
 constexpr quint64 MaxCasesFileSize = 64 << 20;
-
-QString Message(const char *key, const QVariantList &args) {
-    try {
-        return FormatMessage(QString::fromLatin1(key), args);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-}
 
 QString Text(const std::string &utf8) {
     return QString::fromStdString(utf8);
@@ -68,20 +60,20 @@ QString ElapsedText(qint64 milliseconds) {
 QString VerdictWord(TCaseVerdict verdict) {
     switch (verdict) {
     case cvPassed:
-        return GetMessageText(QStringLiteral("TestPassed"));
+        return UserMessage("TestPassed");
     case cvWrongOutput:
-        return GetMessageText(QStringLiteral("TestWrongOutput"));
+        return UserMessage("TestWrongOutput");
     case cvTimeLimit:
-        return GetMessageText(QStringLiteral("TestTimeLimit"));
+        return UserMessage("TestTimeLimit");
     case cvWaitsForInput:
-        return GetMessageText(QStringLiteral("TestWaitsForInput"));
+        return UserMessage("TestWaitsForInput");
     case cvRunError:
-        return GetMessageText(QStringLiteral("TestRunError"));
+        return UserMessage("TestRunError");
     case cvEndedEarly:
     case cvCrashed:
-        return GetMessageText(QStringLiteral("TestEndedEarly"));
+        return UserMessage("TestEndedEarly");
     case cvOutputLimit:
-        return GetMessageText(QStringLiteral("TestOutputLimit"));
+        return UserMessage("TestOutputLimit");
     }
     return {};
 }
@@ -90,7 +82,7 @@ QString ScoreCell(const TSubmission &s, const TTestSuite &suite) {
     const double score = s.Score(suite), total = suite.TotalPoints();
     const QString percent =
         QString::number(int(std::floor(total > 0 ? score * 100 / total : 100))) + QStringLiteral(" %");
-    return Message("TestsScore", {Text(PointsText(score)), Text(PointsText(total)), percent});
+    return UserMessage("TestsScore", {Text(PointsText(score)), Text(PointsText(total)), percent});
 }
 
 // velmora-cli beside the program, as both are installed and built.
@@ -257,7 +249,7 @@ bool TfrmGrading::Start() {
         return false;
     const QString casesFile = edtCases->text().trimmed(), folder = edtFolder->text().trimmed();
     if (!QFileInfo(ProgramFile).isExecutable()) {
-        ShowStatus(Message("GradingNoProgram", {QDir::toNativeSeparators(ProgramFile)}), true);
+        ShowStatus(UserMessage("GradingNoProgram", {QDir::toNativeSeparators(ProgramFile)}), true);
         return false;
     }
     // A FIFO or a device is refused before it is opened, so the window never waits for one.
@@ -267,22 +259,22 @@ bool TfrmGrading::Start() {
     const TReadOutcome outcome = ReadBoundedFile(Path(casesFile), bytes, MaxCasesFileSize);
     const QString shownCases = QFileInfo(casesFile).fileName();
     if (outcome != roRead) {
-        ShowStatus(Message("TestsFileUnreadable", {shownCases}) + QStringLiteral(": ") +
+        ShowStatus(UserMessage("TestsFileUnreadable", {shownCases}) + QStringLiteral(": ") +
                        ReadReasonText(outcome, MaxCasesFileSize),
                    true);
         return false;
     }
     TTestFileError error;
     if (!ReadTestCases(bytes, listed.Suite, error)) {
-        ShowStatus(Message("TestsFileError", {shownCases, error.Line, Text(error.Message)}), true);
+        ShowStatus(UserMessage("TestsFileError", {shownCases, error.Line, Text(error.Message)}), true);
         return false;
     }
     if (!ListClass(Path(folder), listed)) {
-        ShowStatus(Message("GradingFolderUnreadable", {QDir::toNativeSeparators(folder)}), true);
+        ShowStatus(UserMessage("GradingFolderUnreadable", {QDir::toNativeSeparators(folder)}), true);
         return false;
     }
     if (listed.Submissions.empty()) {
-        ShowStatus(Message("GradingNoSubmissions", {QDir::toNativeSeparators(folder)}), true);
+        ShowStatus(UserMessage("GradingNoSubmissions", {QDir::toNativeSeparators(folder)}), true);
         return false;
     }
 
@@ -317,8 +309,8 @@ void TfrmGrading::StopGrading() {
 void TfrmGrading::ShowProgress() {
     if (FListed.Submissions.empty())
         return;
-    lblProgress->setText(Message("GradingProgress", {int(FDoneCount), int(FListed.Submissions.size()),
-                                                     ElapsedText(FElapsed.elapsed())}));
+    lblProgress->setText(UserMessage("GradingProgress", {int(FDoneCount), int(FListed.Submissions.size()),
+                                                         ElapsedText(FElapsed.elapsed())}));
 }
 
 void TfrmGrading::Graded(size_t index, const TSubmission &submission, size_t done, size_t total) {
@@ -345,14 +337,15 @@ void TfrmGrading::Finished(TGradingEnd end) {
     for (const TSubmission &s : FReport.Submissions)
         allPassed += s.Compiled() && s.FirstFailing() < 0;
     const QString elapsed = ElapsedText(FElapsed.elapsed());
-    QString status = end == geStopped ? Message("GradingStopped",
-                                                {int(FDoneCount), int(FListed.Submissions.size()), elapsed})
-                                      : Message("GradingDone", {int(FDoneCount), elapsed, allPassed});
+    QString status =
+        end == geStopped
+            ? UserMessage("GradingStopped", {int(FDoneCount), int(FListed.Submissions.size()), elapsed})
+            : UserMessage("GradingDone", {int(FDoneCount), elapsed, allPassed});
     if (!FReport.NotGraded.empty()) {
         QStringList names;
         for (const TNotGraded &n : FReport.NotGraded)
             names << Text(n.Name);
-        status += QLatin1Char('\n') + Message("GradingNotGraded", {names.join(QStringLiteral(", "))});
+        status += QLatin1Char('\n') + UserMessage("GradingNotGraded", {names.join(QStringLiteral(", "))});
     }
     ShowStatus(status, false);
     UpdateButtons();
@@ -365,10 +358,10 @@ void TfrmGrading::PrepareMatrix() {
     grdClass->clearContents();
     grdClass->setRowCount(0);
     grdClass->setColumnCount(int(cases.size()) + 2);
-    QStringList headers{GetMessageText(QStringLiteral("GradingSubmission"))};
+    QStringList headers{UserMessage("GradingSubmission")};
     for (const TTestCase &c : cases)
         headers << Text(c.Name);
-    headers << GetMessageText(QStringLiteral("GradingScore"));
+    headers << UserMessage("GradingScore");
     grdClass->setHorizontalHeaderLabels(headers);
 }
 
@@ -382,7 +375,7 @@ void TfrmGrading::AddRow(const TSubmission &s) {
     for (size_t c = 0; c < suite.Cases.size(); ++c) {
         auto *cell = new QTableWidgetItem;
         if (!s.Compiled()) {
-            cell->setText(GetMessageText(QStringLiteral("TestNotCompiled")));
+            cell->setText(UserMessage("TestNotCompiled"));
             cell->setToolTip(Text(s.CheckError));
             cell->setBackground(TfmTestCases::FailedColor());
         } else if (c < s.Cases.size()) {
@@ -459,5 +452,5 @@ void TfrmGrading::ChooseReport(TGradingReport kind) {
         return;
     if (!SaveReport(kind, chosen.front()))
         Prompter().Error(this, windowTitle(),
-                         Message("GrowthExportFailed", {QDir::toNativeSeparators(chosen.front())}));
+                         UserMessage("GrowthExportFailed", {QDir::toNativeSeparators(chosen.front())}));
 }

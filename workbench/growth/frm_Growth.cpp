@@ -30,22 +30,26 @@
 #include "unt_Accessibility.h"
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
+#include "unt_UserMessage.h"
 #include "vlm_BoundedRead.h"
 #include "vlm_Encoding.h"
 #include "vlm_Vocabulary.h"
 
 namespace {
 
-QString Message(const char *key, const QVariantList &args) {
-    try {
-        return FormatMessage(QString::fromLatin1(key), args);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-}
-
 QString Text(const std::string &utf8) {
     return QString::fromStdString(utf8);
+}
+
+// Why a size's run gave no counts, in the interface's language.
+QString EndText(const TGrowthPoint &p) {
+    if (p.ErrorCode >= 0)
+        return UserMessage("GrowthRunError", {p.ErrorLine, p.ErrorColumn, p.ErrorCode, Text(p.ErrorMessage)});
+    if (p.End == geTimeLimit)
+        return UserMessage("GrowthTimeLimit", {QString::number(p.TimeLimit)});
+    if (p.End == geWaitsForInput)
+        return UserMessage("GrowthWaitsForInput", {int(p.InputLines), p.N});
+    return Text(p.Reason);
 }
 
 template <class T> T *Named(T *widget, const char *name) {
@@ -179,7 +183,7 @@ TfrmGrowth::TfrmGrowth(QWidget *parent) : QDialog(parent) {
             return;
         if (point.End != geDone) {
             const TGrowthDocument &d = subject == 0 ? FDocument : FCompare;
-            ShowStatus(Message("GrowthFailed", {d.Name, point.N, Text(point.Reason)}), true);
+            ShowStatus(UserMessage("GrowthFailed", {d.Name, point.N, EndText(point)}), true);
             return;
         }
         FSeries[size_t(subject)].Points.push_back(point);
@@ -191,9 +195,9 @@ TfrmGrowth::TfrmGrowth(QWidget *parent) : QDialog(parent) {
             int sizes = 0;
             for (const TGrowthSeries &s : FSeries)
                 sizes += int(s.Points.size());
-            ShowStatus(Message("GrowthDone", {sizes}), false);
+            ShowStatus(UserMessage("GrowthDone", {sizes}), false);
         } else if (end == meStopped) {
-            ShowStatus(GetMessageText(QStringLiteral("GrowthStopped")), false);
+            ShowStatus(UserMessage("GrowthStopped"), false);
         }
         UpdateButtons();
     };
@@ -237,16 +241,17 @@ bool TfrmGrowth::ReadExperiments(const QString &casesFile, std::vector<TGrowthEx
     const QString shown = QFileInfo(casesFile).fileName();
     std::string bytes;
     if (casesFile.isEmpty() || ReadBoundedFile(QFile::encodeName(casesFile).toStdString(), bytes) != roRead) {
-        ShowStatus(Message("GrowthNoCasesFile", {shown.isEmpty() ? QStringLiteral(".tests") : shown}), true);
+        ShowStatus(UserMessage("GrowthNoCasesFile", {shown.isEmpty() ? QStringLiteral(".tests") : shown}),
+                   true);
         return false;
     }
     TTestFileError error;
     if (!ReadGrowthExperiments(bytes, experiments, error)) {
-        ShowStatus(Message("GrowthFileError", {shown, error.Line, Text(error.Message)}), true);
+        ShowStatus(UserMessage("GrowthFileError", {shown, error.Line, Text(error.Message)}), true);
         return false;
     }
     if (experiments.empty()) {
-        ShowStatus(Message("GrowthNoExperiment", {shown}), true);
+        ShowStatus(UserMessage("GrowthNoExperiment", {shown}), true);
         return false;
     }
     return true;
@@ -287,7 +292,7 @@ TfrmGrowth::ChosenExperiment(const std::vector<TGrowthExperiment> &experiments) 
 bool TfrmGrowth::Compare(const QString &fileName, const TKeyWords &keyWords) {
     std::string bytes;
     if (ReadBoundedFile(QFile::encodeName(fileName).toStdString(), bytes) != roRead) {
-        ShowStatus(Message("GrowthUnreadable", {QFileInfo(fileName).fileName()}), true);
+        ShowStatus(UserMessage("GrowthUnreadable", {QFileInfo(fileName).fileName()}), true);
         return false;
     }
     TGrowthDocument compare;
@@ -343,7 +348,7 @@ void TfrmGrowth::Start() {
     grdGrowth->setRowCount(0);
     prbProgress->setRange(0, 1);
     prbProgress->setValue(0);
-    ShowStatus(GetMessageText(QStringLiteral("GrowthMeasuring")), false);
+    ShowStatus(UserMessage("GrowthMeasuring"), false);
     Measurer.Start(std::move(subjects));
     UpdateButtons();
     Replot();
@@ -362,9 +367,9 @@ void TfrmGrowth::Replot() {
     Chart = new QChart;
     Chart->setAnimationOptions(QChart::NoAnimation);
     FillGrowthChart(*Chart, FSeries, measure, chbLogScale->isChecked() ? csLogarithmic : csLinear,
-                    GetMessageText(QStringLiteral("GrowthAxisN")), cbxMeasure->currentText(),
+                    UserMessage("GrowthAxisN"), cbxMeasure->currentText(),
                     [](const QString &name, const QString &fit) {
-                        return Message("GrowthFit", {name, fit});
+                        return UserMessage("GrowthFit", {name, fit});
                     });
     chvGrowth->setChart(Chart);
     delete old;
@@ -405,7 +410,7 @@ void TfrmGrowth::ChooseExport(const QString &suffix) {
                                                           : ExportCsv(chosen.front());
     if (!written)
         Prompter().Error(this, windowTitle(),
-                         Message("GrowthExportFailed", {QDir::toNativeSeparators(chosen.front())}));
+                         UserMessage("GrowthExportFailed", {QDir::toNativeSeparators(chosen.front())}));
 }
 
 bool TfrmGrowth::ExportSvg(const QString &fileName) {

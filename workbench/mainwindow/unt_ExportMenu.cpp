@@ -10,25 +10,14 @@
 #include <QMenu>
 
 #include "frm_Editor.h"
-#include "unt_Localization.h"
 #include "unt_Prompts.h"
 #include "unt_WindowHost.h"
 #include "vlm_Algorithm.h"
+#include "unt_UserMessage.h"
 #include "vlm_Encoding.h"
 #include "vlm_Export.h"
 
 namespace {
-
-QString Message(const char *key, const QVariantList &args) {
-    try {
-        return FormatMessage(QString::fromLatin1(key), args);
-    } catch (const std::exception &) {
-        QStringList parts;
-        for (const QVariant &arg : args)
-            parts << arg.toString();
-        return parts.join(QLatin1Char(' '));
-    }
-}
 
 // The first error of a check of `lines`, as the error list words it; empty when there is none.
 QString CheckError(const TArrayOfString &lines, const TKeyWords &keyWords) {
@@ -38,7 +27,7 @@ QString CheckError(const TArrayOfString &lines, const TKeyWords &keyWords) {
     check.SetMode(mdControl);
     QString error;
     check.OnCompileError = [&](TAlgorithm &, const std::string &message, int code, int line, int) {
-        error = Message("Error", {code, line, QString::fromStdString(Cp1250ToUtf8(message))});
+        error = UserMessage("Error", {code, line, QString::fromStdString(Cp1250ToUtf8(message))});
     };
     try {
         check.Execute();
@@ -55,12 +44,12 @@ void ExportActive(TWindowHost &window, TExportTarget target) {
     TfrmEditor *editor = window.ActiveEditor();
     if (!editor)
         return;
-    const QString caption = GetMessageText(QStringLiteral("ExportCaption"));
+    const QString caption = UserMessage("ExportCaption");
     std::vector<char32_t> placeholders;
     const TArrayOfString lines = editor->CoreLines(&placeholders);
     const QString error = CheckError(lines, window.Algorithm().KeyWords());
     if (!error.isEmpty()) {
-        Prompter().Error(&window.Frame(), caption, Message("ExportNeedsCorrect", {error}));
+        Prompter().Error(&window.Frame(), caption, UserMessage("ExportNeedsCorrect", {error}));
         return;
     }
 
@@ -91,16 +80,16 @@ void ExportActive(TWindowHost &window, TExportTarget target) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
         !file.flush()) {
         Prompter().Error(&window.Frame(), caption,
-                         Message("ExportFailed", {QDir::toNativeSeparators(chosen.front())}));
+                         UserMessage("ExportFailed", {QDir::toNativeSeparators(chosen.front())}));
         return;
     }
     if (!result.Faithful()) {
         QStringList warnings;
         for (const TExportWarning &w : result.Warnings)
-            warnings << Message("ExportWarningLine", {w.Line, QString::fromStdString(Cp1250ToUtf8(w.Text))});
+            warnings << UserMessage("ExportWarningLine",
+                                    {w.Line, QString::fromStdString(Cp1250ToUtf8(w.Text))});
         Prompter().Information(&window.Frame(), caption,
-                               GetMessageText(QStringLiteral("ExportWarnings")) + QStringLiteral("\n\n") +
-                                   warnings.join('\n'));
+                               UserMessage("ExportWarnings") + QStringLiteral("\n\n") + warnings.join('\n'));
     }
 }
 

@@ -17,23 +17,11 @@
 #include <algorithm>
 
 #include "unt_CoreText.h"
-#include "unt_Localization.h"
+#include "unt_UserMessage.h"
 #include "vlm_Encoding.h"
 #include "vlm_Utils.h"
 
 namespace {
-
-QString Text(const char *key) {
-    return GetMessageText(QString::fromLatin1(key));
-}
-
-QString Text(const char *key, const QVariantList &args) {
-    try {
-        return FormatMessage(QString::fromLatin1(key), args);
-    } catch (...) {
-        return GetMessageText(QString::fromLatin1(key));
-    }
-}
 
 QString Target(const THistoryChange &c) {
     QString text = FromCore(c.Name);
@@ -157,7 +145,7 @@ QString ExpandTabs(const QString &line, int width) {
 }
 
 void AddSource(TBuilder &b, const TRunReport &r) {
-    b.Heading(Text("ReportAlgorithm"));
+    b.Heading(UserMessage("ReportAlgorithm"));
     QList<QStringList> rows;
     const int tab = std::max(1, r.TabWidth);
     for (int i = 0; i < r.Source.size(); ++i)
@@ -166,13 +154,13 @@ void AddSource(TBuilder &b, const TRunReport &r) {
 }
 
 void AddInputs(TBuilder &b, const TRunReport &r) {
-    b.Heading(Text("ReportInputs"));
+    b.Heading(UserMessage("ReportInputs"));
     if (!r.Recorded) {
-        b.Paragraph(Text("ReportNotRecorded"));
+        b.Paragraph(UserMessage("ReportNotRecorded"));
         return;
     }
     if (r.Inputs.isEmpty()) {
-        b.Paragraph(Text("ReportNoInputs"));
+        b.Paragraph(UserMessage("ReportNoInputs"));
         return;
     }
     QList<QStringList> rows;
@@ -182,9 +170,9 @@ void AddInputs(TBuilder &b, const TRunReport &r) {
 }
 
 void AddOutput(TBuilder &b, const TRunReport &r) {
-    b.Heading(Text("ReportOutput"));
+    b.Heading(UserMessage("ReportOutput"));
     if (r.Output.isEmpty()) {
-        b.Paragraph(Text("ReportNoOutput"));
+        b.Paragraph(UserMessage("ReportNoOutput"));
         return;
     }
     const int shown = std::min<int>(int(r.Output.size()), ReportMaxOutputLines);
@@ -193,18 +181,18 @@ void AddOutput(TBuilder &b, const TRunReport &r) {
         rows.append({r.Output[i]});
     b.Table(rows, false, false, {}, {0}, false);
     if (shown < r.Output.size())
-        b.Paragraph(Text("ReportOutputCut", {shown, int(r.Output.size())}));
+        b.Paragraph(UserMessage("ReportOutputCut", {shown, int(r.Output.size())}));
 }
 
 void AddTrace(TBuilder &b, const TRunReport &r) {
-    b.Heading(Text("ReportTrace"));
+    b.Heading(UserMessage("ReportTrace"));
     if (!r.Recorded) {
-        b.Paragraph(Text("ReportNotRecorded"));
+        b.Paragraph(UserMessage("ReportNotRecorded"));
         return;
     }
     const TTraceTable &t = r.Trace;
     if (t.Rows.empty()) {
-        b.Paragraph(Text("ReportNoChanges"));
+        b.Paragraph(UserMessage("ReportNoChanges"));
     } else {
         const int rowCount = std::min<int>(int(t.Rows.size()), ReportMaxTraceRows);
         const size_t totalRows = std::max(r.TraceRows, t.Rows.size());
@@ -236,16 +224,16 @@ void AddTrace(TBuilder &b, const TRunReport &r) {
                 b.Paragraph(QString());
         }
         if (size_t(rowCount) < totalRows)
-            b.Paragraph(Text("ReportTraceCut", {rowCount, QString::number(totalRows)}));
+            b.Paragraph(UserMessage("ReportTraceCut", {rowCount, QString::number(totalRows)}));
     }
     if (r.TraceTruncated)
-        b.Paragraph(Text("ReportTraceTruncated", {QString::number(r.TraceLastStep)}));
+        b.Paragraph(UserMessage("ReportTraceTruncated", {QString::number(r.TraceLastStep)}));
 }
 
 void AddError(TBuilder &b, const TRunReport &r) {
     if (r.Error.isEmpty())
         return;
-    b.Heading(Text("ReportError"));
+    b.Heading(UserMessage("ReportError"));
     for (const QString &line : r.Error.split('\n'))
         b.Paragraph(line);
 }
@@ -287,9 +275,9 @@ void TakeHistory(TRunReport &report, const TRunHistory &history) {
         }
     }
     TTraceWords words;
-    words.Step = ToCore(Text("ReportStep"));
-    words.Line = ToCore(Text("ReportLine"));
-    words.Output = ToCore(Text("ReportOutput"));
+    words.Step = ToCore(UserMessage("ReportStep"));
+    words.Line = ToCore(UserMessage("ReportLine"));
+    words.Output = ToCore(UserMessage("ReportOutput"));
     report.Trace = DeskCheckRows(kept, {}, words);
     report.TraceRows = rows;
     report.TraceTruncated = history.Truncated();
@@ -308,7 +296,7 @@ std::unique_ptr<QTextDocument> RunReportDocument(const TRunReport &report, QPain
         // One edit block: the layout follows once at its end, not after every cell (a table
         // is laid out anew whenever a cell changes).
         TBuilder b(*doc);
-        b.Title(Text("ReportTitle", {report.FileName}));
+        b.Title(UserMessage("ReportTitle", {report.FileName}));
         AddSource(b, report);
         AddInputs(b, report);
         AddOutput(b, report);
@@ -348,7 +336,8 @@ bool PrintRunReport(QPrinter &printer, const TRunReport &report) {
         const qreal rule = area.top() + metrics.height() * 1.4;
         painter.drawLine(QPointF(area.left(), rule), QPointF(area.right(), rule));
         const QRectF foot(area.left(), area.bottom() - metrics.height(), area.width(), metrics.height());
-        painter.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter, Text("ReportPage", {page + 1, pages}));
+        painter.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter,
+                         UserMessage("ReportPage", {page + 1, pages}));
         painter.restore();
 
         painter.save();

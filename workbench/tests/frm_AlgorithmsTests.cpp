@@ -23,20 +23,13 @@
 #include "unt_Localization.h"
 #include "unt_ReadReason.h"
 #include "unt_WindowHost.h"
+#include "unt_UserMessage.h"
 #include "vlm_BoundedRead.h"
 
 namespace {
 
 // A case file is a teacher's text; anything bigger than this is not one.
 constexpr quint64 MaxCasesFileSize = 64 << 20;
-
-QString Message(const char *key, const QVariantList &args, const QString &plain) {
-    try {
-        return FormatMessage(QString::fromLatin1(key), args);
-    } catch (const std::exception &) {
-        return plain;
-    }
-}
 
 QString Text(const std::string &utf8) {
     return QString::fromStdString(utf8);
@@ -51,8 +44,7 @@ std::string PointsText(double points) {
 
 // The name of a case as the panel lists it; a hidden one says so.
 QString CaseTitle(const TTestCase &c) {
-    return c.Hidden ? Text(c.Name) + QStringLiteral(" (") + GetMessageText(QStringLiteral("TestHidden")) +
-                          QLatin1Char(')')
+    return c.Hidden ? Text(c.Name) + QStringLiteral(" (") + UserMessage("TestHidden") + QLatin1Char(')')
                     : Text(c.Name);
 }
 
@@ -63,23 +55,23 @@ QString Quoted(const std::string &utf8) {
 // The result word of a case.
 QString VerdictWord(const TCaseRun &r) {
     if (r.CheckFailed)
-        return GetMessageText(QStringLiteral("TestNotCompiled"));
+        return UserMessage("TestNotCompiled");
     switch (r.Verdict) {
     case cvPassed:
-        return GetMessageText(QStringLiteral("TestPassed"));
+        return UserMessage("TestPassed");
     case cvWrongOutput:
-        return GetMessageText(QStringLiteral("TestWrongOutput"));
+        return UserMessage("TestWrongOutput");
     case cvTimeLimit:
-        return GetMessageText(QStringLiteral("TestTimeLimit"));
+        return UserMessage("TestTimeLimit");
     case cvWaitsForInput:
-        return GetMessageText(QStringLiteral("TestWaitsForInput"));
+        return UserMessage("TestWaitsForInput");
     case cvRunError:
-        return GetMessageText(QStringLiteral("TestRunError"));
+        return UserMessage("TestRunError");
     case cvEndedEarly:
     case cvCrashed:
-        return GetMessageText(QStringLiteral("TestEndedEarly"));
+        return UserMessage("TestEndedEarly");
     case cvOutputLimit:
-        return GetMessageText(QStringLiteral("TestOutputLimit"));
+        return UserMessage("TestOutputLimit");
     }
     return {};
 }
@@ -91,20 +83,17 @@ QString VerdictDetail(const TTestCase &c, const TCaseRun &r) {
         return {};
     case cvWrongOutput: {
         const TOutputDifference &d = r.Difference;
-        const QString end = GetMessageText(QStringLiteral("TestOutputEnd"));
+        const QString end = UserMessage("TestOutputEnd");
         const QString expected = d.HasExpected ? Quoted(d.Expected) : end;
         const QString got = d.HasGot ? Quoted(d.Got) : end;
-        return Message("TestDifference", {int(d.Line + 1), expected, got}, Text(DifferenceText(d)));
+        return UserMessage("TestDifference", {int(d.Line + 1), expected, got});
     }
     case cvRunError:
-        return Message(
-            "Error", {r.ErrorCode, r.ErrorLine, Text(r.ErrorMessage)},
-            QStringLiteral("[%1] (%2): %3").arg(r.ErrorCode).arg(r.ErrorLine).arg(Text(r.ErrorMessage)));
+        return UserMessage("Error", {r.ErrorCode, r.ErrorLine, Text(r.ErrorMessage)});
     case cvTimeLimit:
-        return Message("TestTimeLimitDetail", {QString::number(c.TimeLimit)}, QString::number(c.TimeLimit));
+        return UserMessage("TestTimeLimitDetail", {QString::number(c.TimeLimit)});
     case cvWaitsForInput:
-        return Message("TestWaitsForInputDetail", {r.PauseLine, int(c.Input.size())},
-                       QString::number(r.PauseLine));
+        return UserMessage("TestWaitsForInputDetail", {r.PauseLine, int(c.Input.size())});
     case cvEndedEarly:
     case cvCrashed:
         return Text(r.Failure);
@@ -219,7 +208,7 @@ void TAlgorithmsTests::DebugCaseFrom(TfrmEditor *editor, const QString &casesFil
     if (!editor || FRunning)
         return;
     if (!Run.Controller().Idle()) {
-        W.ShowHint(GetMessageText(QStringLiteral("TestCaseRunGoesOn")));
+        W.ShowHint(UserMessage("TestCaseRunGoesOn"));
         return;
     }
     FAssignedEditor = editor;
@@ -248,7 +237,7 @@ void TAlgorithmsTests::StartCases(TfrmEditor *editor, const QString &casesFile) 
         SetSummary(
             [shownName, outcome] {
                 const QString reason = ReadReasonText(outcome, MaxCasesFileSize);
-                return Message("TestsFileUnreadable", {shownName}, shownName) + QStringLiteral(": ") + reason;
+                return UserMessage("TestsFileUnreadable", {shownName}) + QStringLiteral(": ") + reason;
             },
             true);
         return;
@@ -258,8 +247,7 @@ void TAlgorithmsTests::StartCases(TfrmEditor *editor, const QString &casesFile) 
     if (!ReadTestCases(bytes, suite, error, W.Algorithm().MemoryLimit)) {
         SetSummary(
             [shownName, error] {
-                return Message("TestsFileError", {shownName, error.Line, Text(error.Message)},
-                               Text(error.Message));
+                return UserMessage("TestsFileError", {shownName, error.Line, Text(error.Message)});
             },
             true);
         return;
@@ -276,8 +264,7 @@ void TAlgorithmsTests::StartCases(TfrmEditor *editor, const QString &casesFile) 
 
     for (const TTestCase &c : suite.Cases) {
         FResults.push_back({c, {}, false});
-        Panel->AddCase(CaseTitle(c), Text(PointsText(c.Points)),
-                       GetMessageText(QStringLiteral("TestRunning")),
+        Panel->AddCase(CaseTitle(c), Text(PointsText(c.Points)), UserMessage("TestRunning"),
                        c.Hidden ? TfmTestCases::cvHidden : TfmTestCases::cvShown);
     }
     FDone = 0;
@@ -286,7 +273,7 @@ void TAlgorithmsTests::StartCases(TfrmEditor *editor, const QString &casesFile) 
     FRunning = true;
     if (suite.Cases.empty()) {
         FRunning = false;
-        SetSummary([] { return Message("TestsSummary", {0, 0}, QStringLiteral("0 / 0")); }, false);
+        SetSummary([] { return UserMessage("TestsSummary", {0, 0}); }, false);
         emit CasesFinished();
         return;
     }
@@ -329,11 +316,8 @@ void TAlgorithmsTests::CaseFinished(unsigned generation, size_t index, const TCa
         [passed, count, score, total] {
             const QString percent = QString::number(int(std::floor(total > 0 ? score * 100 / total : 100))) +
                                     QStringLiteral(" %");
-            return Message("TestsSummary", {passed, count},
-                           QStringLiteral("%1 / %2").arg(passed).arg(count)) +
-                   QStringLiteral("; ") +
-                   Message("TestsScore", {Text(PointsText(score)), Text(PointsText(total)), percent},
-                           QStringLiteral("%1 / %2").arg(Text(PointsText(score)), Text(PointsText(total))));
+            return UserMessage("TestsSummary", {passed, count}) + QStringLiteral("; ") +
+                   UserMessage("TestsScore", {Text(PointsText(score)), Text(PointsText(total)), percent});
         },
         passed < count);
     W.UpdateActions();
@@ -368,7 +352,7 @@ void TAlgorithmsTests::Retranslate() {
         if (FResults[i].Done)
             ShowResult(i);
         else
-            Panel->SetResult(int(i), false, GetMessageText(QStringLiteral("TestRunning")), QString());
+            Panel->SetResult(int(i), false, UserMessage("TestRunning"), QString());
     }
     if (FSummaryText)
         Panel->SetSummary(FSummaryText(), FSummaryFault);
@@ -385,7 +369,7 @@ void TAlgorithmsTests::DebugCase(int row, TDebugPause pause) {
     TfrmEditor *editor = W.ActiveEditor();
     if (editor && !FRunning && !Run.Controller().Idle()) {
         // A run (another case's, say) goes on: the user hears why nothing starts.
-        W.ShowHint(GetMessageText(QStringLiteral("TestCaseRunGoesOn")));
+        W.ShowHint(UserMessage("TestCaseRunGoesOn"));
         return;
     }
     if (!editor || row < 0 || size_t(row) >= FResults.size() || FRunning || !Run.Controller().Idle())
@@ -429,7 +413,7 @@ void TAlgorithmsTests::CasePaused(const QString &caseName, int line) {
         SetSummary(
             [caseName, line, result = FResults[i]] {
                 const QString detail = VerdictDetail(result.Case, result.Run);
-                return Message("TestPausedHere", {caseName, line, detail}, detail);
+                return UserMessage("TestPausedHere", {caseName, line, detail});
             },
             true);
         W.ShowHint(Panel->Summary());

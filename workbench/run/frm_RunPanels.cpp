@@ -139,8 +139,13 @@ void TArrayTable::SetCells(const std::vector<TArrayCell> &cells) {
     QFont bold = font(); // a value marked at a pause is bold, and must fit then too
     bold.setBold(true);
     const QFontMetrics metrics(bold);
+    int lastColumn = 0, *longestInColumn = nullptr; // a batch keeps to few columns
     for (const TArrayCell &cell : cells) {
-        int &longest = FLongestText[cell.Second];
+        if (!longestInColumn || cell.Second != lastColumn) {
+            lastColumn = cell.Second;
+            longestInColumn = &FLongestText[cell.Second];
+        }
+        int &longest = *longestInColumn;
         if (cell.Text.size() <= longest)
             continue;
         longest = int(cell.Text.size());
@@ -438,19 +443,21 @@ void TRunPanels::SetArrayElements(const QString &name, const std::vector<TElemen
     std::vector<TArrayCell> cells;
     cells.reserve(elements.size());
     TArrayTable *table = nullptr;
+    int firstColumn = 1; // where a one-coordinate element goes
     for (const TElement &element : elements) {
         if (element.CoordCount < 1 || element.CoordCount > 2)
             continue;
-        if (!table)
+        if (!table) {
             table = ArrayView(name, true);
-        int second = 1;
-        if (element.CoordCount == 2) {
-            second = element.Second;
-        } else if (table->columnCount() > 0 && table->ArrayModel()->ColumnOf(1) < 0) {
-            second =
-                table->ColumnNumbers().front(); // a one-coordinate element takes the table's first column
+            // A one-coordinate element takes the table's first column when it has no column 1;
+            // the batch adds columns only once it is all collected.
+            if (table->columnCount() > 0 && table->ArrayModel()->ColumnOf(1) < 0)
+                firstColumn = table->ColumnNumbers().front();
         }
-        cells.push_back({element.First, second, element.ValueText.left(MaxValueLength)});
+        const int second = element.CoordCount == 2 ? element.Second : firstColumn;
+        cells.push_back({element.First, second,
+                         element.ValueText.size() > MaxValueLength ? element.ValueText.left(MaxValueLength)
+                                                                   : element.ValueText});
     }
     if (table)
         table->SetCells(cells);

@@ -157,14 +157,26 @@ void TArrayTable::SetCells(const std::vector<TArrayCell> &cells) {
         if (column >= 0 && needed > columnWidth(column))
             setColumnWidth(column, needed);
     }
-    // A new row takes the focus in its first cell, without touching the selection and
-    // without scrolling: the student keeps the first rows in view while an array fills.
-    if (newRow >= 0 && FModel->columnCount() > 0) {
-        const bool autoScroll = hasAutoScroll();
-        setAutoScroll(false);
-        selectionModel()->setCurrentIndex(FModel->index(newRow, 0), QItemSelectionModel::NoUpdate);
-        setAutoScroll(autoScroll);
+    if (newRow >= 0) {
+        FNewestRow = FModel->RowIndices()[size_t(newRow)];
+        if (!FFocusQueued) {
+            FFocusQueued = true;
+            QMetaObject::invokeMethod(this, &TArrayTable::FocusNewestRow, Qt::QueuedConnection);
+        }
     }
+}
+
+// A new row takes the focus in its first cell, without touching the selection and without
+// scrolling: the student keeps the first rows in view while an array fills.
+void TArrayTable::FocusNewestRow() {
+    FFocusQueued = false;
+    const int row = FModel->RowOf(FNewestRow);
+    if (row < 0 || FModel->columnCount() == 0)
+        return;
+    const bool autoScroll = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(FModel->index(row, 0), QItemSelectionModel::NoUpdate);
+    setAutoScroll(autoScroll);
 }
 
 void TArrayTable::SetAlignment(Qt::Alignment alignment) {

@@ -123,7 +123,8 @@ def read_trace(path):
                 continue
             line = line.rstrip("\n")
             if line.startswith("var\t"):
-                _, name, _kind, text = line.split("\t", 3)
+                # var, name, kind, value (its tabs escaped), then the line it was set on
+                _, name, _kind, text = line.split("\t")[:4]
                 value = unescape(text)
                 facts["var_events"] += 1
                 facts["var_bytes"] += len(value.encode("utf-8", errors="surrogateescape"))
@@ -131,7 +132,7 @@ def read_trace(path):
                 spelling = variables[key][0] if key in variables else name
                 variables[key] = (spelling, value)
             elif line.startswith("elem\t"):
-                _, name, coords, _kind, text = line.split("\t", 4)
+                _, name, coords, _kind, text = line.split("\t")[:5]
                 value = unescape(text)
                 facts["elem_events"] += 1
                 facts["elem_bytes"] += len(value.encode("utf-8", errors="surrogateescape"))

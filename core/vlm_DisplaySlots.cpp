@@ -4,7 +4,7 @@
 
 uint32_t TDisplaySlots::NameId(const std::string &name) {
     for (const TRecentName &recent : FRecent)
-        if (recent.Id != None && recent.Spelling == name)
+        if (recent.Id != None && recent.Spelling.size() == name.size() && recent.Spelling == name)
             return recent.Id;
     // Names match without regard to letter case, as the variables themselves do.
     const auto [it, added] = FNameIds.try_emplace(UpperCase1250(name), uint32_t(FNameIds.size()));
@@ -37,6 +37,10 @@ size_t TDisplaySlots::Hash(const TKey &key) {
 }
 
 uint32_t TDisplaySlots::Find(uint32_t nameId, const TArrayOfInteger *coords) const {
+    if (!coords) {
+        const bool known = nameId < FVariables.size() && FVariables[nameId].Generation == FGeneration;
+        return known ? FVariables[nameId].Index : None;
+    }
     if (FUsed == 0)
         return None;
     const TKey key = KeyOf(nameId, coords);
@@ -51,6 +55,12 @@ uint32_t TDisplaySlots::Find(uint32_t nameId, const TArrayOfInteger *coords) con
 }
 
 void TDisplaySlots::Insert(uint32_t nameId, const TArrayOfInteger *coords, uint32_t index) {
+    if (!coords) {
+        if (nameId >= FVariables.size())
+            FVariables.resize(size_t(nameId) + 1);
+        FVariables[nameId] = {FGeneration, index};
+        return;
+    }
     if (2 * (FUsed + 1) > FTable.size())
         Grow();
     const TKey key = KeyOf(nameId, coords);
@@ -82,12 +92,15 @@ void TDisplaySlots::NewGeneration() {
         // After four thousand million batches an old entry could pass for a new one.
         for (TEntry &entry : FTable)
             entry.Generation = 0;
+        for (TVariableSlot &slot : FVariables)
+            slot.Generation = 0;
         FGeneration = 1;
     }
 }
 
 void TDisplaySlots::Clear() {
     NewGeneration();
+    FVariables.clear();
     FNameIds.clear();
     FRecent = {};
 }

@@ -2,8 +2,9 @@
 // Where the waiting display event of each variable and of each element of one or two
 // coordinates stands in the display queue's batch. A run announces millions of changes of the
 // same few variables and cells, so finding a slot must cost no allocation: names are interned
-// to numbers (the few met last compared as spelled, before any upper-casing), a slot is an
-// entry of an open-addressed table keyed by the name's number and the coordinates, and taking
+// to numbers (the few met last compared as spelled, before any upper-casing), a variable's slot
+// is found by its name's number, an element's in an open-addressed table keyed by the name's
+// number and the coordinates, and taking
 // the batch empties the table by moving to a new generation instead of touching its entries.
 // Elements of three or more coordinates are not kept here (the queue keys them itself).
 
@@ -51,6 +52,12 @@ private:
     static size_t Hash(const TKey &key);
     void Grow();
 
+    // A variable's slot by its name's number: no hashing for the commonest change of all.
+    struct TVariableSlot {
+        uint32_t Generation = 0;
+        uint32_t Index = 0;
+    };
+    std::vector<TVariableSlot> FVariables;
     std::vector<TEntry> FTable; // a power of two entries, at most half of them used
     size_t FUsed = 0;
     uint32_t FGeneration = 1;

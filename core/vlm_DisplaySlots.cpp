@@ -1,10 +1,11 @@
 #include "vlm_DisplaySlots.h"
 
 #include "vlm_Encoding.h"
+#include "vlm_Utils.h"
 
 uint32_t TDisplaySlots::NameId(const std::string &name) {
     for (const TRecentName &recent : FRecent)
-        if (recent.Id != None && recent.Spelling.size() == name.size() && recent.Spelling == name)
+        if (recent.Id != None && SameSpelling(recent.Spelling, name))
             return recent.Id;
     // Names match without regard to letter case, as the variables themselves do.
     const auto [it, added] = FNameIds.try_emplace(UpperCase1250(name), uint32_t(FNameIds.size()));

@@ -129,8 +129,7 @@ struct TRunHistory::TImpl {
     size_t NextRecent = 0;
     uint32_t KnownName(const std::string &name) {
         for (const TRecentName &r : Recent)
-            if (r.Name.size() == name.size() && r.Id != NoName &&
-                std::memcmp(r.Name.data(), name.data(), name.size()) == 0)
+            if (r.Id != NoName && SameSpelling(r.Name, name))
                 return r.Id;
         auto it = NameIds.find(name);
         if (it == NameIds.end())

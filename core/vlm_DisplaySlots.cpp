@@ -1,7 +1,7 @@
 #include "vlm_DisplaySlots.h"
 
 #include "vlm_Encoding.h"
-#include "vlm_Utils.h"
+#include "vlm_Spelling.h"
 
 uint32_t TDisplaySlots::NameId(const std::string &name) {
     for (const TRecentName &recent : FRecent)

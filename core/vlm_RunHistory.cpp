@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "vlm_Encoding.h"
+#include "vlm_Spelling.h"
 #include "vlm_Utils.h"
 
 namespace {

@@ -22,6 +22,10 @@ are fair on a noisy shared machine:
      the output panel holds.
   5. a screenshot of the window at the end of bubble_sort.
 
+Every benchmark's run also gives the processor time of the window (every thread, from F9 to
+the probe's line, read from /proc in steps of 10 ms) and of the plain CLI run: on a loaded
+machine the wall times hold the waits for a processor as well.
+
 Every run also records its wall time from sending F9 to seeing the probe's line
 ("key->end"): the key's way through the X server and anything the window does before its
 probe starts the clock are in it, the probe's own figure is not trusted alone.
@@ -39,6 +43,7 @@ import argparse
 import json
 import os
 import re
+import resource
 import shutil
 import signal
 import statistics
@@ -123,7 +128,8 @@ def read_trace(path):
                 continue
             line = line.rstrip("\n")
             if line.startswith("var\t"):
-                _, name, _kind, text = line.split("\t", 3)
+                # var, name, kind, value (its tabs escaped), then the line it was set on
+                _, name, _kind, text = line.split("\t")[:4]
                 value = unescape(text)
                 facts["var_events"] += 1
                 facts["var_bytes"] += len(value.encode("utf-8", errors="surrogateescape"))
@@ -131,7 +137,7 @@ def read_trace(path):
                 spelling = variables[key][0] if key in variables else name
                 variables[key] = (spelling, value)
             elif line.startswith("elem\t"):
-                _, name, coords, _kind, text = line.split("\t", 4)
+                _, name, coords, _kind, text = line.split("\t")[:5]
                 value = unescape(text)
                 facts["elem_events"] += 1
                 facts["elem_bytes"] += len(value.encode("utf-8", errors="surrogateescape"))
@@ -251,15 +257,23 @@ def traced_cli(cli, program, tmp):
 def time_cli(cli, program, traced=True):
     """Wall seconds of one `velmora-cli run --trace=/dev/null` (every event produced), or of
     the plain `velmora-cli run` with `traced=False`."""
+    return run_cli(cli, program, traced)[0]
+
+
+def run_cli(cli, program, traced=True):
+    """Wall and CPU seconds (user + system) of one CLI run as time_cli makes it, or Nones."""
     t0 = time.monotonic()
+    cpu0 = resource.getrusage(resource.RUSAGE_CHILDREN)
     try:
         r = subprocess.run([cli, "run"] + (["--trace=/dev/null"] if traced else []) + [program],
                            stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, timeout=RUN_TIMEOUT_S)
     except subprocess.TimeoutExpired:
-        return None
+        return None, None
     seconds = time.monotonic() - t0
-    return seconds if r.returncode == 0 else None
+    cpu1 = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (cpu1.ru_utime - cpu0.ru_utime) + (cpu1.ru_stime - cpu0.ru_stime)
+    return (seconds, cpu) if r.returncode == 0 else (None, None)
 
 
 # ---------------------------------------------------------------- the window (in a worker process)
@@ -312,6 +326,12 @@ class Window:
                 return
             last = now
 
+    def cpu(self):
+        """CPU seconds (user + system, every thread) the window has used so far."""
+        with open(f"/proc/{self.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
     def _probe_lines(self):
         try:
             with open(self.probe) as f:
@@ -325,6 +345,7 @@ class Window:
         before = len(self._probe_lines())
         if os.path.exists(self.panels):
             os.remove(self.panels)
+        cpu0 = self.cpu()
         t0 = time.monotonic()
         self.s.key("F9")
         stop_sent = None
@@ -332,6 +353,7 @@ class Window:
             lines = self._probe_lines()
             if len(lines) > before:
                 t_end = time.monotonic()
+                cpu = self.cpu() - cpu0   # before the panels' dump, which follows the line
                 break
             now = time.monotonic()
             if stop_after_s is not None and stop_sent is None and now - t0 >= stop_after_s:
@@ -345,6 +367,7 @@ class Window:
             time.sleep(0.01)
         r = parse_probe_line(lines[before])
         r["key_to_end_s"] = t_end - t0
+        r["cpu_s"] = cpu
         if stop_sent is not None:
             r["key_stop_to_end_s"] = t_end - stop_sent
         if not self.wait_for_panels():
@@ -401,13 +424,15 @@ def worker(task):
     out = {"pid": w.pid}
     try:
         if task["kind"] == "compare":
-            out["window"], out["cli"], out["plain"] = [], [], []
+            out["window"], out["cli"], out["plain"], out["plain_cpu"] = [], [], [], []
             for i in range(task["runs"]):
                 log(f"  {task['name']}: window run {i + 1}")
                 out["window"].append(w.run())
                 log(f"  {task['name']}: CLI run {i + 1}")
                 out["cli"].append(time_cli(task["cli"], task["program"]))
-                out["plain"].append(time_cli(task["cli"], task["program"], traced=False))
+                wall, cpu = run_cli(task["cli"], task["program"], traced=False)
+                out["plain"].append(wall)
+                out["plain_cpu"].append(cpu)
             out["panels"] = w.panels
             if os.path.exists(w.panels):
                 with open(w.panels, encoding="utf-8", errors="replace") as f:
@@ -473,6 +498,7 @@ def section_benchmarks(cfg):
           f"{'ratio':>6} {'maxlate ms':>10}  check")
     results = {}
     panel_notes = []
+    cpu_rows = []
     for name in BENCHMARKS:
         program = os.path.join(HERE, name + ".vlm")
         log(f"{name}: window and CLI")
@@ -498,6 +524,18 @@ def section_benchmarks(cfg):
               f"{fmt(plain_ratio, '.2f'):>6} {'/'.join(str(x) for x in late) or '-':>10}  "
               f"{verdict(ok)} window <= 2 x traced CLI, {verdict(plain_ok)} window <= 3 x plain CLI{note}")
         panel_notes.append((name, program, r))
+        wcpu = median([x.get("cpu_s") for x in r["window"]])
+        pcpu = median(r.get("plain_cpu", []))
+        cpu_rows.append((name, wcpu, pcpu, wcpu / pcpu if wcpu is not None and pcpu else None))
+
+    # On a loaded machine the wall times above also hold the waits for a processor, which the
+    # window with its two busy threads meets more often than the CLI with one; the processor
+    # time each took tells the work apart from the waiting.
+    print("\n-- CPU seconds (user + system): the window's every thread from F9 to the run's end, and the "
+          "plain CLI run --")
+    print(f"{'benchmark':<14} {'window':>8} {'plain':>8} {'ratio':>6}")
+    for name, wcpu, pcpu, ratio in cpu_rows:
+        print(f"{name:<14} {fmt(wcpu, '.2f'):>8} {fmt(pcpu, '.2f'):>8} {fmt(ratio, '.2f'):>6}")
 
     print("\n-- Panels at the end against the trace's last values (and the variables grid over AT-SPI) --")
     for name, program, r in panel_notes:

@@ -1,17 +1,17 @@
 #include "vlm_DisplayQueue.h"
 
+#include <algorithm>
+
 #include "vlm_Encoding.h"
 
 namespace {
 
-// Names match without regard to letter case, as the variables themselves do; the
-// coordinates follow the name as raw bytes after a separator no name can hold.
-std::string SlotKey(TDisplayKind kind, const std::string &name, const TArrayOfInteger *coords) {
+// An element of three or more coordinates: its upper-case name (names match without regard
+// to letter case), then the coordinates as raw bytes after a separator no name can hold.
+std::string DeepSlotKey(const std::string &name, const TArrayOfInteger &coords) {
     std::string key = UpperCase1250(name);
-    if (kind == dkElement && coords) {
-        key += '\0';
-        key.append(reinterpret_cast<const char *>(coords->data()), coords->size() * sizeof(int32_t));
-    }
+    key += '\0';
+    key.append(reinterpret_cast<const char *>(coords.data()), coords.size() * sizeof(int32_t));
     return key;
 }
 
@@ -34,18 +34,26 @@ TDisplayWait TDisplayQueue::Element(const std::string &name, const TArrayOfInteg
 
 TDisplayWait TDisplayQueue::Add(TDisplayKind kind, const std::string &text, const TArrayOfInteger *coords,
                                 const Value *value) {
-    std::string key;
-    if (kind != dkWrite)
-        key = SlotKey(kind, text, coords);
+    const bool keyed = kind != dkWrite && TDisplaySlots::Keyed(coords);
+    std::string deepKey;
+    if (kind != dkWrite && !keyed)
+        deepKey = DeepSlotKey(text, *coords);
     std::unique_lock lock(FMutex);
     if (FAborted)
         return dwAborted;
+    uint32_t nameId = TDisplaySlots::None;
     if (kind != dkWrite) {
-        auto slot = FSlots.find(key);
-        if (slot != FSlots.end()) {
-            // The first event keeps its place (the grid's row order follows it) and its
-            // spelling; only the value is newer.
-            FPending[slot->second].Val = *value;
+        // The first event keeps its place (the grid's row order follows it) and its
+        // spelling; only the value is newer.
+        size_t slot = TDisplaySlots::None;
+        if (keyed) {
+            nameId = FSlots.NameId(text);
+            slot = FSlots.Find(nameId, coords);
+        } else if (auto deep = FDeepSlots.find(deepKey); deep != FDeepSlots.end()) {
+            slot = deep->second;
+        }
+        if (slot != TDisplaySlots::None) {
+            FPending[slot].Val = *value;
             return dwApplied;
         }
     }
@@ -57,6 +65,8 @@ TDisplayWait TDisplayQueue::Add(TDisplayKind kind, const std::string &text, cons
         if (FAborted)
             return dwAborted;
     }
+    if (FPending.empty() && FLastBatch > 0)
+        FPending.reserve(std::min(FLastBatch, FCapacity));
     TDisplayEvent &event = FPending.emplace_back();
     event.Kind = kind;
     event.Text = text;
@@ -64,8 +74,10 @@ TDisplayWait TDisplayQueue::Add(TDisplayKind kind, const std::string &text, cons
         event.Coords = *coords;
     if (value)
         event.Val = *value;
-    if (kind != dkWrite)
-        FSlots.emplace(std::move(key), FPending.size() - 1);
+    if (keyed)
+        FSlots.Insert(nameId, kind == dkElement ? coords : nullptr, uint32_t(FPending.size() - 1));
+    else if (kind != dkWrite)
+        FDeepSlots.emplace(std::move(deepKey), FPending.size() - 1);
     if (!FWakeSent)
         Wake(false, lock);
     return dwApplied;
@@ -114,7 +126,8 @@ std::string TDisplayQueue::Failure() const {
 void TDisplayQueue::Reset() {
     std::lock_guard lock(FMutex);
     FPending.clear();
-    FSlots.clear();
+    FSlots.Clear();
+    FDeepSlots.clear();
     FFailure.clear();
     FWakeSent = FUrgentSent = false;
 }
@@ -124,7 +137,10 @@ std::vector<TDisplayEvent> TDisplayQueue::Take() {
     {
         std::lock_guard lock(FMutex);
         batch.swap(FPending);
-        FSlots.clear();
+        FLastBatch = batch.size();
+        FSlots.NewGeneration();
+        if (!FDeepSlots.empty())
+            FDeepSlots.clear();
         FWakeSent = FUrgentSent = false;
         if (!batch.empty())
             FInFlight = true;

@@ -3,7 +3,9 @@
 // and element changes, which need no answer. The worker adds them without waiting for the
 // host, and the host takes them in batches. A variable or an element that is still waiting
 // takes a newer value in its place, so a fast loop costs the host one update per batch
-// instead of one per iteration; written lines all stay, in order.
+// instead of one per iteration; written lines all stay, in order. Finding the waiting event
+// of a variable or a cell allocates nothing (TDisplaySlots), so announcing a change costs the
+// worker little more than the lock.
 //
 // The worker waits only when the queue is full, and at the points where the user can look
 // or act (a pause, a read, an error, the end of a pass), until the host has applied
@@ -17,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vlm_DisplaySlots.h"
 #include "vlm_Value.h"
 
 enum TDisplayKind : unsigned char { dkWrite, dkVariable, dkElement };
@@ -73,9 +76,11 @@ private:
     mutable std::mutex FMutex;
     std::condition_variable FChanged;
     std::vector<TDisplayEvent> FPending;
-    // Where the waiting event of each variable (upper-case name) or element (upper-case
-    // name with its coordinates) stands in FPending.
-    std::unordered_map<std::string, size_t> FSlots;
+    // Where the waiting event of each variable or element stands in FPending; elements of
+    // three or more coordinates by their upper-case name with the coordinates.
+    TDisplaySlots FSlots;
+    std::unordered_map<std::string, size_t> FDeepSlots;
+    size_t FLastBatch = 0;  // the size of the batch taken last, to make room at once
     bool FInFlight = false; // taken by the host, not yet applied
     bool FWakeSent = false, FUrgentSent = false;
     int FWaiting = 0;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "vlm_Encoding.h"
+#include "vlm_Spelling.h"
 #include "vlm_Utils.h"
 
 namespace {
@@ -129,8 +130,7 @@ struct TRunHistory::TImpl {
     size_t NextRecent = 0;
     uint32_t KnownName(const std::string &name) {
         for (const TRecentName &r : Recent)
-            if (r.Name.size() == name.size() && r.Id != NoName &&
-                std::memcmp(r.Name.data(), name.data(), name.size()) == 0)
+            if (r.Id != NoName && SameSpelling(r.Name, name))
                 return r.Id;
         auto it = NameIds.find(name);
         if (it == NameIds.end())

@@ -148,6 +148,39 @@ TEST(RunDisplayQueue, KeepsWritesInOrderAndEachVariableAndCellAtItsFirstPlace) {
     EXPECT_EQ(Describe(q.Take()), (std::vector<std::string>{"var x\tint\t7"}));
 }
 
+// Thousands of cells and variables over several batches: each batch holds every cell changed
+// since the last take once, at its latest value, in the order of its first change; a variable
+// and an element of the same name, and elements of one, two and three coordinates, are never
+// taken for each other.
+TEST(RunDisplayQueue, ManyCellsOverManyBatchesEachOnceAtTheirLatestValue) {
+    TDisplayQueue q;
+    for (int batch = 0; batch < 3; ++batch) {
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < 3000; ++i) {
+                const int v = batch * 100000 + round * 10000 + i;
+                q.Element(i % 2 ? "p" : "P", {i}, Value(v));
+                q.Element("m", {i / 50, i % 50}, Value(v));
+            }
+        q.Variable("p", Value(batch));
+        q.Element("p", {1, 0}, Value(-1));
+        q.Element("p", {1, 0, 0}, Value(-2));
+        q.Element("p", {1, 0, 0}, Value(-3));
+        const std::vector<std::string> got = Describe(q.Take());
+        q.Applied();
+        ASSERT_EQ(got.size(), 2 * 3000u + 3);
+        for (int i = 0; i < 3000; ++i) {
+            const int v = batch * 100000 + 10000 + i;
+            ASSERT_EQ(got[2 * i], std::string(i % 2 ? "elem p\t" : "elem P\t") + std::to_string(i) +
+                                      "\tint\t" + std::to_string(v));
+            ASSERT_EQ(got[2 * i + 1], "elem m\t" + std::to_string(i / 50) + "," + std::to_string(i % 50) +
+                                          "\tint\t" + std::to_string(v));
+        }
+        EXPECT_EQ(got[6000], "var p\tint\t" + std::to_string(batch));
+        EXPECT_EQ(got[6001], "elem p\t1,0\tint\t-1");
+        EXPECT_EQ(got[6002], "elem p\t1,0,0\tint\t-3");
+    }
+}
+
 TEST(RunDisplayQueue, AFullQueueMakesTheWorkerWaitAndLosesNothing) {
     TDisplayQueue q(8);
     TRecorder r;

@@ -369,3 +369,36 @@ TEST(ArrayModel, HoldsWhatAMapOfTheCellsHoldsWhateverTheOrder) {
             }
     }
 }
+
+// Beyond the caps a batch keeps the first rows and columns in the order of the run, whether
+// the run gives them ascending (a loop filling an array) or not; the cells of kept ones stay.
+TEST(ArrayModel, BeyondTheCapsTheFirstRowsAndColumnsOfTheRunStay) {
+    const int columns = int(TArrayModel::MaxColumns), total = columns + 5;
+    for (const bool ascending : {true, false}) {
+        auto number = [&](int i) { return ascending ? i + 1 : total - i; };
+        TArrayModel model;
+        // Row 0 over every column the model takes, and then some, each column twice.
+        std::vector<TArrayCell> cells;
+        for (int i = 0; i < total; ++i) {
+            cells.push_back({0, number(i), QString::number(number(i))});
+            cells.push_back({0, number(i), QString::number(-number(i))});
+        }
+        model.SetCells(cells);
+        EXPECT_TRUE(model.Capped());
+        ASSERT_EQ(int(model.ColumnNumbers().size()), columns);
+        const int lowest = ascending ? 1 : total - columns + 1;
+        EXPECT_EQ(model.ColumnNumbers().front(), lowest) << ascending;
+        EXPECT_EQ(model.CellText(0, 0), QString::number(-lowest)) << ascending;
+        // Then a column down more rows than the cells leave room for, each row once.
+        cells.clear();
+        for (int i = 0; i < total; ++i)
+            cells.push_back({number(i), lowest, QString::number(i)});
+        const int lastNewRow = model.SetCells(cells);
+        const int rows = int(TArrayModel::MaxCells) / columns;
+        ASSERT_EQ(model.rowCount(), rows);
+        const int last = number(rows - 2); // row 0 took one place
+        EXPECT_EQ(lastNewRow, model.RowOf(last)) << ascending;
+        EXPECT_EQ(model.CellText(model.RowOf(last), 0), QString::number(rows - 2)) << ascending;
+        EXPECT_EQ(model.RowOf(number(rows - 1)), -1) << ascending;
+    }
+}

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <map>
 
@@ -41,6 +42,30 @@ QString ValueText(const Value &value) {
     if (value.IsInteger())
         return QString::number(value.AsInteger());
     return FromCore(ValueToText(value));
+}
+
+// A number or a truth value as the kind and the bits it is shown from (-0 and 0 show apart);
+// a text has none, since it costs as much to compare as to convert.
+struct TShownNumber {
+    TValueKind Kind = vkText;
+    uint64_t Bits = 0;
+    bool operator==(const TShownNumber &) const = default;
+};
+
+TShownNumber ShownNumber(const Value &value) {
+    switch (value.Kind()) {
+    case vkInteger:
+        return {vkInteger, static_cast<uint64_t>(value.AsInteger())};
+    case vkReal:
+        return {vkReal, std::bit_cast<uint64_t>(value.AsReal())};
+    case vkBoolean:
+        return {vkBoolean, value.AsBoolean() ? 1u : 0u};
+    case vkEmpty:
+        return {vkEmpty, 0};
+    case vkText:
+        break;
+    }
+    return {};
 }
 
 // FormatMessage already falls back to the built-in text when a language file's does not
@@ -244,19 +269,32 @@ bool TAlgorithmsRun::AskValue(const std::string &name, Value &value) {
 void TAlgorithmsRun::ApplyDisplaySlice(const std::vector<TDisplayEvent> &events, size_t begin, size_t end) {
     // Panels are independent, so each takes its part of the slice at once; within a panel
     // the order of the run is kept. A run names the same few variables and arrays over and
-    // over, so the last name's conversion is kept.
+    // over, so the last name's conversion and its array's elements are kept; an array often
+    // takes the same value again and again (a sieve's 0 and 1), so the last value's text is.
     QStringList lines;
     std::vector<QString> arrayOrder;
     std::map<QString, std::pair<QString, std::vector<TRunPanels::TElement>>> arrays; // by upper-case name
     std::string lastName;
     QString lastShown, lastKey;
+    std::vector<TRunPanels::TElement> *lastElements = nullptr;
     auto shown = [&](const std::string &name) -> const QString & {
         if (name != lastName || lastShown.isEmpty()) {
             lastName = name;
             lastShown = FromCore(name);
             lastKey = lastShown.toUpper();
+            lastElements = nullptr;
         }
         return lastShown;
+    };
+    TShownNumber lastNumber;
+    QString lastText;
+    auto text = [&](const Value &value) -> const QString & {
+        const TShownNumber number = ShownNumber(value);
+        if (number.Kind == vkText || number != lastNumber) {
+            lastNumber = number;
+            lastText = ValueText(value);
+        }
+        return lastText;
     };
     for (size_t i = begin; i < end; ++i) {
         const TDisplayEvent &event = events[i];
@@ -271,13 +309,16 @@ void TAlgorithmsRun::ApplyDisplaySlice(const std::vector<TDisplayEvent> &events,
             if (event.Coords.empty() || event.Coords.size() > 2)
                 break;
             const QString &name = shown(event.Text);
-            auto [slot, added] = arrays.try_emplace(lastKey);
-            if (added) {
-                slot->second.first = name;
-                arrayOrder.push_back(lastKey);
+            if (!lastElements) {
+                auto [slot, added] = arrays.try_emplace(lastKey);
+                if (added) {
+                    slot->second.first = name;
+                    arrayOrder.push_back(lastKey);
+                }
+                lastElements = &slot->second.second;
             }
-            slot->second.second.push_back({event.Coords[0], event.Coords.size() == 2 ? event.Coords[1] : 0,
-                                           int(event.Coords.size()), ValueText(event.Val)});
+            lastElements->push_back({event.Coords[0], event.Coords.size() == 2 ? event.Coords[1] : 0,
+                                     int(event.Coords.size()), text(event.Val)});
             break;
         }
         }

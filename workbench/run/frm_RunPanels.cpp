@@ -139,8 +139,13 @@ void TArrayTable::SetCells(const std::vector<TArrayCell> &cells) {
     QFont bold = font(); // a value marked at a pause is bold, and must fit then too
     bold.setBold(true);
     const QFontMetrics metrics(bold);
+    int lastColumn = 0, *longestInColumn = nullptr; // a batch keeps to few columns
     for (const TArrayCell &cell : cells) {
-        int &longest = FLongestText[cell.Second];
+        if (!longestInColumn || cell.Second != lastColumn) {
+            lastColumn = cell.Second;
+            longestInColumn = &FLongestText[cell.Second];
+        }
+        int &longest = *longestInColumn;
         if (cell.Text.size() <= longest)
             continue;
         longest = int(cell.Text.size());
@@ -152,14 +157,26 @@ void TArrayTable::SetCells(const std::vector<TArrayCell> &cells) {
         if (column >= 0 && needed > columnWidth(column))
             setColumnWidth(column, needed);
     }
-    // A new row takes the focus in its first cell, without touching the selection and
-    // without scrolling: the student keeps the first rows in view while an array fills.
-    if (newRow >= 0 && FModel->columnCount() > 0) {
-        const bool autoScroll = hasAutoScroll();
-        setAutoScroll(false);
-        selectionModel()->setCurrentIndex(FModel->index(newRow, 0), QItemSelectionModel::NoUpdate);
-        setAutoScroll(autoScroll);
+    if (newRow >= 0) {
+        FNewestRow = FModel->RowIndices()[size_t(newRow)];
+        if (!FFocusQueued) {
+            FFocusQueued = true;
+            QMetaObject::invokeMethod(this, &TArrayTable::FocusNewestRow, Qt::QueuedConnection);
+        }
     }
+}
+
+// A new row takes the focus in its first cell, without touching the selection and without
+// scrolling: the student keeps the first rows in view while an array fills.
+void TArrayTable::FocusNewestRow() {
+    FFocusQueued = false;
+    const int row = FModel->RowOf(FNewestRow);
+    if (row < 0 || FModel->columnCount() == 0)
+        return;
+    const bool autoScroll = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(FModel->index(row, 0), QItemSelectionModel::NoUpdate);
+    setAutoScroll(autoScroll);
 }
 
 void TArrayTable::SetAlignment(Qt::Alignment alignment) {
@@ -438,19 +455,21 @@ void TRunPanels::SetArrayElements(const QString &name, const std::vector<TElemen
     std::vector<TArrayCell> cells;
     cells.reserve(elements.size());
     TArrayTable *table = nullptr;
+    int firstColumn = 1; // where a one-coordinate element goes
     for (const TElement &element : elements) {
         if (element.CoordCount < 1 || element.CoordCount > 2)
             continue;
-        if (!table)
+        if (!table) {
             table = ArrayView(name, true);
-        int second = 1;
-        if (element.CoordCount == 2) {
-            second = element.Second;
-        } else if (table->columnCount() > 0 && table->ArrayModel()->ColumnOf(1) < 0) {
-            second =
-                table->ColumnNumbers().front(); // a one-coordinate element takes the table's first column
+            // A one-coordinate element takes the table's first column when it has no column 1;
+            // the batch adds columns only once it is all collected.
+            if (table->columnCount() > 0 && table->ArrayModel()->ColumnOf(1) < 0)
+                firstColumn = table->ColumnNumbers().front();
         }
-        cells.push_back({element.First, second, element.ValueText.left(MaxValueLength)});
+        const int second = element.CoordCount == 2 ? element.Second : firstColumn;
+        cells.push_back({element.First, second,
+                         element.ValueText.size() > MaxValueLength ? element.ValueText.left(MaxValueLength)
+                                                                   : element.ValueText});
     }
     if (table)
         table->SetCells(cells);

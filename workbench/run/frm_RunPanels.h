@@ -82,9 +82,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void FocusNewestRow();
+
     QString FArrayName;
     TArrayModel *FModel;
     std::map<int, int> FLongestText; // by column number: the longest text measured so far
+    // The first index of the newest row, to take the focus once the event loop turns: moving
+    // the focus lays the table out, which a batch applied in many slices must not pay per slice.
+    int FNewestRow = 0;
+    bool FFocusQueued = false;
 };
 
 // The arrays panel: one tab per array. It asks for room for eight rows of a table, so the

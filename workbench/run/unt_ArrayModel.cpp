@@ -4,6 +4,8 @@
 #include <QFont>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <unordered_set>
 
 namespace {
@@ -12,19 +14,26 @@ namespace {
 // rebuilt once instead: each insertion moves every later row.
 constexpr size_t MaxInsertionsInPlace = 64;
 
-bool Contains(const std::vector<int> &sorted, int value) {
-    return std::binary_search(sorted.begin(), sorted.end(), value);
-}
-
 std::vector<int> SortedUnique(std::vector<int> values) {
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
     return values;
 }
 
+// Where a number stands in a sorted list of distinct numbers, or -1. An array filled from its
+// first index numbers its rows without gaps, and there the number's place is found at once.
 int IndexIn(const std::vector<int> &sorted, int value) {
+    if (sorted.empty())
+        return -1;
+    const int64_t at = int64_t(value) - sorted.front();
+    if (at >= 0 && at < int64_t(sorted.size()) && sorted[size_t(at)] == value)
+        return int(at);
     auto it = std::lower_bound(sorted.begin(), sorted.end(), value);
     return it != sorted.end() && *it == value ? int(it - sorted.begin()) : -1;
+}
+
+bool Contains(const std::vector<int> &sorted, int value) {
+    return IndexIn(sorted, value) >= 0;
 }
 
 // New numbers [From, To) of a sorted list that all go before existing[Position].
@@ -67,6 +76,13 @@ TArrayModel::TArrayModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 // The first `room` distinct numbers of `numbers` in their order; `capped` when more were left out.
 static std::vector<int> FirstDistinct(const std::vector<int> &numbers, size_t room, bool &capped) {
+    // A loop filling an array upwards gives them ascending, and so distinct already.
+    if (std::adjacent_find(numbers.begin(), numbers.end(), std::greater_equal<int>()) == numbers.end()) {
+        if (numbers.size() <= room)
+            return numbers;
+        capped = true;
+        return {numbers.begin(), numbers.begin() + std::ptrdiff_t(room)};
+    }
     std::vector<int> kept;
     std::unordered_set<int> seen;
     for (int n : numbers) {

@@ -216,7 +216,6 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"TimelineStep", "Krok %d z %d (historie)"},
     {"TimelinePresent", "Nyní: krok %d"},
     {"TimelineHistory", "historie, krok %d"},
-    {"WatchNotRecorded", "(historie hodnoty výrazů neuchovává)"},
     // Why Shift+F8 has nothing to show.
     {"TimelineNoRun", "Zatím žádný běh, není kam se vracet: nejdřív algoritmus spusťte (F9 nebo F8)."},
     {"TimelineDocumentClosed", "Algoritmus posledního běhu je zavřený: není kam se vracet."},

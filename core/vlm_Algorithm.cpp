@@ -77,3 +77,10 @@ void TAlgorithm::SeedRandom(unsigned seed) {
 bool TAlgorithm::EvaluateWatchesNow() {
     return FImpl->EvaluateWatchesNow();
 }
+
+std::vector<TWatchResult> TAlgorithm::WatchesAfter(const THistoryState &state,
+                                                   const std::vector<TWatchEntry> &watches) const {
+    TAlgorithm past(Name());
+    past.KeyWords().Assign(KeyWords());
+    return past.FImpl->WatchesIn(state, watches);
+}

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vlm_KeyWords.h"
 #include "vlm_MemoryBound.h"
@@ -50,6 +51,9 @@ class TRunHistory;
 class TStopMarkSnapshot;
 struct TStepCounts;
 class TWatchList;
+struct THistoryState;
+struct TWatchEntry;
+struct TWatchResult;
 
 class TAlgorithm {
 public:
@@ -122,6 +126,13 @@ public:
     // While the run is paused: evaluates the watches now, on the caller's thread (for a watch
     // the user has just added); false when no run is paused.
     bool EvaluateWatchesNow();
+    // The watches as they read after a past step of a run: each evaluated as a live watch is
+    // (the same evaluator, rules and messages, an unknown variable included) against the
+    // variables and elements `state` holds (TRunHistory::StateAfter), with the host's keywords.
+    // The state is loaded into a component of its own, so this one's run, paused or not, is
+    // not touched. On the host's thread.
+    std::vector<TWatchResult> WatchesAfter(const THistoryState &state,
+                                           const std::vector<TWatchEntry> &watches) const;
     // Optional: the history of a run, which the worker records every step and change into
     // (never in a check). Read when a run's pass starts, which clears it. Must outlive the
     // component.

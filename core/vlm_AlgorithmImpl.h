@@ -433,6 +433,9 @@ public:
     void RefreshWatches();
     // On the host's thread, while the run is paused: RefreshWatches; false when not paused.
     bool EvaluateWatchesNow();
+    // On a component that runs nothing (TAlgorithm::WatchesAfter): loads `state` into its
+    // tables and evaluates every watch there.
+    std::vector<TWatchResult> WatchesIn(const THistoryState &state, const std::vector<TWatchEntry> &watches);
     // `withText`: the value's text into the result too (an error's message always).
     void EvaluateWatch(const std::string &text, bool mayDraw, TWatchResult &result, Value &value,
                        bool withText);

@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "algorithm_harness.h"
+#include "vlm_Errors.h"
 #include "vlm_RunHistory.h"
+#include "vlm_Watches.h"
 
 namespace {
 
@@ -345,6 +347,57 @@ TEST(RunHistoryReplay, EqualsWhatEveryF8PauseShows) {
         last.WrittenLines = h.Shown.Written;
         EXPECT_EQ(Describe(h.History.StateAfter(100)), Describe(last));
     }
+}
+
+// A watch at a past step reads what it read live at the pause before the step's next command,
+// however it is asked: during a pause (the run goes on untouched) or after the end, backwards
+// and forwards. Over a variable, an element, a name not assigned yet at that step (the live
+// error) and a text that does not parse.
+TEST(RunHistoryReplay, WatchesAtAPastStepReadAsAtThatPause) {
+    THost h(Small, SmallInputs);
+    TWatchList list;
+    const std::vector<TWatchEntry> watches = {
+        {"m[1, 2] + n", wsNever}, {"s", wsNever}, {"i * 10", wsNever}, {"n +", wsNever}};
+    list.Replace(watches);
+    h.A->Watches = &list;
+    const auto texts = [](const std::vector<TWatchResult> &results) {
+        std::vector<std::string> out;
+        for (const TWatchResult &r : results)
+            out.push_back((r.Failed ? "! " : "") + Escaped(r.Text));
+        return out;
+    };
+    std::vector<std::vector<std::string>> live, past;
+    h.A->SetMode(mdDebug);
+    h.A->Execute();
+    for (int pause = 1;; ++pause) {
+        ASSERT_TRUE(h.R.WaitFor([&] { return h.R.Pauses >= pause || h.R.Idles > 0; }));
+        {
+            std::lock_guard lock(h.R.Mutex);
+            if (h.R.Idles > 0)
+                break;
+        }
+        const uint64_t n = h.History.Steps();
+        live.push_back(texts(list.Results()));
+        past.push_back(texts(h.A->WatchesAfter(h.History.StateAfter(n - 1), watches)));
+        h.A->SetMode(mdDebug);
+        h.A->Continue();
+    }
+    ASSERT_EQ(live.size(), 11u);
+    EXPECT_EQ(past, live);
+    live.push_back(texts(list.Results())); // the end of the pass, after its last step
+    for (size_t n : {11, 0, 4, 3, 9, 1}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(texts(h.A->WatchesAfter(h.History.StateAfter(n), watches)), live[n]);
+    }
+    const std::string noS = "! " + Escaped(FormatErrorMessage(3, {"s"}));
+    EXPECT_EQ(live[0][1], noS);               // as live: s is not there yet
+    EXPECT_EQ(live[3][0].rfind("! ", 0), 0u); // m[1, 2] is set by step 4
+    EXPECT_EQ(live[4][2], "20");              // i moved on with step 4
+    EXPECT_EQ((std::vector<std::string>(live[4].begin(), live[4].begin() + 2)),
+              (std::vector<std::string>{"7", noS}));
+    EXPECT_EQ(live[11][1], "a, \"b\"");
+    for (const auto &at : live)
+        EXPECT_EQ(at[3].rfind("! ", 0), 0u); // it never parses
 }
 
 // --- The bound ------------------------------------------------------------------------------

@@ -367,10 +367,9 @@ TEST_F(HistoryTest, EveryRunIsRecordedAndKeepsItsTextAndShiftF8SaysWhyNothingIsS
     EXPECT_TRUE(Hist().ShowingHistory());
 }
 
-// The history keeps no watch values: at a past step the watches say so, greyed, instead of
-// showing the present's values as the past's, also a watch added meanwhile; the present brings
-// the values back.
-TEST_F(HistoryTest, WatchesAtAPastStepSayTheirValuesAreNotRecorded) {
+// At a past step the watches read as they did then, also a watch added meanwhile, and a name
+// not assigned yet at that step fails as it does live; the present brings its values back.
+TEST_F(HistoryTest, WatchesAtAPastStepShowTheirValuesThen) {
     TWatchPanel &watches = *Run->Debug()->Watches;
     watches.AddWatch("s * 10");
     Doc->SetLines({"začátek", "  s := 0;", "  pro i od 1 do 3 opakuj", "    s := s + i;", "konec"});
@@ -378,16 +377,24 @@ TEST_F(HistoryTest, WatchesAtAPastStepSayTheirValuesAreNotRecorded) {
     ASSERT_TRUE(Trigger(W->actRun));
     WaitFor(rsPaused);
     ASSERT_TRUE(Trigger(W->actRun));
-    WaitFor(rsPaused);
+    WaitFor(rsPaused); // before the second s := s + i: s = 1, i = 2
     ASSERT_EQ(watches.ValueText(0), "10");
 
-    ASSERT_TRUE(Trigger(Hist().actStepBack));
+    Hist().GoToStep(2); // s := 0 and the loop's first entry: s = 0, i = 1
     ASSERT_TRUE(Hist().ShowingHistory());
-    const QString notRecorded = GetMessageText("WatchNotRecorded");
-    EXPECT_EQ(watches.ValueText(0), notRecorded);
+    EXPECT_EQ(watches.ValueText(0), "0");
     EXPECT_FALSE(watches.ValueFailed(0));
     watches.AddWatch("i");
-    EXPECT_EQ(watches.ValueText(1), notRecorded);
+    EXPECT_EQ(watches.ValueText(1), "1");
+    Hist().GoToStep(1); // i does not exist yet
+    EXPECT_EQ(watches.ValueText(0), "0");
+    EXPECT_TRUE(watches.ValueFailed(1));
+    EXPECT_TRUE(watches.ValueText(1).contains(u"\"i\"")) << watches.ValueText(1).toStdString();
+    ASSERT_TRUE(Trigger(Hist().actStepForward));
+    EXPECT_EQ(watches.ValueText(1), "1");
+    EXPECT_FALSE(watches.ValueFailed(1));
+    Hist().GoToStep(0);
+    EXPECT_TRUE(watches.ValueFailed(0));
 
     Hist().ReturnToPresent();
     EXPECT_EQ(watches.ValueText(0), "10");

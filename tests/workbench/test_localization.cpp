@@ -145,7 +145,6 @@ TEST_F(LocalizationTest, BuiltInTableHoldsTheTwentySixLinesInOrderThenTheRunAndP
                               "TimelineStep",
                               "TimelinePresent",
                               "TimelineHistory",
-                              "WatchNotRecorded",
                               "TimelineNoRun",
                               "TimelineDocumentClosed",
                               "TimelineOtherDocument",

@@ -133,6 +133,11 @@ TAlgorithmsHistory::TAlgorithmsHistory(TfrmAlgorithms &window, TAlgorithmsRun &r
     });
     connect(Run.Debug(), &TAlgorithmsDebug::PausedAt, this, &TAlgorithmsHistory::Paused);
     connect(Run.Debug(), &TAlgorithmsDebug::PassFinished, this, &TAlgorithmsHistory::PassFinished);
+    // A watch added or changed at a past step reads as it did then.
+    connect(Run.Debug()->Watches, &TWatchPanel::WatchesChanged, this, [this] {
+        if (FShowing)
+            ShowWatches(FHistory->StateAfter(FStep));
+    });
     // A check is a pass of its own: what the last run recorded is gone.
     connect(W.actCompile, &QAction::triggered, this, [this] {
         ReturnToPresent();
@@ -200,6 +205,7 @@ void TAlgorithmsHistory::Retranslate() {
         FPresent.ArraysTitle = W.dcpArrays->windowTitle();
         FPresent.OutputTitle = W.dcpOutput->windowTitle();
         MarkAsHistory(true);
+        ShowWatches(FHistory->StateAfter(FStep)); // their messages in the new language
     }
     UpdateTimeline();
 }
@@ -531,6 +537,12 @@ void TAlgorithmsHistory::ShowState(const THistoryState &state) {
         if (state.Line > 0)
             FRunEditor->GotoLine(state.Line);
     }
+    ShowWatches(state);
+}
+
+void TAlgorithmsHistory::ShowWatches(const THistoryState &state) {
+    TWatchPanel &watches = *Run.Debug()->Watches;
+    watches.ShowPast(W.algAlgorithm.WatchesAfter(state, watches.Entries()));
 }
 
 // The panels that show the past say so in their titles and on a tinted background.
@@ -540,7 +552,8 @@ void TAlgorithmsHistory::MarkAsHistory(bool on) {
     const QString sheet = on ? QStringLiteral("QTableView { background-color: #fff3c4; }") : QString();
     panels.grdVariables->setStyleSheet(sheet);
     panels.grdArray->setStyleSheet(sheet);
-    Run.Debug()->Watches->SetPast(on);
+    if (!on)
+        Run.Debug()->Watches->ShowPresent();
     if (FPresent.VariablesTitle.isEmpty())
         return;
     const QString suffix =

@@ -1,8 +1,8 @@
 #pragma once
 // The history of a run in the main window: the trace table panel dcpTrace and the timeline,
-// which shows a paused or finished run as it was after any recorded step (the editor's line,
-// the variables grid, the array tables and the output's lines), replayed from the history
-// without running anything again.
+// which shows a paused or finished run as it was after any recorded step (the editor's line
+// and command, the variables grid, the array tables, the output's lines and the watches'
+// values), replayed from the history without running anything again.
 //
 // Every run records (its cost is bounded, bench/README.md), so the trace panel or the
 // timeline bar (View menu; the bar's choice is kept with the user's preferences) opened after
@@ -110,6 +110,8 @@ private:
     void TakePresent();
     // The one place that shows a state in the run panels and the editor.
     void ShowState(const THistoryState &state);
+    // The watches as they read at that state.
+    void ShowWatches(const THistoryState &state);
     void MarkAsHistory(bool on);
 
     TfrmAlgorithms &W;

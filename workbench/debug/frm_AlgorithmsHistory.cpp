@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -58,6 +59,17 @@ QString Message(const char *key, const QVariantList &args) {
             parts << arg.toString();
         return parts.join(QLatin1Char(' '));
     }
+}
+
+// The panels that show the past are tinted through their views' base colour. A style sheet
+// would tint them too, but its polish gives their headers the default font for the panel's.
+void Tint(QWidget *widget, bool on) {
+    QPalette palette; // nothing of its own: the parent's again
+    if (on) {
+        palette = widget->palette();
+        palette.setColor(QPalette::Base, QColor(0xff, 0xf3, 0xc4));
+    }
+    widget->setPalette(palette);
 }
 
 } // namespace
@@ -204,6 +216,7 @@ void TAlgorithmsHistory::Retranslate() {
         FPresent.VariablesTitle = W.dcpVariables->windowTitle();
         FPresent.ArraysTitle = W.dcpArrays->windowTitle();
         FPresent.OutputTitle = W.dcpOutput->windowTitle();
+        FPresent.WatchesTitle = Run.Debug()->dcpWatches->windowTitle();
         MarkAsHistory(true);
         ShowWatches(FHistory->StateAfter(FStep)); // their messages in the new language
     }
@@ -471,6 +484,7 @@ void TAlgorithmsHistory::TakePresent() {
     FPresent.VariablesTitle = W.dcpVariables->windowTitle();
     FPresent.ArraysTitle = W.dcpArrays->windowTitle();
     FPresent.OutputTitle = W.dcpOutput->windowTitle();
+    FPresent.WatchesTitle = Run.Debug()->dcpWatches->windowTitle();
 }
 
 // The panels show the state's values where they differ from what they show, so the cells a
@@ -545,13 +559,13 @@ void TAlgorithmsHistory::ShowWatches(const THistoryState &state) {
     watches.ShowPast(W.algAlgorithm.WatchesAfter(state, watches.Entries()));
 }
 
-// The panels that show the past say so in their titles and on a tinted background.
+// The panels that show the past say so in their titles and on a tinted background (Tint).
 void TAlgorithmsHistory::MarkAsHistory(bool on) {
     W.ScheduleEnabling(); // step forward is there only while a past step is shown
     TRunPanels &panels = *Run.Panels();
-    const QString sheet = on ? QStringLiteral("QTableView { background-color: #fff3c4; }") : QString();
-    panels.grdVariables->setStyleSheet(sheet);
-    panels.grdArray->setStyleSheet(sheet);
+    Tint(panels.grdVariables, on);
+    Tint(panels.grdArray, on);
+    Tint(Run.Debug()->Watches->grdWatches, on);
     if (!on)
         Run.Debug()->Watches->ShowPresent();
     if (FPresent.VariablesTitle.isEmpty())
@@ -561,4 +575,5 @@ void TAlgorithmsHistory::MarkAsHistory(bool on) {
     W.dcpVariables->setWindowTitle(FPresent.VariablesTitle + suffix);
     W.dcpArrays->setWindowTitle(FPresent.ArraysTitle + suffix);
     W.dcpOutput->setWindowTitle(FPresent.OutputTitle + suffix);
+    Run.Debug()->dcpWatches->setWindowTitle(FPresent.WatchesTitle + suffix);
 }

@@ -105,7 +105,7 @@ private:
         std::map<QString, std::vector<TArrayCell>> Cells; // every cell of each table, by its name
         int Line = -1, Column = 0;                        // the paused command
         bool ReadOnly = false;
-        QString VariablesTitle, ArraysTitle, OutputTitle;
+        QString VariablesTitle, ArraysTitle, OutputTitle, WatchesTitle;
     };
     void TakePresent();
     // The one place that shows a state in the run panels and the editor.

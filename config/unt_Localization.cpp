@@ -137,6 +137,10 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"RunStateStopped", "Zastaveno"},
     {"RunStateError", "Ukončeno chybou"},
     {"RunStateFailure", "Ukončeno kvůli selhání"},
+    {"RunLightOff", "Neběží"},
+    {"RunLightChecking", "Kontroluje se"},
+    {"RunLightRunning", "Běží"},
+    {"RunLightPaused", "Pozastaveno"},
     {"PrintFailure", "Algoritmus se nepodařilo vytisknout."},
     // The test cases panel.
     {"TestRunning", "běží…"},

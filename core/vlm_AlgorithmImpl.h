@@ -253,8 +253,14 @@ public:
     bool AnnounceAttended(int position);
     // The history's step for the command at `position` (only with a history).
     [[gnu::noinline]] void RecordStep(int position);
-    // The line of a command's position, through a small cache (only with a history).
-    int LineOfPosition(int position);
+    // The line and column of a command's position, through a small cache (only with a
+    // history).
+    struct TStepPlace {
+        int Position = -1;
+        int Line = 0, Column = 0;
+    };
+    const TStepPlace &PlaceOfPosition(int position);
+    int LineOfPosition(int position) { return PlaceOfPosition(position).Line; }
     // `first` (null for none) remembers the entry of the range's first command.
     void ExecuteRange(int start, int limit, TPreparedCommand **first = nullptr);
     bool ExecuteCommand(TPreparedCommand &e);
@@ -409,9 +415,9 @@ public:
     TStepCounts *FCounts = nullptr;
     // After a change went into the history: whether it has just stopped.
     void CheckRecording() { FRecording = !FHistory->Truncated(); }
-    // The lines of the commands the history met lately, by position (a loop's commands come
-    // again and again): {position, line}, found by the position's low bits.
-    std::array<std::pair<int, int>, 256> FStepLines{};
+    // The places of the commands the history met lately, by position (a loop's commands come
+    // again and again), found by the position's low bits.
+    std::array<TStepPlace, 256> FStepLines{};
     void SleepFor(int64_t milliseconds);
     // Waits until the host has applied every display event of the pass so far; ends the
     // pass when the host failed to apply one or went away. Nothing without a display queue.

@@ -248,7 +248,7 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
     FRecording = FHistory != nullptr;
     if (FHistory) {
         FHistory->Clear();
-        FStepLines.fill({-1, 0});
+        FStepLines.fill({});
     }
     ClearPrepared();
     // The evaluator's texts ask the same bound; the check pass makes none.

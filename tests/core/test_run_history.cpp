@@ -349,6 +349,54 @@ TEST(RunHistoryReplay, EqualsWhatEveryF8PauseShows) {
     }
 }
 
+// A step keeps its command's column as well as its line, as the pause before it reports them,
+// so a line of several commands tells them apart; the state after a step carries both.
+TEST(RunHistoryReplay, AStepKeepsTheColumnItsPauseReports) {
+    THost h("začátek\n  x := 1; y := x + 1;   z := y;\n  napiš(z);\nkonec", {});
+    std::vector<std::pair<int, int>> paused; // line, column of each pause
+    h.A->OnDebug = [&](TAlgorithm &, int line, int column) {
+        std::lock_guard lock(h.R.Mutex);
+        paused.emplace_back(line, column);
+    };
+    h.A->SetMode(mdDebug);
+    h.A->Execute();
+    for (int pause = 1;; ++pause) {
+        ASSERT_TRUE(h.R.WaitFor([&] { return h.R.Pauses >= pause || h.R.Idles > 0; }));
+        {
+            std::lock_guard lock(h.R.Mutex);
+            if (h.R.Idles > 0)
+                break;
+        }
+        h.A->SetMode(mdDebug);
+        h.A->Continue();
+    }
+    ASSERT_EQ(paused.size(), 4u);
+    EXPECT_EQ(paused[0].first, 2);
+    EXPECT_EQ(paused[1].first, 2);
+    EXPECT_EQ(paused[2].first, 2);
+    EXPECT_LT(paused[0].second, paused[1].second);
+    EXPECT_LT(paused[1].second, paused[2].second);
+    for (size_t k = 0; k < paused.size(); ++k) {
+        SCOPED_TRACE(k);
+        const THistoryState state = h.History.StateAfter(k + 1);
+        EXPECT_EQ(std::make_pair(state.Line, state.Column), paused[k]);
+        EXPECT_EQ(h.History.ColumnOf(k + 1), paused[k].second);
+    }
+    EXPECT_EQ(h.History.StateAfter(0).Column, 0);
+}
+
+// A column beyond what a step keeps reads as not known (0): the line's command is then not told
+// apart, nothing else is lost.
+TEST(RunHistoryReplay, AColumnBeyondSixteenBitsIsNotKnown) {
+    TRunHistory history;
+    history.Step(3, 70000);
+    history.Step(4, 65535);
+    history.Finish();
+    EXPECT_EQ(history.LineOf(1), 3);
+    EXPECT_EQ(history.ColumnOf(1), 0);
+    EXPECT_EQ(history.ColumnOf(2), 65535);
+}
+
 // A watch at a past step reads what it read live at the pause before the step's next command,
 // however it is asked: during a pause (the run goes on untouched) or after the end, backwards
 // and forwards. Over a variable, an element, a name not assigned yet at that step (the live

@@ -547,7 +547,7 @@ void TAlgorithmsHistory::ShowState(const THistoryState &state) {
     }
 
     if (FRunEditor) {
-        FRunEditor->SetActiveLine(state.Line > 0 ? state.Line : -1);
+        FRunEditor->SetActiveLine(state.Line > 0 ? state.Line : -1, state.Column);
         if (state.Line > 0)
             FRunEditor->GotoLine(state.Line);
     }

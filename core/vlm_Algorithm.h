@@ -25,6 +25,9 @@ enum TRunStatus : unsigned char { rsIdle, rsRunning, rsPaused };
 // How a run reads its commands and expressions: prepared once per pass (the default), or
 // literally from the text every time, the reference the prepared form must always agree with.
 enum TEngine : unsigned char { enPrepared, enLiteral };
+// Whether a new component starts the process's message catalogues from the built-in texts (as
+// every public one does) or leaves them as they are.
+enum TCatalogueStart : unsigned char { csReset, csKept };
 
 class TAlgorithm;
 
@@ -57,7 +60,11 @@ struct TWatchResult;
 
 class TAlgorithm {
 public:
+    // A new component starts the process's message catalogues from the built-in texts; one
+    // made for a job beside the host's own (reading commands, a past step's watches) keeps
+    // what the host loaded (csKept).
     explicit TAlgorithm(const std::string &name = "algAlgorithm");
+    TAlgorithm(const std::string &name, TCatalogueStart catalogues);
     ~TAlgorithm();
     TAlgorithm(const TAlgorithm &) = delete;
     TAlgorithm &operator=(const TAlgorithm &) = delete;

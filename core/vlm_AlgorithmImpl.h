@@ -196,7 +196,7 @@ struct TLineTable {
 
 class TAlgorithmImpl {
 public:
-    TAlgorithmImpl(TAlgorithm &owner, const std::string &name);
+    TAlgorithmImpl(TAlgorithm &owner, const std::string &name, TCatalogueStart catalogues);
     ~TAlgorithmImpl() = default;
 
     // Ends the worker; called by the owner's destructor before anything is freed.

@@ -18,11 +18,12 @@
 
 // --- Construction and shutdown --------------------------------------------------------------
 
-TAlgorithmImpl::TAlgorithmImpl(TAlgorithm &owner, const std::string &name)
+TAlgorithmImpl::TAlgorithmImpl(TAlgorithm &owner, const std::string &name, TCatalogueStart catalogues)
     : Owner(owner), FName(name),
       FRandom(static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count())),
       FHostThread(std::this_thread::get_id()) {
-    ResetErrorMessages();
+    if (catalogues == csReset)
+        ResetErrorMessages();
     FCharKind.fill(-1);
     FKeyWords.OnError = [this](int code, const TArrayOfString &arguments, int position) {
         RaiseError(code, arguments, position);

@@ -400,7 +400,7 @@ TEST(RunHistoryReplay, AColumnBeyondSixteenBitsIsNotKnown) {
 // A watch at a past step reads what it read live at the pause before the step's next command,
 // however it is asked: during a pause (the run goes on untouched) or after the end, backwards
 // and forwards. Over a variable, an element, a name not assigned yet at that step (the live
-// error) and a text that does not parse.
+// error, in the language loaded, which asking leaves loaded) and a text that does not parse.
 TEST(RunHistoryReplay, WatchesAtAPastStepReadAsAtThatPause) {
     THost h(Small, SmallInputs);
     TWatchList list;
@@ -408,6 +408,11 @@ TEST(RunHistoryReplay, WatchesAtAPastStepReadAsAtThatPause) {
         {"m[1, 2] + n", wsNever}, {"s", wsNever}, {"i * 10", wsNever}, {"n +", wsNever}};
     list.Replace(watches);
     h.A->Watches = &list;
+    const std::string loaded = "nothing called \"%s\" yet"; // as a language file gives it
+    ErrorMessages[3] = loaded;
+    struct TBuiltInAfter {
+        ~TBuiltInAfter() { ResetErrorMessages(); }
+    } builtInAfter;
     const auto texts = [](const std::vector<TWatchResult> &results) {
         std::vector<std::string> out;
         for (const TWatchResult &r : results)
@@ -446,6 +451,8 @@ TEST(RunHistoryReplay, WatchesAtAPastStepReadAsAtThatPause) {
     EXPECT_EQ(live[11][1], "a, \"b\"");
     for (const auto &at : live)
         EXPECT_EQ(at[3].rfind("! ", 0), 0u); // it never parses
+    EXPECT_EQ(noS, "! nothing called \"s\" yet");
+    EXPECT_EQ(ErrorMessages[3], loaded);
 }
 
 // --- The bound ------------------------------------------------------------------------------

@@ -138,6 +138,10 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"RunStateStopped", "Zastaveno"},
     {"RunStateError", "Ukončeno chybou"},
     {"RunStateFailure", "Ukončeno kvůli selhání"},
+    {"RunLightOff", "Neběží"},
+    {"RunLightChecking", "Kontroluje se"},
+    {"RunLightRunning", "Běží"},
+    {"RunLightPaused", "Pozastaveno"},
     {"PrintFailure", "Algoritmus se nepodařilo vytisknout."},
     // The test cases panel.
     {"TestRunning", "běží…"},
@@ -218,7 +222,6 @@ const TBuiltInMessage BuiltInMessages[] = {
     {"TimelineStep", "Krok %d z %d (historie)"},
     {"TimelinePresent", "Nyní: krok %d"},
     {"TimelineHistory", "historie, krok %d"},
-    {"WatchNotRecorded", "(historie hodnoty výrazů neuchovává)"},
     // Why Shift+F8 has nothing to show.
     {"TimelineNoRun", "Zatím žádný běh, není kam se vracet: nejdřív algoritmus spusťte (F9 nebo F8)."},
     {"TimelineDocumentClosed", "Algoritmus posledního běhu je zavřený: není kam se vracet."},

@@ -57,6 +57,8 @@ void LoadMessages(const QString &fileName);
 //   RunStateStopped   status bar: the run was stopped by the user
 //   RunStateError     status bar: the run ended with an error
 //   RunStateFailure   status bar: the run ended because of a failure
+//   RunLightOff, RunLightChecking, RunLightRunning, RunLightPaused
+//                     the run state light's tooltip and name for screen readers
 // and for printing:
 //   PrintFailure      the printer (or the file printed to) could not take the listing
 // and for the test cases panel:

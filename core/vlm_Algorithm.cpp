@@ -7,7 +7,10 @@
 #include "vlm_AlgorithmImpl.h"
 #include "vlm_Errors.h"
 
-TAlgorithm::TAlgorithm(const std::string &name) : FImpl(std::make_unique<TAlgorithmImpl>(*this, name)) {}
+TAlgorithm::TAlgorithm(const std::string &name) : TAlgorithm(name, csReset) {}
+
+TAlgorithm::TAlgorithm(const std::string &name, TCatalogueStart catalogues)
+    : FImpl(std::make_unique<TAlgorithmImpl>(*this, name, catalogues)) {}
 
 // The worker is ended before any member (handler, hook, list) is destroyed.
 TAlgorithm::~TAlgorithm() {
@@ -88,4 +91,11 @@ void TAlgorithm::SeedRandom(unsigned seed) {
 
 bool TAlgorithm::EvaluateWatchesNow() {
     return FImpl->EvaluateWatchesNow();
+}
+
+std::vector<TWatchResult> TAlgorithm::WatchesAfter(const THistoryState &state,
+                                                   const std::vector<TWatchEntry> &watches) const {
+    TAlgorithm past(Name(), csKept); // the interface's language stays
+    past.KeyWords().Assign(KeyWords());
+    return past.FImpl->WatchesIn(state, watches);
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vlm_KeyWords.h"
 #include "vlm_MemoryBound.h"
@@ -34,6 +35,9 @@ struct TRunWaitBounds {
     const std::atomic<bool> *Cancel = nullptr;
     double TimeLimit = 0;
 };
+// Whether a new component starts the process's message catalogues from the built-in texts (as
+// every public one does) or leaves them as they are.
+enum TCatalogueStart : unsigned char { csReset, csKept };
 
 class TAlgorithm;
 
@@ -60,10 +64,17 @@ class TRunHistory;
 class TStopMarkSnapshot;
 struct TStepCounts;
 class TWatchList;
+struct THistoryState;
+struct TWatchEntry;
+struct TWatchResult;
 
 class TAlgorithm {
 public:
+    // A new component starts the process's message catalogues from the built-in texts; one
+    // made for a job beside the host's own (reading commands, a past step's watches) keeps
+    // what the host loaded (csKept).
     explicit TAlgorithm(const std::string &name = "algAlgorithm");
+    TAlgorithm(const std::string &name, TCatalogueStart catalogues);
     ~TAlgorithm();
     TAlgorithm(const TAlgorithm &) = delete;
     TAlgorithm &operator=(const TAlgorithm &) = delete;
@@ -141,6 +152,13 @@ public:
     // While the run is paused: evaluates the watches now, on the caller's thread (for a watch
     // the user has just added); false when no run is paused.
     bool EvaluateWatchesNow();
+    // The watches as they read after a past step of a run: each evaluated as a live watch is
+    // (the same evaluator, rules and messages, an unknown variable included) against the
+    // variables and elements `state` holds (TRunHistory::StateAfter), with the host's keywords.
+    // The state is loaded into a component of its own, so this one's run, paused or not, is
+    // not touched. On the host's thread.
+    std::vector<TWatchResult> WatchesAfter(const THistoryState &state,
+                                           const std::vector<TWatchEntry> &watches) const;
     // Optional: the history of a run, which the worker records every step and change into
     // (never in a check). Read when a run's pass starts, which clears it. Must outlive the
     // component.

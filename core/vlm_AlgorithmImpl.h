@@ -202,7 +202,7 @@ struct TLineTable {
 
 class TAlgorithmImpl {
 public:
-    TAlgorithmImpl(TAlgorithm &owner, const std::string &name);
+    TAlgorithmImpl(TAlgorithm &owner, const std::string &name, TCatalogueStart catalogues);
     ~TAlgorithmImpl() = default;
 
     // Ends the worker; called by the owner's destructor before anything is freed.
@@ -266,8 +266,14 @@ public:
     bool AnnounceAttended(int position);
     // The history's step for the command at `position` (only with a history).
     [[gnu::noinline]] void RecordStep(int position);
-    // The line of a command's position, through a small cache (only with a history).
-    int LineOfPosition(int position);
+    // The line and column of a command's position, through a small cache (only with a
+    // history).
+    struct TStepPlace {
+        int Position = -1;
+        int Line = 0, Column = 0;
+    };
+    const TStepPlace &PlaceOfPosition(int position);
+    int LineOfPosition(int position) { return PlaceOfPosition(position).Line; }
     // `first` (null for none) remembers the entry of the range's first command.
     void ExecuteRange(int start, int limit, TPreparedCommand **first = nullptr);
     bool ExecuteCommand(TPreparedCommand &e);
@@ -425,9 +431,9 @@ public:
     TStepCounts *FCounts = nullptr;
     // After a change went into the history: whether it has just stopped.
     void CheckRecording() { FRecording = !FHistory->Truncated(); }
-    // The lines of the commands the history met lately, by position (a loop's commands come
-    // again and again): {position, line}, found by the position's low bits.
-    std::array<std::pair<int, int>, 256> FStepLines{};
+    // The places of the commands the history met lately, by position (a loop's commands come
+    // again and again), found by the position's low bits.
+    std::array<TStepPlace, 256> FStepLines{};
     void SleepFor(int64_t milliseconds);
     // Waits until the host has applied every display event of the pass so far; ends the
     // pass when the host failed to apply one or went away. Nothing without a display queue.
@@ -449,6 +455,9 @@ public:
     void RefreshWatches();
     // On the host's thread, while the run is paused: RefreshWatches; false when not paused.
     bool EvaluateWatchesNow();
+    // On a component that runs nothing (TAlgorithm::WatchesAfter): loads `state` into its
+    // tables and evaluates every watch there.
+    std::vector<TWatchResult> WatchesIn(const THistoryState &state, const std::vector<TWatchEntry> &watches);
     // `withText`: the value's text into the result too (an error's message always).
     void EvaluateWatch(const std::string &text, bool mayDraw, TWatchResult &result, Value &value,
                        bool withText);

@@ -19,11 +19,12 @@
 
 // --- Construction and shutdown --------------------------------------------------------------
 
-TAlgorithmImpl::TAlgorithmImpl(TAlgorithm &owner, const std::string &name)
+TAlgorithmImpl::TAlgorithmImpl(TAlgorithm &owner, const std::string &name, TCatalogueStart catalogues)
     : Owner(owner), FName(name),
       FRandom(static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count())),
       FHostThread(std::this_thread::get_id()) {
-    ResetErrorMessages();
+    if (catalogues == csReset)
+        ResetErrorMessages();
     FCharKind.fill(-1);
     FKeyWords.OnError = [this](int code, const TArrayOfString &arguments, int position) {
         RaiseError(static_cast<TErrorCode>(code), arguments, position);
@@ -287,7 +288,7 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
     FRecording = FHistory != nullptr;
     if (FHistory) {
         FHistory->Clear();
-        FStepLines.fill({-1, 0});
+        FStepLines.fill({});
     }
     ClearPrepared();
     // The evaluator's texts ask the same bound; the check pass makes none.

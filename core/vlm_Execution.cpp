@@ -461,17 +461,17 @@ void TAlgorithmImpl::RecordStep(int position) {
         FHistory->Step(0); // counted, no longer recorded
         return;
     }
-    FHistory->Step(LineOfPosition(position));
+    const TStepPlace &place = PlaceOfPosition(position);
+    FHistory->Step(place.Line, place.Column);
 }
 
-int TAlgorithmImpl::LineOfPosition(int position) {
-    std::pair<int, int> &known = FStepLines[static_cast<unsigned>(position) & (FStepLines.size() - 1)];
-    if (known.first != position) {
-        int column;
-        known.first = position;
-        PosToLineCol(position, known.second, column);
+const TAlgorithmImpl::TStepPlace &TAlgorithmImpl::PlaceOfPosition(int position) {
+    TStepPlace &known = FStepLines[static_cast<unsigned>(position) & (FStepLines.size() - 1)];
+    if (known.Position != position) {
+        known.Position = position;
+        PosToLineCol(position, known.Line, known.Column);
     }
-    return known.second;
+    return known;
 }
 
 void TAlgorithmImpl::SpendCommand() {

@@ -254,7 +254,7 @@ std::vector<TWord> WordsOf(const std::string &text, const TKeyWords &keyWords) {
 class TCommandReader {
 public:
     TCommandReader(const std::string &text, const TKeyWords &keyWords)
-        : FText(text), FImpl(FOwner, "export") {
+        : FText(text), FImpl(FOwner, "export", csKept) {
         FImpl.FKeyWords.Assign(keyWords);
         FImpl.SetText(text);
     }
@@ -276,7 +276,7 @@ public:
 
 private:
     const std::string &FText;
-    TAlgorithm FOwner;
+    TAlgorithm FOwner{"export", csKept}; // the host's language stays loaded
     TAlgorithmImpl FImpl;
 
     // The comments between two positions of the source.

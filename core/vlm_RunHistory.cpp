@@ -100,13 +100,15 @@ struct TRunHistory::TImpl {
     TImpl(size_t changeBound, size_t byteBound)
         : ByteBound(std::min(byteBound, ByteBoundCeiling)),
           ChangeBound(std::min(changeBound, ByteBound / sizeof(TRecord))), Records(ChangeBound),
-          Lines(ByteBound / sizeof(int32_t)), Pool(ByteBound / sizeof(int32_t)), Texts(ChangeBound),
-          Names(ChangeBound) {}
+          Lines(ByteBound / sizeof(int32_t)), Columns(ByteBound / sizeof(int32_t)),
+          Pool(ByteBound / sizeof(int32_t)), Texts(ChangeBound), Names(ChangeBound) {}
 
     const size_t ByteBound, ChangeBound;
     TChunks<TRecord, 14> Records;
     TChunks<int32_t, 16> Lines; // the line of each step, from step 1
-    TChunks<int32_t, 16> Pool;  // coordinates of elements with more than one
+    // The column of each step's command, or 0 beyond what 16 bits hold: a step costs 6 bytes.
+    TChunks<uint16_t, 16> Columns;
+    TChunks<int32_t, 16> Pool; // coordinates of elements with more than one
     TChunks<TStoredText, 12> Texts;
     // The worker's own: by name, the whole of the text stored last and its index, to find a
     // continuation.
@@ -183,6 +185,11 @@ struct TRunHistory::TImpl {
         if (step == 0 || step > LineCount.load(std::memory_order_acquire))
             return 0;
         return Lines[step - 1];
+    }
+    int ColumnOf(uint64_t step) const {
+        if (step == 0 || step > LineCount.load(std::memory_order_acquire))
+            return 0;
+        return Columns[step - 1];
     }
     Value ValueOf(const TRecord &r) const;
     TArrayOfInteger CoordsOf(const TRecord &r) const;
@@ -356,6 +363,7 @@ void TRunHistory::Clear() {
     std::lock_guard lock(F->Mutex);
     F->Records.Clear();
     F->Lines.Clear();
+    F->Columns.Clear();
     F->Pool.Clear();
     F->Texts.Clear();
     F->LastTexts.clear();
@@ -378,15 +386,18 @@ void TRunHistory::Clear() {
     F->CacheValid = false;
 }
 
-void TRunHistory::Step(int line) {
+void TRunHistory::Step(int line, int column) {
     TImpl &h = *F;
     h.ChangeLine = 0;
     const uint64_t step = ++h.WorkerSteps;
     if (!h.Stopped) {
-        int32_t *slot = h.WorkerBytes + sizeof(int32_t) <= h.ByteBound ? h.Lines.Append() : nullptr;
-        if (slot) {
+        constexpr size_t cost = sizeof(int32_t) + sizeof(uint16_t);
+        int32_t *slot = h.WorkerBytes + cost <= h.ByteBound ? h.Lines.Append() : nullptr;
+        uint16_t *columnSlot = slot ? h.Columns.Append() : nullptr;
+        if (columnSlot) {
             *slot = line;
-            h.WorkerBytes += sizeof(int32_t);
+            *columnSlot = column > 0 && column <= UINT16_MAX ? static_cast<uint16_t>(column) : 0;
+            h.WorkerBytes += cost;
             h.LineCount.store(step, std::memory_order_release);
         } else {
             h.Stop(step - 1);
@@ -442,6 +453,11 @@ size_t TRunHistory::Bytes() const {
 int TRunHistory::LineOf(uint64_t step) const {
     std::lock_guard lock(F->Mutex);
     return F->LineOf(step);
+}
+
+int TRunHistory::ColumnOf(uint64_t step) const {
+    std::lock_guard lock(F->Mutex);
+    return F->ColumnOf(step);
 }
 
 std::vector<THistoryChange> TRunHistory::Changes(size_t from, size_t count) const {
@@ -513,6 +529,7 @@ THistoryState TRunHistory::StateAfter(uint64_t step) const {
     h.CachedRecords = i;
     s.Step = step;
     s.Line = h.LineOf(step);
+    s.Column = h.ColumnOf(step);
     return s;
 }
 

@@ -2,7 +2,8 @@
 // The history of a run: every change a pass makes, in order, with the step that made it. A
 // step is one announced command (a loop's further iteration at its loop command counts as
 // one, as for stepping); a change belongs to the last step announced before it, so the state
-// after step n - 1 is exactly what a run paused before its n-th command shows. The host
+// after step n - 1 is exactly what a run paused before its n-th command shows; a step keeps its
+// command's line and column, so a line of several commands shows which one it was. The host
 // fills a desk-check trace table from it and replays it to show the run as it was after any
 // step, without running the algorithm again.
 //
@@ -45,6 +46,7 @@ struct THistoryChange {
 struct THistoryState {
     uint64_t Step = 0;                      // 0: before the first command
     int Line = 0;                           // the line of that step; 0 before the first command
+    int Column = 0;                         // its command's column on that line; 0: not known
     std::map<std::string, Value> Variables; // by upper-case name
     std::map<std::string, std::map<TArrayOfInteger, Value>> Arrays; // by upper-case name
     size_t WrittenLines = 0;                                        // how many output lines had been written
@@ -66,7 +68,9 @@ public:
     // The start of a pass. Called by the worker, or by the host while no pass runs; it waits
     // for a host's read that is under way.
     void Clear();
-    void Step(int line);
+    // `column`: where on its line the step's command begins, told by the run as at a pause;
+    // kept up to 65,535 (beyond, the step's command is not known within its line).
+    void Step(int line, int column = 0);
     // The changes recorded from now until the next step belong to `line`, not to the step's
     // own line: a loop's counter moves after the body's last command, before the loop's
     // command is announced again, and belongs to the loop's line.
@@ -89,6 +93,8 @@ public:
     // The line of a step announced and recorded, also of the step under way (at a pause,
     // the paused command's); 0 for any other.
     int LineOf(uint64_t step) const;
+    // The same step's column (THistoryState::Column).
+    int ColumnOf(uint64_t step) const;
     // Changes [from, from + count) that are recorded, oldest first.
     std::vector<THistoryChange> Changes(size_t from, size_t count) const;
     // The state after `step` (clamped to LastRecordedStep()), replayed from the recorded

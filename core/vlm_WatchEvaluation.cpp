@@ -1,7 +1,10 @@
 // Watches of a run, evaluated by the run's own evaluator without changing the run: nothing is
 // written, an error becomes the watch's text instead of the run's error, and a `random` in a
 // watch draws from a copy of the generator. Watch texts are read as if they stood just past
-// the end of the source, so their prepared forms never meet the source's.
+// the end of the source, so their prepared forms never meet the source's. The same evaluation
+// serves a past step of the timeline, on a component holding only that step's tables.
+
+#include <cstdint>
 
 #include "vlm_AlgorithmImpl.h"
 #include "vlm_Encoding.h"
@@ -136,4 +139,37 @@ bool TAlgorithmImpl::EvaluateWatchesNow() {
         return false;
     RefreshWatches();
     return true;
+}
+
+std::vector<TWatchResult> TAlgorithmImpl::WatchesIn(const THistoryState &state,
+                                                    const std::vector<TWatchEntry> &watches) {
+    TakePassSettings();
+    // A few evaluations read their texts as they stand: nothing is worth preparing.
+    FLiteralOnly = true;
+    FMemory.Limit = SIZE_MAX; // the run already held all of it within its own bound
+    std::vector<TWatchResult> results(watches.size());
+    try {
+        ++FWatching; // a failure to load reads as every watch's error
+        struct TLeave {
+            int &Watching;
+            ~TLeave() { --Watching; }
+        } leave{FWatching};
+        for (const auto &[name, value] : state.Variables)
+            FVariables.try_emplace(name, TVariable{name, value});
+        for (const auto &[name, elements] : state.Arrays) {
+            TElementName array;
+            array.Upper = name;
+            TArrayStore &store = *FindArray(array, true);
+            for (const auto &[coords, value] : elements)
+                SetInArray(store, coords, value, 0);
+        }
+    } catch (const std::exception &e) {
+        for (TWatchResult &result : results)
+            result = {true, true, false, e.what()};
+        return results;
+    }
+    Value value;
+    for (size_t i = 0; i < watches.size(); ++i)
+        EvaluateWatch(watches[i].Text, MayDraw(watches[i].Text), results[i], value, true);
+    return results;
 }

@@ -11,6 +11,7 @@
 #include "vlm_Encoding.h"
 #include "vlm_Errors.h"
 #include "vlm_Exceptions.h"
+#include "vlm_Export.h"
 #include "vlm_Format.h"
 
 namespace fs = std::filesystem;
@@ -209,3 +210,16 @@ TEST_F(ErrorCatalogueFiles, FailureReasonsAreReplacedButNeverFailToFormat) {
 }
 
 } // namespace
+
+// Loaded texts stay loaded when the core makes a component of its own beside the host's: an
+// export reads the commands with one (a new public component starts from the built-in texts).
+TEST(ErrorCatalogue, AnExportKeepsTheTextsLoaded) {
+    struct TBuiltInAfter {
+        ~TBuiltInAfter() { ResetErrorMessages(); }
+    } builtInAfter;
+    ErrorMessages[3] = "nothing called \"%s\" yet";
+    const TExportResult result =
+        ExportAlgorithm(W("začátek\r\n  x := 1;\r\n  napiš(x);\r\nkonec"), TKeyWords(), {});
+    EXPECT_FALSE(result.Text.empty());
+    EXPECT_EQ(ErrorMessages[3], "nothing called \"%s\" yet");
+}

@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "algorithm_harness.h"
+#include "vlm_Errors.h"
 #include "vlm_RunHistory.h"
+#include "vlm_Watches.h"
 
 namespace {
 
@@ -345,6 +347,112 @@ TEST(RunHistoryReplay, EqualsWhatEveryF8PauseShows) {
         last.WrittenLines = h.Shown.Written;
         EXPECT_EQ(Describe(h.History.StateAfter(100)), Describe(last));
     }
+}
+
+// A step keeps its command's column as well as its line, as the pause before it reports them,
+// so a line of several commands tells them apart; the state after a step carries both.
+TEST(RunHistoryReplay, AStepKeepsTheColumnItsPauseReports) {
+    THost h("začátek\n  x := 1; y := x + 1;   z := y;\n  napiš(z);\nkonec", {});
+    std::vector<std::pair<int, int>> paused; // line, column of each pause
+    h.A->OnDebug = [&](TAlgorithm &, int line, int column) {
+        std::lock_guard lock(h.R.Mutex);
+        paused.emplace_back(line, column);
+    };
+    h.A->SetMode(mdDebug);
+    h.A->Execute();
+    for (int pause = 1;; ++pause) {
+        ASSERT_TRUE(h.R.WaitFor([&] { return h.R.Pauses >= pause || h.R.Idles > 0; }));
+        {
+            std::lock_guard lock(h.R.Mutex);
+            if (h.R.Idles > 0)
+                break;
+        }
+        h.A->SetMode(mdDebug);
+        h.A->Continue();
+    }
+    ASSERT_EQ(paused.size(), 4u);
+    EXPECT_EQ(paused[0].first, 2);
+    EXPECT_EQ(paused[1].first, 2);
+    EXPECT_EQ(paused[2].first, 2);
+    EXPECT_LT(paused[0].second, paused[1].second);
+    EXPECT_LT(paused[1].second, paused[2].second);
+    for (size_t k = 0; k < paused.size(); ++k) {
+        SCOPED_TRACE(k);
+        const THistoryState state = h.History.StateAfter(k + 1);
+        EXPECT_EQ(std::make_pair(state.Line, state.Column), paused[k]);
+        EXPECT_EQ(h.History.ColumnOf(k + 1), paused[k].second);
+    }
+    EXPECT_EQ(h.History.StateAfter(0).Column, 0);
+}
+
+// A column beyond what a step keeps reads as not known (0): the line's command is then not told
+// apart, nothing else is lost.
+TEST(RunHistoryReplay, AColumnBeyondSixteenBitsIsNotKnown) {
+    TRunHistory history;
+    history.Step(3, 70000);
+    history.Step(4, 65535);
+    history.Finish();
+    EXPECT_EQ(history.LineOf(1), 3);
+    EXPECT_EQ(history.ColumnOf(1), 0);
+    EXPECT_EQ(history.ColumnOf(2), 65535);
+}
+
+// A watch at a past step reads what it read live at the pause before the step's next command,
+// however it is asked: during a pause (the run goes on untouched) or after the end, backwards
+// and forwards. Over a variable, an element, a name not assigned yet at that step (the live
+// error, in the language loaded, which asking leaves loaded) and a text that does not parse.
+TEST(RunHistoryReplay, WatchesAtAPastStepReadAsAtThatPause) {
+    THost h(Small, SmallInputs);
+    TWatchList list;
+    const std::vector<TWatchEntry> watches = {
+        {"m[1, 2] + n", wsNever}, {"s", wsNever}, {"i * 10", wsNever}, {"n +", wsNever}};
+    list.Replace(watches);
+    h.A->Watches = &list;
+    const std::string loaded = "nothing called \"%s\" yet"; // as a language file gives it
+    ErrorMessages[3] = loaded;
+    struct TBuiltInAfter {
+        ~TBuiltInAfter() { ResetErrorMessages(); }
+    } builtInAfter;
+    const auto texts = [](const std::vector<TWatchResult> &results) {
+        std::vector<std::string> out;
+        for (const TWatchResult &r : results)
+            out.push_back((r.Failed ? "! " : "") + Escaped(r.Text));
+        return out;
+    };
+    std::vector<std::vector<std::string>> live, past;
+    h.A->SetMode(mdDebug);
+    h.A->Execute();
+    for (int pause = 1;; ++pause) {
+        ASSERT_TRUE(h.R.WaitFor([&] { return h.R.Pauses >= pause || h.R.Idles > 0; }));
+        {
+            std::lock_guard lock(h.R.Mutex);
+            if (h.R.Idles > 0)
+                break;
+        }
+        const uint64_t n = h.History.Steps();
+        live.push_back(texts(list.Results()));
+        past.push_back(texts(h.A->WatchesAfter(h.History.StateAfter(n - 1), watches)));
+        h.A->SetMode(mdDebug);
+        h.A->Continue();
+    }
+    ASSERT_EQ(live.size(), 11u);
+    EXPECT_EQ(past, live);
+    live.push_back(texts(list.Results())); // the end of the pass, after its last step
+    for (size_t n : {11, 0, 4, 3, 9, 1}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(texts(h.A->WatchesAfter(h.History.StateAfter(n), watches)), live[n]);
+    }
+    const std::string noS = "! " + Escaped(FormatErrorMessage(3, {"s"}));
+    EXPECT_EQ(live[0][1], noS);               // as live: s is not there yet
+    EXPECT_EQ(live[3][0].rfind("! ", 0), 0u); // m[1, 2] is set by step 4
+    EXPECT_EQ(live[4][2], "20");              // i moved on with step 4
+    EXPECT_EQ((std::vector<std::string>(live[4].begin(), live[4].begin() + 2)),
+              (std::vector<std::string>{"7", noS}));
+    EXPECT_EQ(live[11][1], "a, \"b\"");
+    for (const auto &at : live)
+        EXPECT_EQ(at[3].rfind("! ", 0), 0u); // it never parses
+    EXPECT_EQ(noS, "! nothing called \"s\" yet");
+    EXPECT_EQ(ErrorMessages[3], loaded);
 }
 
 // --- The bound ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -367,10 +368,54 @@ TEST_F(HistoryTest, EveryRunIsRecordedAndKeepsItsTextAndShiftF8SaysWhyNothingIsS
     EXPECT_TRUE(Hist().ShowingHistory());
 }
 
-// The history keeps no watch values: at a past step the watches say so, greyed, instead of
-// showing the present's values as the past's, also a watch added meanwhile; the present brings
-// the values back.
-TEST_F(HistoryTest, WatchesAtAPastStepSayTheirValuesAreNotRecorded) {
+// The tint that marks the past leaves the user's panel font alone: the grid, its header, its
+// marked cells (bold) and the array tables keep it at a past step and after.
+TEST_F(HistoryTest, APastStepKeepsThePanelFont) {
+    QFont chosen(QStringLiteral("DejaVu Serif"), 15);
+    chosen.setItalic(true);
+    Panels().grdVariables->setFont(chosen); // as the settings give it
+    QTableWidget *grid = Panels().grdVariables;
+    Doc->SetLines({"začátek", "  s := 0;", "  a[1] := 5;", "  s := s + 1;", "  napiš(s);", "konec"});
+    Doc->ToggleStopMark(5);
+    ASSERT_TRUE(Trigger(W->actRun));
+    WaitFor(rsPaused);
+    const auto same = [&](const QFont &font, bool bold) {
+        return font.family() == chosen.family() && font.pointSize() == 15 && font.italic() &&
+               font.bold() == bold;
+    };
+    Hist().GoToStep(2); // s shows 0 again: its row is marked as changed
+    ASSERT_TRUE(Hist().ShowingHistory());
+    EXPECT_TRUE(same(grid->font(), false)) << grid->font().toString().toStdString();
+    int marked = 0;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (Panels().IsVariableMarked(r)) {
+            ++marked;
+            EXPECT_TRUE(same(grid->item(r, 1)->font(), true))
+                << grid->item(r, 1)->font().toString().toStdString();
+        }
+    EXPECT_EQ(marked, 1);
+    const auto shownIn = [&](QWidget *widget) {
+        QCoreApplication::processEvents(); // a style's polish comes with the next turn
+        EXPECT_TRUE(same(widget->font(), false)) << widget->font().toString().toStdString();
+    };
+    shownIn(grid->horizontalHeader());
+    const QColor tint(0xff, 0xf3, 0xc4);
+    EXPECT_EQ(grid->viewport()->palette().color(QPalette::Base), tint);
+    ASSERT_EQ(Panels().ArrayTables().size(), 1);
+    EXPECT_EQ(Panels().ArrayTables()[0]->viewport()->palette().color(QPalette::Base), tint);
+    shownIn(Panels().ArrayTables()[0]);
+    shownIn(Panels().ArrayTables()[0]->horizontalHeader());
+    Hist().ReturnToPresent();
+    shownIn(grid);
+    shownIn(grid->horizontalHeader());
+    EXPECT_NE(grid->viewport()->palette().color(QPalette::Base), tint);
+    ASSERT_TRUE(Trigger(W->actStop));
+    WaitFor(rsIdle);
+}
+
+// At a past step the watches read as they did then, also a watch added meanwhile, and a name
+// not assigned yet at that step fails as it does live; the present brings its values back.
+TEST_F(HistoryTest, WatchesAtAPastStepShowTheirValuesThen) {
     TWatchPanel &watches = *Run->Debug()->Watches;
     watches.AddWatch("s * 10");
     Doc->SetLines({"začátek", "  s := 0;", "  pro i od 1 do 3 opakuj", "    s := s + i;", "konec"});
@@ -378,18 +423,32 @@ TEST_F(HistoryTest, WatchesAtAPastStepSayTheirValuesAreNotRecorded) {
     ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
     ASSERT_TRUE(Trigger(W->Action("actRun")));
-    WaitFor(rsPaused);
+    WaitFor(rsPaused); // before the second s := s + i: s = 1, i = 2
     ASSERT_EQ(watches.ValueText(0), "10");
+    QDockWidget *dock = Run->Debug()->dcpWatches;
+    const QString title = dock->windowTitle();
 
-    ASSERT_TRUE(Trigger(Hist().actStepBack));
+    Hist().GoToStep(2); // s := 0 and the loop's first entry: s = 0, i = 1
     ASSERT_TRUE(Hist().ShowingHistory());
-    const QString notRecorded = GetMessageText("WatchNotRecorded");
-    EXPECT_EQ(watches.ValueText(0), notRecorded);
+    const QString mark = dock->windowTitle().mid(title.size()); // " — history, step 2", as the others
+    EXPECT_TRUE(mark.startsWith(QStringLiteral(" — ")) && W->dcpVariables->windowTitle().endsWith(mark))
+        << dock->windowTitle().toStdString();
+    EXPECT_EQ(watches.ValueText(0), "0");
     EXPECT_FALSE(watches.ValueFailed(0));
     watches.AddWatch("i");
-    EXPECT_EQ(watches.ValueText(1), notRecorded);
+    EXPECT_EQ(watches.ValueText(1), "1");
+    Hist().GoToStep(1); // i does not exist yet
+    EXPECT_EQ(watches.ValueText(0), "0");
+    EXPECT_TRUE(watches.ValueFailed(1));
+    EXPECT_TRUE(watches.ValueText(1).contains(u"\"i\"")) << watches.ValueText(1).toStdString();
+    ASSERT_TRUE(Trigger(Hist().actStepForward));
+    EXPECT_EQ(watches.ValueText(1), "1");
+    EXPECT_FALSE(watches.ValueFailed(1));
+    Hist().GoToStep(0);
+    EXPECT_TRUE(watches.ValueFailed(0));
 
     Hist().ReturnToPresent();
+    EXPECT_EQ(dock->windowTitle(), title);
     EXPECT_EQ(watches.ValueText(0), "10");
     EXPECT_EQ(watches.ValueText(1), "2");
     ASSERT_TRUE(Trigger(W->Action("actStop")));

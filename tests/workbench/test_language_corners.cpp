@@ -1,10 +1,11 @@
 // The interface language in the corners a language switch reaches late: Qt's print dialog, and
-// the error line of a run paused in one language and ended in another, and the variables
-// grid's captions.
+// the error line of a run paused in one language and ended in another, the variables grid's
+// captions, and the status bar's run state and run end.
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QListWidget>
 #include <QPrintDialog>
@@ -92,6 +93,48 @@ TEST_F(LanguageCorners, AnErrorAfterASwitchDuringAPauseIsInOneLanguage) {
     const QString line = errors->item(0)->text();
     EXPECT_TRUE(line.startsWith(QString::fromUtf8("[Chyba 3] (řádek 3): "))) << line.toStdString();
     EXPECT_FALSE(line.contains("is not defined")) << line.toStdString();
+}
+
+// The run state's light (its tooltip and the name a screen reader hears) and the run's end in
+// the status bar are said again in the language switched to, during a pause and after a stop.
+TEST_F(LanguageCorners, TheStatusBarsRunStateFollowsASwitch) {
+    TAlgorithmsRun &run = *W->AlgorithmsRun;
+    TfrmEditor *doc = W->ActiveEditor();
+    ASSERT_NE(doc, nullptr);
+    doc->SetLines({QString::fromUtf8("začátek"), "  x := 1;", QString::fromUtf8("  napiš(x);"), "konec"});
+    doc->ToggleStopMark(3);
+    const auto waitFor = [&](TRunStatus status, int before) {
+        while (run.StatusEvents() == before || run.ShownStatus() != status || run.EffectiveStatus() != status)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    QLabel *light = W->StatusPanel(TfrmAlgorithms::spRunState);
+    const auto says = [&](const char *text) {
+        EXPECT_EQ(light->toolTip(), QString::fromUtf8(text));
+        EXPECT_EQ(light->accessibleName(), QString::fromUtf8(text));
+    };
+    says("Not running");
+    int before = run.StatusEvents();
+    W->UpdateActions();
+    W->actRun->trigger();
+    waitFor(rsPaused, before);
+    says("Paused");
+    SetLanguage(QString::fromUtf8("Čeština"));
+    says("Pozastaveno");
+    SetLanguage(QStringLiteral("English"));
+    says("Paused");
+
+    before = run.StatusEvents();
+    W->UpdateActions();
+    W->actStop->trigger();
+    waitFor(rsIdle, before);
+    says("Not running");
+    EXPECT_EQ(W->Hint(), "Stopped");
+    SetLanguage(QString::fromUtf8("Čeština"));
+    says("Neběží");
+    EXPECT_EQ(W->Hint(), "Zastaveno");
+    W->ShowHint("x"); // another message is left alone
+    SetLanguage(QStringLiteral("English"));
+    EXPECT_EQ(W->Hint(), "x");
 }
 
 // The variables grid's captions fit their column in either language, also in the largest

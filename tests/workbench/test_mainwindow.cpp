@@ -203,7 +203,7 @@ TEST_F(MainWindow, StartsAsDesigned) {
               "1 : 1");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(Window->StatusPanel(TfrmAlgorithms::spRunState))
                   ->text(QAccessible::Name),
-              "off");
+              GetMessageText("RunLightOff"));
 }
 
 TEST_F(MainWindow, NewDocumentsAreNumberedWithTheLowestFreeNumber) {

@@ -8,6 +8,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "unt_Localization.h"
 #include "workbench_fixture.h"
 
 namespace {
@@ -145,7 +146,7 @@ TEST_F(RunTest, StopMarkInALoopStepAndStop) {
     WaitFor(rsPaused);
     EXPECT_EQ(Doc->ActiveLine(), 4);
     EXPECT_TRUE(Doc->sedEditor->isReadOnly());
-    EXPECT_EQ(W->StatusPanel(TfrmAlgorithms::spRunState)->accessibleName(), "paused");
+    EXPECT_EQ(W->StatusPanel(TfrmAlgorithms::spRunState)->accessibleName(), GetMessageText("RunLightPaused"));
     EXPECT_EQ(Variable("s"), "0");
 
     ASSERT_TRUE(Trigger(W->Action("actRun"))); // on to the next pass, which stops at the mark again

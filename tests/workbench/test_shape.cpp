@@ -172,13 +172,24 @@ TEST_F(ShapeTest, LightsTheCommandOfItsLineThatTheRunIsAt) {
     EXPECT_EQ(TextOf(Panel->Marks().Current), "a[j] := a[j + 1]");
     Panel->actShapeStructogram->trigger(); // the mark follows the picture
     EXPECT_EQ(TextOf(Panel->Marks().Current), "a[j] := a[j + 1]");
+    ASSERT_TRUE(Trigger(W->actStepOver));
+    WaitFor(rsPaused);
+    EXPECT_EQ(TextOf(Panel->Marks().Current), "a[j + 1] := t");
     const int atPause = Panel->Marks().Current;
 
-    // A step back shows a past line; the present brings back the paused command itself.
+    // A step back lights the past step's own command of the line, in the editor too; the
+    // present brings back the paused command itself.
+    const int column = Doc->ActiveColumn();
     W->AlgorithmsHistory()->StepBack();
     ASSERT_TRUE(W->AlgorithmsHistory()->ShowingHistory());
+    EXPECT_EQ(TextOf(Panel->Marks().Current), "a[j] := a[j + 1]");
+    EXPECT_EQ(Doc->ActiveLine(), 8);
+    EXPECT_LT(Doc->ActiveColumn(), column);
+    W->AlgorithmsHistory()->StepBack();
+    EXPECT_EQ(TextOf(Panel->Marks().Current), "t := a[j]");
     W->AlgorithmsHistory()->ReturnToPresent();
     EXPECT_EQ(Panel->Marks().Current, atPause);
+    EXPECT_EQ(Doc->ActiveColumn(), column);
 
     ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);

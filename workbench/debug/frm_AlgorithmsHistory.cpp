@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPalette>
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -50,6 +51,17 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+// The panels that show the past are tinted through their views' base colour. A style sheet
+// would tint them too, but its polish gives their headers the default font for the panel's.
+void Tint(QWidget *widget, bool on) {
+    QPalette palette; // nothing of its own: the parent's again
+    if (on) {
+        palette = widget->palette();
+        palette.setColor(QPalette::Base, QColor(0xff, 0xf3, 0xc4));
+    }
+    widget->setPalette(palette);
+}
+
 } // namespace
 
 // ---- Creation ----------------------------------------------------------------------------
@@ -123,6 +135,11 @@ TAlgorithmsHistory::TAlgorithmsHistory(TWindowHost &window, TAlgorithmsRun &run)
     });
     connect(Run.Debug(), &TAlgorithmsDebug::PausedAt, this, &TAlgorithmsHistory::Paused);
     connect(Run.Debug(), &TAlgorithmsDebug::PassFinished, this, &TAlgorithmsHistory::PassFinished);
+    // A watch added or changed at a past step reads as it did then.
+    connect(Run.Debug()->Watches, &TWatchPanel::WatchesChanged, this, [this] {
+        if (FShowing)
+            ShowWatches(FHistory->StateAfter(FStep));
+    });
     // A check is a pass of its own: what the last run recorded is gone.
     connect(W.Action("actCompile"), &QAction::triggered, this, [this] {
         ReturnToPresent();
@@ -191,7 +208,9 @@ void TAlgorithmsHistory::Retranslate() {
         FPresent.VariablesTitle = W.RunDock(rdVariables)->windowTitle();
         FPresent.ArraysTitle = W.RunDock(rdArrays)->windowTitle();
         FPresent.OutputTitle = W.RunDock(rdOutput)->windowTitle();
+        FPresent.WatchesTitle = Run.Debug()->dcpWatches->windowTitle();
         MarkAsHistory(true);
+        ShowWatches(FHistory->StateAfter(FStep)); // their messages in the new language
     }
     UpdateTimeline();
 }
@@ -457,6 +476,7 @@ void TAlgorithmsHistory::TakePresent() {
     FPresent.VariablesTitle = W.RunDock(rdVariables)->windowTitle();
     FPresent.ArraysTitle = W.RunDock(rdArrays)->windowTitle();
     FPresent.OutputTitle = W.RunDock(rdOutput)->windowTitle();
+    FPresent.WatchesTitle = Run.Debug()->dcpWatches->windowTitle();
 }
 
 // The panels show the state's values where they differ from what they show, so the cells a
@@ -519,20 +539,27 @@ void TAlgorithmsHistory::ShowState(const THistoryState &state) {
     }
 
     if (FRunEditor) {
-        FRunEditor->SetActiveLine(state.Line > 0 ? state.Line : -1);
+        FRunEditor->SetActiveLine(state.Line > 0 ? state.Line : -1, state.Column);
         if (state.Line > 0)
             FRunEditor->GotoLine(state.Line);
     }
+    ShowWatches(state);
 }
 
-// The panels that show the past say so in their titles and on a tinted background.
+void TAlgorithmsHistory::ShowWatches(const THistoryState &state) {
+    TWatchPanel &watches = *Run.Debug()->Watches;
+    watches.ShowPast(W.algAlgorithm.WatchesAfter(state, watches.Entries()));
+}
+
+// The panels that show the past say so in their titles and on a tinted background (Tint).
 void TAlgorithmsHistory::MarkAsHistory(bool on) {
     W.ScheduleEnabling(); // step forward is there only while a past step is shown
     TRunPanels &panels = *Run.Panels();
-    const QString sheet = on ? QStringLiteral("QTableView { background-color: #fff3c4; }") : QString();
-    panels.grdVariables->setStyleSheet(sheet);
-    panels.grdArray->setStyleSheet(sheet);
-    Run.Debug()->Watches->SetPast(on);
+    Tint(panels.grdVariables, on);
+    Tint(panels.grdArray, on);
+    Tint(Run.Debug()->Watches->grdWatches, on);
+    if (!on)
+        Run.Debug()->Watches->ShowPresent();
     if (FPresent.VariablesTitle.isEmpty())
         return;
     const QString suffix =
@@ -540,4 +567,5 @@ void TAlgorithmsHistory::MarkAsHistory(bool on) {
     W.RunDock(rdVariables)->setWindowTitle(FPresent.VariablesTitle + suffix);
     W.RunDock(rdArrays)->setWindowTitle(FPresent.ArraysTitle + suffix);
     W.RunDock(rdOutput)->setWindowTitle(FPresent.OutputTitle + suffix);
+    Run.Debug()->dcpWatches->setWindowTitle(FPresent.WatchesTitle + suffix);
 }

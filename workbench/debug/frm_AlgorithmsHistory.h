@@ -1,8 +1,8 @@
 #pragma once
 // The history of a run in the main window: the trace table panel dcpTrace and the timeline,
-// which shows a paused or finished run as it was after any recorded step (the editor's line,
-// the variables grid, the array tables and the output's lines), replayed from the history
-// without running anything again.
+// which shows a paused or finished run as it was after any recorded step (the editor's line
+// and command, the variables grid, the array tables, the output's lines and the watches'
+// values), replayed from the history without running anything again.
 //
 // Every run records (its cost is bounded, bench/README.md), so the trace panel or the
 // timeline bar (View menu; the bar's choice is kept with the user's preferences) opened after
@@ -105,11 +105,13 @@ private:
         std::map<QString, std::vector<TArrayCell>> Cells; // every cell of each table, by its name
         int Line = -1, Column = 0;                        // the paused command
         bool ReadOnly = false;
-        QString VariablesTitle, ArraysTitle, OutputTitle;
+        QString VariablesTitle, ArraysTitle, OutputTitle, WatchesTitle;
     };
     void TakePresent();
     // The one place that shows a state in the run panels and the editor.
     void ShowState(const THistoryState &state);
+    // The watches as they read at that state.
+    void ShowWatches(const THistoryState &state);
     void MarkAsHistory(bool on);
 
     TWindowHost &W;

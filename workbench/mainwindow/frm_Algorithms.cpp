@@ -299,12 +299,16 @@ void TfrmAlgorithms::ApplyLanguage() {
     const QString fileName = LanguageFileName();
     // The live check reads the error texts on its own thread: it rests while they change.
     FAlgorithmsRun->Debug()->LanguageChanging();
+    const QString runEnd = FAlgorithmsRun->ShownRunEnd();
     Silently([&] { LoadToolkitTexts(fileName); });
     Silently([&] { LoadQtTranslations(fileName); });
     if (sepPrint)
         CreatePrintDialog();
     Silently([&] { LoadMessages(fileName); });
     Silently([&] { TranslateForm(this, fileName, false); });
+    if (pnlRunState)
+        SayRunState();
+    FAlgorithmsRun->RetranslateRunEnd(runEnd);
     UpdateTranslateCaption();
     ShowShortcutsInHints();
     if (FAlgorithmsTests)
@@ -506,28 +510,29 @@ void TfrmAlgorithms::UpdateWindowSwitching() {
 }
 
 void TfrmAlgorithms::UpdateRunStatePanel() {
-    QColor color;
-    QString state = QStringLiteral("off");
+    TRunLight light = rlOff;
     switch (algAlgorithm.Status()) {
     case rsIdle:
         break;
     case rsRunning:
-        if (algAlgorithm.Mode() == mdControl) {
-            color = QColor(128, 0, 128);
-            state = QStringLiteral("checking");
-        } else {
-            color = QColor(0, 160, 0);
-            state = QStringLiteral("running");
-        }
+        light = algAlgorithm.Mode() == mdControl ? rlChecking : rlRunning;
         break;
     case rsPaused:
-        color = QColor(255, 0, 0);
-        state = QStringLiteral("paused");
+        light = rlPaused;
         break;
     }
-    if (pnlRunState->accessibleName() == state && !pnlRunState->pixmap().isNull())
+    if (light == FRunLight && !pnlRunState->pixmap().isNull())
         return;
-    pnlRunState->setPixmap(RunStateLight(color));
+    FRunLight = light;
+    static const QColor colors[] = {QColor(), QColor(128, 0, 128), QColor(0, 160, 0), QColor(255, 0, 0)};
+    pnlRunState->setPixmap(RunStateLight(colors[light]));
+    SayRunState();
+}
+
+void TfrmAlgorithms::SayRunState() {
+    static const char *const keys[] = {"RunLightOff", "RunLightChecking", "RunLightRunning",
+                                       "RunLightPaused"};
+    const QString state = GetMessageText(QString::fromLatin1(keys[FRunLight]));
     pnlRunState->setAccessibleName(state); // the light has no text to be heard
     pnlRunState->setToolTip(state);
 }

@@ -147,6 +147,8 @@ public:
     void UpdateModifiedPanel();
     void UpdateKeyboardPanel();
     void UpdateRunStatePanel() override;
+    // The run state's light says in words, in the interface's language, what it shows.
+    void SayRunState();
     // The tab strip and the window list switch documents: only while no check or run is
     // under way (a run just started counts), the list only when there is a document. The
     // one place that enables them.
@@ -308,6 +310,8 @@ private:
     QString FProgramDir;
     TSettingsFile FSettingsFile{QString()};
     QLabel *pnlRunState = nullptr;
+    enum TRunLight : unsigned char { rlOff, rlChecking, rlRunning, rlPaused };
+    TRunLight FRunLight = rlOff;
     QLabel *pnlCaret = nullptr;
     QLabel *pnlModified = nullptr;
     QLabel *pnlHint = nullptr;

@@ -409,6 +409,16 @@ void TAlgorithmsRun::ShowEnd(TRunEnd end, bool check) {
         FProbe->RunEnded(RunEndText(end), *FPanels);
 }
 
+QString TAlgorithmsRun::ShownRunEnd() const {
+    const QString text = RunEndText(LastRunEnd());
+    return !text.isEmpty() && W.Hint().startsWith(text) ? text : QString();
+}
+
+void TAlgorithmsRun::RetranslateRunEnd(const QString &shown) {
+    if (!shown.isEmpty() && W.Hint().startsWith(shown))
+        W.ShowHint(RunEndText(LastRunEnd()) + W.Hint().mid(shown.size()));
+}
+
 QString TAlgorithmsRun::RunEndText(TRunEnd end) {
     switch (end) {
     case reFinished:

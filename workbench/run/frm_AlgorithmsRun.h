@@ -60,6 +60,10 @@ public:
     // How the last run (not a check) ended, and the status bar's text for it.
     TRunEnd LastRunEnd() const { return FController->LastRunEnd(); }
     static QString RunEndText(TRunEnd end);
+    // Around a language switch: the words of the last run's end while the status bar shows
+    // them (a reason may follow), then the same place in the new language's words.
+    QString ShownRunEnd() const;
+    void RetranslateRunEnd(const QString &shown);
 
     // Closing: stops the run and makes every later delivery of an event return at once.
     void Shutdown();

@@ -107,8 +107,6 @@ void TWatchPanel::RetranslateStops() {
             for (int i = 0; i < combo->count() && i < int(std::size(StopMessages)); ++i)
                 combo->setItemText(i, GetMessageText(QString::fromLatin1(StopMessages[i])));
     NameStopBoxes();
-    if (FPast)
-        ShowValues();
 }
 
 QString TWatchPanel::WatchText(int row) const {
@@ -183,26 +181,32 @@ void TWatchPanel::ShowResults(const std::vector<TWatchResult> &results) {
     ShowValues();
 }
 
-void TWatchPanel::SetPast(bool past) {
-    if (past == FPast)
+void TWatchPanel::ShowPast(const std::vector<TWatchResult> &results) {
+    FPast = true;
+    FPastResults = results;
+    ShowValues();
+}
+
+void TWatchPanel::ShowPresent() {
+    if (!FPast)
         return;
-    FPast = past;
+    FPast = false;
+    FPastResults.clear();
     ShowValues();
 }
 
 void TWatchPanel::ShowValues() {
     const TUpdating updating(FUpdating);
-    // The history keeps no watch values: a past step says so rather than show the present's.
-    const QString notRecorded = FPast ? GetMessageText(QStringLiteral("WatchNotRecorded")) : QString();
+    const std::vector<TWatchResult> &results = FPast ? FPastResults : FResults;
     for (int row = 0; row < WatchCount(); ++row) {
         QTableWidgetItem *item = grdWatches->item(row, colValue);
-        const bool known = !FPast && row < int(FResults.size()) && FResults[row].Evaluated;
-        const bool failed = known && FResults[row].Failed;
-        const QString text = FPast ? notRecorded : known ? FromCore(FResults[row].Text) : QString();
+        const bool known = row < int(results.size()) && results[row].Evaluated;
+        const bool failed = known && results[row].Failed;
+        const QString text = known ? FromCore(results[row].Text) : QString();
         item->setText(text);
         item->setToolTip(text);
         item->setData(Qt::UserRole, failed);
-        item->setForeground(failed ? QBrush(QColor(176, 0, 0)) : FPast ? QBrush(Qt::gray) : QBrush());
+        item->setForeground(failed ? QBrush(QColor(176, 0, 0)) : QBrush());
     }
 }
 

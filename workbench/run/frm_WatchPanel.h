@@ -1,6 +1,7 @@
 #pragma once
 // The watches panel: expressions the user types, one a row, each with its value (or its
-// error) as the last pause or the end of the run left it, and whether it stops the run. The
+// error) as the last pause or the end of the run left it, or, while the timeline shows a past
+// step, as it read at that step; and whether it stops the run. The
 // last row is always empty: typing into it adds a watch; emptying a row's expression or
 // pressing Delete on it removes the watch.
 //
@@ -35,9 +36,11 @@ public:
     void RemoveWatch(int row);
     // One result per watch, in order; an unevaluated one shows nothing.
     void ShowResults(const std::vector<TWatchResult> &results);
-    // While the timeline shows a past step: the values are not in the history, each row says
-    // so; the last results come back when the present does.
-    void SetPast(bool past);
+    // While the timeline shows a past step: the values at that step, one per watch in order
+    // (rows beyond them show nothing until given theirs); the present's results are kept and
+    // come back with ShowPresent.
+    void ShowPast(const std::vector<TWatchResult> &results);
+    void ShowPresent();
     bool Past() const { return FPast; }
     // The texts of the stop choices follow the message table (after a language change).
     void RetranslateStops();
@@ -59,4 +62,5 @@ private:
     bool FUpdating = false;
     bool FPast = false;
     std::vector<TWatchResult> FResults;
+    std::vector<TWatchResult> FPastResults;
 };

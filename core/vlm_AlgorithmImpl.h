@@ -251,12 +251,21 @@ public:
         return AnnounceAttended(position);
     }
     bool AnnounceAttended(int position);
+    // Whether a command's announcement and the watchpoints after it would do nothing but look
+    // at the stop: the quiet run of the CLI and of the grading.
+    bool CommandsUnattended() const {
+        return !FBudgeted && !FHistory && !FCounts && !Owner.StopMarks && !Owner.OnBeforeDoCommand &&
+               FMode != mdDebug && !WatchpointsSet();
+    }
+    enum TWalkEnd : unsigned char { wkRangeDone, wkNotKept };
+    TWalkEnd RunUnattended(TPreparedCommand *e, int limit, int &pos, TPreparedCommand **&slot);
     // The history's step for the command at `position` (only with a history).
     [[gnu::noinline]] void RecordStep(int position);
     // The line of a command's position, through a small cache (only with a history).
     int LineOfPosition(int position);
     // `first` (null for none) remembers the entry of the range's first command.
     void ExecuteRange(int start, int limit, TPreparedCommand **first = nullptr);
+    [[gnu::noinline]] void WalkRange(int pos, int limit, TPreparedCommand **slot);
     bool ExecuteCommand(TPreparedCommand &e);
     bool ExecuteOnce(TPreparedCommand &e);
     bool Condition(TPreparedCommand &e);

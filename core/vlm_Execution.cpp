@@ -1,7 +1,11 @@
 // Running commands. ExecuteRange reads each command again with ParseCommand whenever it comes
 // to it; Evaluate turns an expression of the source into the evaluator's internal form by
 // replacing variables, elements, constants and function calls with the texts of their values.
-// Order: value conversions, expressions and functions, coordinates and read, the commands.
+// The prepared pass keeps a command from its second run on; while nobody attends to the
+// commands (no trace, history, budget, count, stop mark, watchpoint or debugging), a chain of
+// kept commands and a for loop's turns run without the announcements, which would only look at
+// the stop. Order: value conversions, expressions and functions, coordinates and read, the
+// commands.
 
 #include <cmath>
 #include <limits>
@@ -491,8 +495,22 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
     const TNesting nesting(*this, start);
     if (limit < 1)
         Fail(fkNoCommand, {}, start);
-    int pos = start;
-    TPreparedCommand **slot = first;
+    // Every turn of a loop comes here: with its first command kept and nobody attending, its
+    // chain runs at once.
+    TPreparedCommand *e = first ? *first : nullptr;
+    if (e && FDepth + e->ParseDepth <= MaxDepth && !FStopRequested && CommandsUnattended()) [[likely]] {
+        int pos;
+        TPreparedCommand **slot;
+        if (RunUnattended(e, limit, pos, slot) == wkNotKept)
+            WalkRange(pos, limit, slot);
+        return;
+    }
+    WalkRange(start, limit, first);
+}
+
+// ExecuteRange's walk from the command at `pos` (`slot` remembers its entry), its nesting
+// counted: every command announced, kept from its second run on.
+void TAlgorithmImpl::WalkRange(int pos, int limit, TPreparedCommand **slot) {
     for (;;) {
         if (FStopRequested)
             return;
@@ -507,6 +525,13 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
             once->Command = ParseCommand(pos, limit);
             e = once.get();
             slot = nullptr;
+        }
+        if (!once && CommandsUnattended()) {
+            // A kept command with nobody attending: the chain of kept commands runs from here
+            // without the announcements, and the walk goes on where it meets one not kept.
+            if (RunUnattended(e, limit, pos, slot) == wkRangeDone)
+                return;
+            continue;
         }
         const TCommand &c = e->Command;
         if (FStopRequested || c.Kind == ckEnd)
@@ -524,6 +549,35 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
         pos = c.NextPos;
         if (FStopRequested || !(pos < limit))
             return;
+    }
+}
+
+// The kept chain from `e` while nothing attends to the commands: each announcement would only
+// look at the stop, which is looked at between every two commands all the same. Whether anyone
+// attends is looked at again where a range begins and at every turn of a loop (its
+// announcement), so a stop mark set during the run takes effect at the latest there. Gives
+// wkNotKept, with `pos` and `slot` at that command, when the next command is not kept yet.
+TAlgorithmImpl::TWalkEnd TAlgorithmImpl::RunUnattended(TPreparedCommand *e, int limit, int &pos,
+                                                       TPreparedCommand **&slot) {
+    for (;;) {
+        const TCommand &c = e->Command;
+        if (c.Kind == ckEnd)
+            return wkRangeDone;
+        try {
+            if (!ExecuteCommand(*e))
+                return wkRangeDone;
+        } catch (const EMemoryBound &) {
+            MemoryExceeded(c.Position);
+        }
+        pos = c.NextPos;
+        if (FStopRequested || !(pos < limit))
+            return wkRangeDone;
+        TPreparedCommand *next = e->Next;
+        if (!next || FDepth + next->ParseDepth > MaxDepth) {
+            slot = &e->Next;
+            return wkNotKept;
+        }
+        e = next;
     }
 }
 
@@ -590,6 +644,16 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
             return false;
         while (counter <= last) {
             ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
+            if (e.Target && !FLiteralOnly && CommandsUnattended() && !VariableEventsWanted()) [[likely]] {
+                // Nobody attends: the counter moves in place, and the next turn's announcement
+                // would only look at the stop.
+                if (FStopRequested)
+                    return false;
+                if (!e.Target->Val.IsText() && counter < last) {
+                    e.Target->Val.SetInteger(++counter);
+                    continue;
+                }
+            }
             // A stop inside the body ends the run here, before the next iteration is
             // announced or the counter moves.
             if (FStopRequested)

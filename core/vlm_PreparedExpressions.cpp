@@ -564,11 +564,19 @@ inline bool ApplyToReals(char op, double b, double a, TNumber &result) {
 // changed, where it is no plain number yet (a variable not found before, an element missing,
 // an outlier, a text, a scalar of the array's name): the general steps then fetch it.
 bool TAlgorithmImpl::DirectOperand(THole &hole, double &real) {
-    if (hole.Kind == hlVariable && hole.Slot && !hole.Sign && hole.Slot->Val.IsReal()) {
-        // The commonest operand, a variable holding a real: inline.
-        const double r = hole.Slot->Val.AsReal();
-        real = r != 0 && IsSmallWhole(r) ? r : RealOfRealText(hole.Slot->Val);
-        return true;
+    if (hole.Kind == hlVariable && hole.Slot && !hole.Sign) {
+        // The commonest operands, a variable holding a real or an integer (a for loop's
+        // counter, a whole division's result): inline.
+        const Value &value = hole.Slot->Val;
+        if (value.IsReal()) {
+            const double r = value.AsReal();
+            real = r != 0 && IsSmallWhole(r) ? r : RealOfRealText(value);
+            return true;
+        }
+        if (value.IsInteger()) {
+            real = static_cast<double>(value.AsInteger());
+            return true;
+        }
     }
     return OtherOperand(hole, real);
 }

@@ -19,6 +19,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -270,6 +271,7 @@ public:
     bool ExecuteOnce(TPreparedCommand &e);
     bool Condition(TPreparedCommand &e);
     bool AssignDirect(TPreparedCommand &e);
+    bool AssignText(TPreparedCommand &e);
     // An expression's value, by its prepared form unless the pass is literal.
     Value Evaluate(const std::string &text, int reference);
     Value Evaluate(TPreparedExpression *&form, const std::string &text, int reference);
@@ -341,6 +343,7 @@ public:
     bool OtherCoordinate(const TPreparedExpression *form, int32_t &coordinate);
     [[gnu::noinline]] bool ProgramCoordinate(const TPreparedExpression *form, int32_t &coordinate);
     bool DirectOperand(THole &hole, double &real);
+    bool DirectText(THole &hole, std::string_view &text);
     [[gnu::noinline]] bool OtherOperand(THole &hole, double &real);
     bool RunDirect(TPreparedExpression &form, TNumber &result);
     [[gnu::noinline]] bool RunDirectLoop(TPreparedExpression &form, TNumber &result);

@@ -612,6 +612,58 @@ bool TAlgorithmImpl::AssignDirect(TPreparedCommand &e) {
     return true;
 }
 
+namespace {
+
+// Whether a text may be read as a number when it is stored (NormalizeValue): only one that
+// begins with a digit, a sign or a point.
+bool MayBeNumberText(char first) {
+    return (first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.';
+}
+
+} // namespace
+
+// A text sum of two texts into a variable that holds a text, with nobody told of the change
+// (r := t[i] + r, t := t + u): the variable grows in place, its new block counted against the
+// bound before it changes. False, with nothing changed, where the general steps must do it
+// (an operand no text, a result that may be stored as a number).
+bool TAlgorithmImpl::AssignText(TPreparedCommand &e) {
+    TPreparedExpression *form = e.Expression;
+    if (!e.Target || !form || !form->TwoAdded || FLiteralOnly || !e.Target->Val.IsText() ||
+        VariableEventsWanted())
+        return false;
+    std::string_view left, right;
+    if (!DirectText(form->Holes[0], left) || !DirectText(form->Holes[1], right))
+        return false;
+    std::string &target = e.Target->Val.Text();
+    const size_t length = left.size() + right.size();
+    if (length == 0 || MayBeNumberText(left.empty() ? right[0] : left[0]))
+        return false;
+    // Either operand may lie in the target itself: each is copied out where that matters.
+    const bool appended = left.data() == target.data() && left.size() == target.size();
+    const bool prepended = !appended && right.data() == target.data() && right.size() == target.size();
+    const char *targetBegin = target.data(), *targetEnd = targetBegin + target.size();
+    const auto inside = [&](std::string_view part) {
+        return !part.empty() && part.data() >= targetBegin && part.data() < targetEnd;
+    };
+    if ((!appended && !prepended) || (appended && inside(right)) || (prepended && inside(left)))
+        return false;
+    const TNesting nesting(*this, form->Reference);
+    if (length > 65536)
+        CheckTextRoom(length);
+    if (length > target.capacity()) {
+        const size_t before = TextHeap(target);
+        target.reserve(std::max(length, 2 * target.capacity()));
+        FMemory.Used = FMemory.Used + TextHeap(target) - before;
+        if (FMemory.Over())
+            throw EMemoryBound{}; // the variable holds its text as before
+    }
+    if (appended)
+        target.append(right);
+    else
+        target.insert(0, left);
+    return true;
+}
+
 // ExecuteCommand for a command met the first time: the forms it makes go when it is done.
 bool TAlgorithmImpl::ExecuteOnce(TPreparedCommand &e) {
     const size_t kept = FOnceForms.size();
@@ -712,7 +764,7 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
         break;
     }
     case ckAssign:
-        if (AssignDirect(e))
+        if (AssignDirect(e) || AssignText(e))
             break;
         AssignVariable(e.Target, c.Target, Evaluate(e.Expression, c.Expression, c.ExpressionPos),
                        c.ExpressionPos);

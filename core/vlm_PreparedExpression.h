@@ -100,6 +100,9 @@ struct TPreparedExpression {
     // in which each operator of two takes the result so far and the next operand (x, a mod b,
     // (i + j) mod 7 = 0), each operand a hole or a number.
     TShape Shape = shLoop;
+    // Two variables or elements added, neither with a sign (r := t[i] + r): a text sum where
+    // both hold texts (AssignText).
+    bool TwoAdded = false;
     // A variable alone or plus or minus a whole number (j, j + 1): the usual coordinate.
     bool VariableAndOffset = false;
     int32_t Offset = 0;

@@ -390,6 +390,9 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
         form.Direct = form.Plain && std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
                           return hole.Kind == hlVariable || hole.Kind == hlElement;
                       });
+        form.TwoAdded = form.Direct && form.Program.size() == 3 && form.Program[0].Kind == skHole &&
+                        form.Program[1].Kind == skHole && form.Program[2].Operator == '+' &&
+                        !form.Holes[0].Sign && !form.Holes[1].Sign;
         form.NoCalls = std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
             return hole.Kind == hlVariable || hole.Kind == hlElement;
         });
@@ -740,6 +743,30 @@ bool TAlgorithmImpl::RunDirectLoop(TPreparedExpression &form, TNumber &result) {
     if (ComparisonCounter) [[unlikely]]
         CountComparisons(RelationsOf(form));
     result = at(0);
+    return true;
+}
+
+// The text a variable holds, or the character of a text at an element reference that is
+// character access (t[i]), where it is; false, with nothing changed, for anything else (a
+// number, a missing or out-of-range character, an array's element), which the general steps
+// then fetch.
+bool TAlgorithmImpl::DirectText(THole &hole, std::string_view &text) {
+    if (hole.Kind == hlVariable) {
+        if (!hole.Slot || !hole.Slot->Val.IsText())
+            return false;
+        text = hole.Slot->Val.AsText();
+        return true;
+    }
+    TPreparedCoordinates &prepared = hole.PreparedCoordinates;
+    int32_t coordinate;
+    if (hole.Kind != hlElement || !hole.CoordinatesSplit || prepared.Parts.size() != 1 ||
+        !PlainCoordinate(prepared.Forms[0], coordinate))
+        return false;
+    const TVariable *scalar = ShadowingVariable(hole.Element, hole.Name);
+    if (!scalar || !scalar->Val.IsText() || coordinate < 1 ||
+        static_cast<size_t>(coordinate) > scalar->Val.AsText().size())
+        return false;
+    text = std::string_view(scalar->Val.AsText()).substr(static_cast<size_t>(coordinate) - 1, 1);
     return true;
 }
 

@@ -155,6 +155,21 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
          "napiš(x, b, (i + y) mod 7 = 0); napiš(i * 2 / (y - 3) ^ 2); y := y - 1; konec"},
         {"a for bound changed inside the loop",
          "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n); konec"},
+        {"a for counter changed inside the loop, and its value after the loop",
+         "pro i od 1 do 6 opakuj začátek napiš(i); jestliže i = 2 pak i := 4; konec; napiš(i); "
+         "pro i od 1 do 3 opakuj jestliže i = 2 pak i := 'x'; napiš(i)"},
+        // Texts grown in place: each of these must leave that way.
+        {"text sums in place: prepended and appended characters, the variable twice, its own character",
+         "t := 'abc'; r := ''; u := 'x'; pro i od 1 do 4 opakuj začátek r := t[i mod 3 + 1] + r; u := u + t; "
+         "t := t + t[1]; napiš(r, ' ', u, ' ', t); konec; pro i od 1 do 3 opakuj začátek u := u + u; "
+         "t := t[2] + t; konec; napiš(u, ' ', t)"},
+        {"text sums in place: a result that looks like a number is stored as one",
+         "t := '5a'; r := ''; pro i od 1 do 4 opakuj začátek r := t[1] + r; napiš(r + 1); konec; "
+         "u := ''; v := '7'; pro i od 1 do 3 opakuj začátek u := u + v; napiš(u * 2); konec; "
+         "t := 'a5'; pro i od 1 do 4 opakuj začátek u := '-'; u := u + t[2]; napiš(u + 1); konec"},
+        {"text sums in place: a number operand, a character past the end, an empty sum",
+         "t := 'ab'; x := 5; e := ''; pro i od 1 do 3 opakuj začátek t := t + x; e := e + e; "
+         "napiš(t, e); konec; r := ''; pro i od 1 do 3 opakuj r := t[i * 3] + r; napiš(r)"},
     };
     for (const TCase &c : cases) {
         const TRun literal = RunWith(enLiteral, c.Body, c.EmptyReads);

@@ -270,6 +270,8 @@ public:
     bool ExecuteCommand(TPreparedCommand &e);
     bool ExecuteOnce(TPreparedCommand &e);
     bool Condition(TPreparedCommand &e);
+    void Assign(TPreparedCommand &e);
+    [[gnu::noinline]] void AssignOther(TPreparedCommand &e);
     bool AssignDirect(TPreparedCommand &e);
     bool AssignText(TPreparedCommand &e);
     // An expression's value, by its prepared form unless the pass is literal.

@@ -564,7 +564,11 @@ TAlgorithmImpl::TWalkEnd TAlgorithmImpl::RunUnattended(TPreparedCommand *e, int 
         if (c.Kind == ckEnd)
             return wkRangeDone;
         try {
-            if (!ExecuteCommand(*e))
+            if (c.Kind == ckAssign) {
+                // The commonest command, without the dispatch.
+                if (!AssignDirect(*e))
+                    AssignOther(*e);
+            } else if (!ExecuteCommand(*e))
                 return wkRangeDone;
         } catch (const EMemoryBound &) {
             MemoryExceeded(c.Position);
@@ -662,6 +666,20 @@ bool TAlgorithmImpl::AssignText(TPreparedCommand &e) {
     else
         target.insert(0, left);
     return true;
+}
+
+void TAlgorithmImpl::Assign(TPreparedCommand &e) {
+    if (!AssignDirect(e))
+        AssignOther(e);
+}
+
+// An assignment that is not a plain number straight into its variable.
+void TAlgorithmImpl::AssignOther(TPreparedCommand &e) {
+    if (AssignText(e))
+        return;
+    const TCommand &c = e.Command;
+    AssignVariable(e.Target, c.Target, Evaluate(e.Expression, c.Expression, c.ExpressionPos),
+                   c.ExpressionPos);
 }
 
 // ExecuteCommand for a command met the first time: the forms it makes go when it is done.
@@ -764,10 +782,7 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
         break;
     }
     case ckAssign:
-        if (AssignDirect(e) || AssignText(e))
-            break;
-        AssignVariable(e.Target, c.Target, Evaluate(e.Expression, c.Expression, c.ExpressionPos),
-                       c.ExpressionPos);
+        Assign(e);
         break;
     case ckAssignElement:
         SetElement(e.Element, c.Target, e.Coordinates, e.CoordinatesSplit, c.Coordinates,

@@ -348,6 +348,8 @@ public:
     bool DirectText(THole &hole, std::string_view &text);
     [[gnu::noinline]] bool OtherOperand(THole &hole, double &real);
     bool RunDirect(TPreparedExpression &form, TNumber &result);
+    bool RunChain(TPreparedExpression &form, size_t begin, size_t end, TNumber &result);
+    [[gnu::noinline]] bool RunTwoChains(TPreparedExpression &form, TNumber &result);
     [[gnu::noinline]] bool RunDirectLoop(TPreparedExpression &form, TNumber &result);
     // A condition's truth straight from the stores; false where Evaluate must give it.
     bool DirectTruth(TPreparedExpression *form, bool &truth);

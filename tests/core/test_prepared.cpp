@@ -153,6 +153,10 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"chains of operators: a whole division inside, a relation last, a failing step midway",
          "y := 7; pro i od 1 do 5 opakuj začátek x := y div 2 * 3 mod 4; b := y - 1 = i + 0; "
          "napiš(x, b, (i + y) mod 7 = 0); napiš(i * 2 / (y - 3) ^ 2); y := y - 1; konec"},
+        {"two chains joined by one operator: truths, numbers, a text operand, a division by zero",
+         "x := 3; y := 1; pro i od 1 do 5 opakuj začátek b := (x <= i) and (y = 1); c := (x + i) * (i - 2); "
+         "napiš(b, ' ', c, ' ', (x - 1) + (y = i)); jestliže i = 3 pak y := 'q'; konec; "
+         "pro i od 1 do 5 opakuj napiš((x * 2) / (i - 4))"},
         {"a for bound changed inside the loop",
          "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n); konec"},
         {"a for counter changed inside the loop, and its value after the loop",

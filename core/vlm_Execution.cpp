@@ -635,6 +635,7 @@ bool TAlgorithmImpl::AssignText(TPreparedCommand &e) {
     if (!e.Target || !form || !form->TwoAdded || FLiteralOnly || !e.Target->Val.IsText() ||
         VariableEventsWanted())
         return false;
+    const TNesting nesting(*this, form->Reference); // as the expression's evaluation counts it
     std::string_view left, right;
     if (!DirectText(form->Holes[0], left) || !DirectText(form->Holes[1], right))
         return false;
@@ -651,7 +652,6 @@ bool TAlgorithmImpl::AssignText(TPreparedCommand &e) {
     };
     if ((!appended && !prepended) || (appended && inside(right)) || (prepended && inside(left)))
         return false;
-    const TNesting nesting(*this, form->Reference);
     if (length > 65536)
         CheckTextRoom(length);
     if (length > target.capacity()) {

@@ -274,6 +274,7 @@ public:
     [[gnu::noinline]] void AssignOther(TPreparedCommand &e);
     bool AssignDirect(TPreparedCommand &e);
     bool AssignText(TPreparedCommand &e);
+    bool AssignElementDirect(TPreparedCommand &e);
     // An expression's value, by its prepared form unless the pass is literal.
     Value Evaluate(const std::string &text, int reference);
     Value Evaluate(TPreparedExpression *&form, const std::string &text, int reference);

@@ -565,9 +565,10 @@ TAlgorithmImpl::TWalkEnd TAlgorithmImpl::RunUnattended(TPreparedCommand *e, int 
             return wkRangeDone;
         try {
             if (c.Kind == ckAssign) {
-                // The commonest command, without the dispatch.
+                // The commonest commands, without the dispatch.
                 if (!AssignDirect(*e))
                     AssignOther(*e);
+            } else if (c.Kind == ckAssignElement && AssignElementDirect(*e)) {
             } else if (!ExecuteCommand(*e))
                 return wkRangeDone;
         } catch (const EMemoryBound &) {
@@ -665,6 +666,45 @@ bool TAlgorithmImpl::AssignText(TPreparedCommand &e) {
         target.append(right);
     else
         target.insert(0, left);
+    return true;
+}
+
+// An element of one coordinate given a plain number, with nobody told of the change (p[j] := 0,
+// a[j + 1] := a[j]): the coordinate and the number straight from the stores, stored without a
+// coordinate list. Reading them changes nothing, so their order does not show. False, with
+// nothing changed, where SetElement must do it (a coordinate or a number that is not plain, a
+// scalar of the array's name, a listener).
+bool TAlgorithmImpl::AssignElementDirect(TPreparedCommand &e) {
+    TPreparedExpression *form = e.Expression;
+    TPreparedCoordinates &prepared = e.Coordinates;
+    if (!form || FLiteralOnly || !e.CoordinatesSplit || prepared.Parts.size() != 1)
+        return false;
+    const bool constant = form->Holes.empty() && form->Program.size() == 1 && form->Constants[0].IsNumber();
+    if (!form->Direct && !constant)
+        return false;
+    const TCommand &c = e.Command;
+    int32_t coordinate;
+    if (!PlainCoordinate(prepared.Forms[0], coordinate) || ShadowingVariable(e.Element, c.Target) ||
+        ArrayEventsWanted())
+        return false;
+    Value value;
+    {
+        const TNesting nesting(*this, form->Reference);
+        TNumber result;
+        if (constant)
+            value = form->Constants[0];
+        else if (RunDirect(*form, result))
+            value = ValueOfPlain(result, form->PlainResult);
+        else
+            return false;
+    }
+    try {
+        ArrayOf(e.Element, true)->One.Set(coordinate, value, FMemory);
+    } catch (const std::bad_alloc &) {
+        RaiseError(13, {}, c.CoordinatesStart);
+    } catch (const std::exception &) {
+        RaiseError(14, {}, c.CoordinatesStart);
+    }
     return true;
 }
 

@@ -157,6 +157,14 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
          "x := 3; y := 1; pro i od 1 do 5 opakuj začátek b := (x <= i) and (y = 1); c := (x + i) * (i - 2); "
          "napiš(b, ' ', c, ' ', (x - 1) + (y = i)); jestliže i = 3 pak y := 'q'; konec; "
          "pro i od 1 do 5 opakuj napiš((x * 2) / (i - 4))"},
+        {"element assignments straight from the stores: numbers, constants, outliers, a coordinate turning "
+         "non-whole, a scalar of the array's name made inside the loop",
+         "pro i od 1 do 6 opakuj začátek a[i] := i * 2; b[i + 1] := 7; a[i * 100000000] := i; konec; "
+         "napiš(a[3], b[4], a[600000000]); x := 1; pro i od 1 do 6 opakuj začátek c[x] := i; napiš(c[x]); "
+         "x := x + 1; jestliže i = 4 pak x := 2.5; konec; napiš(x)"},
+        {"element assignments straight from the stores until a scalar of the name appears",
+         "s[1] := 1; pro i od 1 do 6 opakuj začátek s[i] := i; jestliže i = 3 pak s := 'abcdef'; konec; "
+         "napiš(s)"},
         {"a for bound changed inside the loop",
          "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n); konec"},
         {"a for counter changed inside the loop, and its value after the loop",

@@ -19,6 +19,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -264,6 +265,14 @@ public:
         return AnnounceAttended(position);
     }
     bool AnnounceAttended(int position);
+    // Whether a command's announcement and the watchpoints after it would do nothing but look
+    // at the stop: the quiet run of the CLI and of the grading.
+    bool CommandsUnattended() const {
+        return !FBudgeted && !FHistory && !FCounts && !Owner.StopMarks && !Owner.OnBeforeDoCommand &&
+               FMode != mdDebug && !WatchpointsSet();
+    }
+    enum TWalkEnd : unsigned char { wkRangeDone, wkNotKept };
+    TWalkEnd RunUnattended(TPreparedCommand *e, int limit, int &pos, TPreparedCommand **&slot);
     // The history's step for the command at `position` (only with a history).
     [[gnu::noinline]] void RecordStep(int position);
     // The line and column of a command's position, through a small cache (only with a
@@ -276,10 +285,15 @@ public:
     int LineOfPosition(int position) { return PlaceOfPosition(position).Line; }
     // `first` (null for none) remembers the entry of the range's first command.
     void ExecuteRange(int start, int limit, TPreparedCommand **first = nullptr);
+    [[gnu::noinline]] void WalkRange(int pos, int limit, TPreparedCommand **slot);
     bool ExecuteCommand(TPreparedCommand &e);
     bool ExecuteOnce(TPreparedCommand &e);
     bool Condition(TPreparedCommand &e);
+    void Assign(TPreparedCommand &e);
+    [[gnu::noinline]] void AssignOther(TPreparedCommand &e);
     bool AssignDirect(TPreparedCommand &e);
+    bool AssignText(TPreparedCommand &e);
+    bool AssignElementDirect(TPreparedCommand &e);
     // An expression's value, by its prepared form unless the pass is literal.
     Value Evaluate(const std::string &text, int reference);
     Value Evaluate(TPreparedExpression *&form, const std::string &text, int reference);
@@ -351,8 +365,11 @@ public:
     bool OtherCoordinate(const TPreparedExpression *form, int32_t &coordinate);
     [[gnu::noinline]] bool ProgramCoordinate(const TPreparedExpression *form, int32_t &coordinate);
     bool DirectOperand(THole &hole, double &real);
+    bool DirectText(THole &hole, std::string_view &text);
     [[gnu::noinline]] bool OtherOperand(THole &hole, double &real);
     bool RunDirect(TPreparedExpression &form, TNumber &result);
+    bool RunChain(TPreparedExpression &form, size_t begin, size_t end, TNumber &result);
+    [[gnu::noinline]] bool RunTwoChains(TPreparedExpression &form, TNumber &result);
     [[gnu::noinline]] bool RunDirectLoop(TPreparedExpression &form, TNumber &result);
     // A condition's truth straight from the stores; false where Evaluate must give it.
     bool DirectTruth(TPreparedExpression *form, bool &truth);

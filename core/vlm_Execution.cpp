@@ -1,7 +1,11 @@
 // Running commands. ExecuteRange reads each command again with ParseCommand whenever it comes
 // to it; Evaluate turns an expression of the source into the evaluator's internal form by
 // replacing variables, elements, constants and function calls with the texts of their values.
-// Order: value conversions, expressions and functions, coordinates and read, the commands.
+// The prepared pass keeps a command from its second run on; while nobody attends to the
+// commands (no trace, history, budget, count, stop mark, watchpoint or debugging), a chain of
+// kept commands and a for loop's turns run without the announcements, which would only look at
+// the stop. Order: value conversions, expressions and functions, coordinates and read, the
+// commands.
 
 #include <cmath>
 #include <limits>
@@ -491,8 +495,22 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
     const TNesting nesting(*this, start);
     if (limit < 1)
         Fail(fkNoCommand, {}, start);
-    int pos = start;
-    TPreparedCommand **slot = first;
+    // Every turn of a loop comes here: with its first command kept and nobody attending, its
+    // chain runs at once.
+    TPreparedCommand *e = first ? *first : nullptr;
+    if (e && FDepth + e->ParseDepth <= MaxDepth && !FStopRequested && CommandsUnattended()) [[likely]] {
+        int pos;
+        TPreparedCommand **slot;
+        if (RunUnattended(e, limit, pos, slot) == wkNotKept)
+            WalkRange(pos, limit, slot);
+        return;
+    }
+    WalkRange(start, limit, first);
+}
+
+// ExecuteRange's walk from the command at `pos` (`slot` remembers its entry), its nesting
+// counted: every command announced, kept from its second run on.
+void TAlgorithmImpl::WalkRange(int pos, int limit, TPreparedCommand **slot) {
     for (;;) {
         if (FStopRequested)
             return;
@@ -507,6 +525,13 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
             once->Command = ParseCommand(pos, limit);
             e = once.get();
             slot = nullptr;
+        }
+        if (!once && CommandsUnattended()) {
+            // A kept command with nobody attending: the chain of kept commands runs from here
+            // without the announcements, and the walk goes on where it meets one not kept.
+            if (RunUnattended(e, limit, pos, slot) == wkRangeDone)
+                return;
+            continue;
         }
         const TCommand &c = e->Command;
         if (FStopRequested || c.Kind == ckEnd)
@@ -524,6 +549,40 @@ void TAlgorithmImpl::ExecuteRange(int start, int limit, TPreparedCommand **first
         pos = c.NextPos;
         if (FStopRequested || !(pos < limit))
             return;
+    }
+}
+
+// The kept chain from `e` while nothing attends to the commands: each announcement would only
+// look at the stop, which is looked at between every two commands all the same. Whether anyone
+// attends is looked at again where a range begins and at every turn of a loop (its
+// announcement), so a stop mark set during the run takes effect at the latest there. Gives
+// wkNotKept, with `pos` and `slot` at that command, when the next command is not kept yet.
+TAlgorithmImpl::TWalkEnd TAlgorithmImpl::RunUnattended(TPreparedCommand *e, int limit, int &pos,
+                                                       TPreparedCommand **&slot) {
+    for (;;) {
+        const TCommand &c = e->Command;
+        if (c.Kind == ckEnd)
+            return wkRangeDone;
+        try {
+            if (c.Kind == ckAssign) {
+                // The commonest commands, without the dispatch.
+                if (!AssignDirect(*e))
+                    AssignOther(*e);
+            } else if (c.Kind == ckAssignElement && AssignElementDirect(*e)) {
+            } else if (!ExecuteCommand(*e))
+                return wkRangeDone;
+        } catch (const EMemoryBound &) {
+            MemoryExceeded(c.Position);
+        }
+        pos = c.NextPos;
+        if (FStopRequested || !(pos < limit))
+            return wkRangeDone;
+        TPreparedCommand *next = e->Next;
+        if (!next || FDepth + next->ParseDepth > MaxDepth) {
+            slot = &e->Next;
+            return wkNotKept;
+        }
+        e = next;
     }
 }
 
@@ -558,6 +617,111 @@ bool TAlgorithmImpl::AssignDirect(TPreparedCommand &e) {
     return true;
 }
 
+namespace {
+
+// Whether a text may be read as a number when it is stored (NormalizeValue): only one that
+// begins with a digit, a sign or a point.
+bool MayBeNumberText(char first) {
+    return (first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.';
+}
+
+} // namespace
+
+// A text sum of two texts into a variable that holds a text, with nobody told of the change
+// (r := t[i] + r, t := t + u): the variable grows in place, its new block counted against the
+// bound before it changes. False, with nothing changed, where the general steps must do it
+// (an operand no text, a result that may be stored as a number).
+bool TAlgorithmImpl::AssignText(TPreparedCommand &e) {
+    TPreparedExpression *form = e.Expression;
+    if (!e.Target || !form || !form->TwoAdded || FLiteralOnly || !e.Target->Val.IsText() ||
+        VariableEventsWanted())
+        return false;
+    const TNesting nesting(*this, form->Reference); // as the expression's evaluation counts it
+    std::string_view left, right;
+    if (!DirectText(form->Holes[0], left) || !DirectText(form->Holes[1], right))
+        return false;
+    std::string &target = e.Target->Val.Text();
+    const size_t length = left.size() + right.size();
+    if (length == 0 || MayBeNumberText(left.empty() ? right[0] : left[0]))
+        return false;
+    // Either operand may lie in the target itself: each is copied out where that matters.
+    const bool appended = left.data() == target.data() && left.size() == target.size();
+    const bool prepended = !appended && right.data() == target.data() && right.size() == target.size();
+    const char *targetBegin = target.data(), *targetEnd = targetBegin + target.size();
+    const auto inside = [&](std::string_view part) {
+        return !part.empty() && part.data() >= targetBegin && part.data() < targetEnd;
+    };
+    if ((!appended && !prepended) || (appended && inside(right)) || (prepended && inside(left)))
+        return false;
+    if (length > 65536)
+        CheckTextRoom(length);
+    if (length > target.capacity()) {
+        const size_t before = TextHeap(target);
+        target.reserve(std::max(length, 2 * target.capacity()));
+        FMemory.Used = FMemory.Used + TextHeap(target) - before;
+        if (FMemory.Over())
+            throw EMemoryBound{}; // the variable holds its text as before
+    }
+    if (appended)
+        target.append(right);
+    else
+        target.insert(0, left);
+    return true;
+}
+
+// An element of one coordinate given a plain number, with nobody told of the change (p[j] := 0,
+// a[j + 1] := a[j]): the coordinate and the number straight from the stores, stored without a
+// coordinate list. Reading them changes nothing, so their order does not show. False, with
+// nothing changed, where SetElement must do it (a coordinate or a number that is not plain, a
+// scalar of the array's name, a listener).
+bool TAlgorithmImpl::AssignElementDirect(TPreparedCommand &e) {
+    TPreparedExpression *form = e.Expression;
+    TPreparedCoordinates &prepared = e.Coordinates;
+    if (!form || FLiteralOnly || !e.CoordinatesSplit || prepared.Parts.size() != 1)
+        return false;
+    const bool constant = form->Holes.empty() && form->Program.size() == 1 && form->Constants[0].IsNumber();
+    if (!form->Direct && !constant)
+        return false;
+    const TCommand &c = e.Command;
+    int32_t coordinate;
+    if (!PlainCoordinate(prepared.Forms[0], coordinate) || ShadowingVariable(e.Element, c.Target) ||
+        ArrayEventsWanted())
+        return false;
+    Value value;
+    {
+        const TNesting nesting(*this, form->Reference);
+        TNumber result;
+        if (constant)
+            value = form->Constants[0];
+        else if (RunDirect(*form, result))
+            value = ValueOfPlain(result, form->PlainResult);
+        else
+            return false;
+    }
+    try {
+        ArrayOf(e.Element, true)->One.Set(coordinate, value, FMemory);
+    } catch (const std::bad_alloc &) {
+        RaiseError(13, {}, c.CoordinatesStart);
+    } catch (const std::exception &) {
+        RaiseError(14, {}, c.CoordinatesStart);
+    }
+    return true;
+}
+
+void TAlgorithmImpl::Assign(TPreparedCommand &e) {
+    if (!AssignDirect(e))
+        AssignOther(e);
+}
+
+// An assignment that is not a plain number straight into its variable.
+void TAlgorithmImpl::AssignOther(TPreparedCommand &e) {
+    if (AssignText(e))
+        return;
+    const TCommand &c = e.Command;
+    AssignVariable(e.Target, c.Target, Evaluate(e.Expression, c.Expression, c.ExpressionPos),
+                   c.ExpressionPos);
+}
+
 // ExecuteCommand for a command met the first time: the forms it makes go when it is done.
 bool TAlgorithmImpl::ExecuteOnce(TPreparedCommand &e) {
     const size_t kept = FOnceForms.size();
@@ -590,6 +754,16 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
             return false;
         while (counter <= last) {
             ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
+            if (e.Target && !FLiteralOnly && CommandsUnattended() && !VariableEventsWanted()) [[likely]] {
+                // Nobody attends: the counter moves in place, and the next turn's announcement
+                // would only look at the stop.
+                if (FStopRequested)
+                    return false;
+                if (!e.Target->Val.IsText() && counter < last) {
+                    e.Target->Val.SetInteger(++counter);
+                    continue;
+                }
+            }
             // A stop inside the body ends the run here, before the next iteration is
             // announced or the counter moves.
             if (FStopRequested)
@@ -649,10 +823,7 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
         break;
     }
     case ckAssign:
-        if (AssignDirect(e))
-            break;
-        AssignVariable(e.Target, c.Target, Evaluate(e.Expression, c.Expression, c.ExpressionPos),
-                       c.ExpressionPos);
+        Assign(e);
         break;
     case ckAssignElement:
         SetElement(e.Element, c.Target, e.Coordinates, e.CoordinatesSplit, c.Coordinates,

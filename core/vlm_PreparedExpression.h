@@ -79,7 +79,7 @@ struct TPiece {
     int Hole = -1;
 };
 
-enum TShape : unsigned char { shLoop, shOne, shChain };
+enum TShape : unsigned char { shLoop, shOne, shChain, shTwoChains };
 
 struct TPreparedExpression {
     std::string Text;
@@ -98,8 +98,13 @@ struct TPreparedExpression {
     bool Direct = false; // Plain, every hole a variable or an element (RunDirect)
     // The program's shape where RunDirect takes it without its stack: one operand, or a chain
     // in which each operator of two takes the result so far and the next operand (x, a mod b,
-    // (i + j) mod 7 = 0), each operand a hole or a number.
+    // (i + j) mod 7 = 0), each operand a hole or a number; or two such chains joined by one
+    // operator ((lo <= hi) and (found = 0)), the second from SecondChain on.
     TShape Shape = shLoop;
+    uint16_t SecondChain = 0;
+    // Two variables or elements added, neither with a sign (r := t[i] + r): a text sum where
+    // both hold texts (AssignText).
+    bool TwoAdded = false;
     // A variable alone or plus or minus a whole number (j, j + 1): the usual coordinate.
     bool VariableAndOffset = false;
     int32_t Offset = 0;

@@ -304,20 +304,38 @@ bool IsNumberOperand(const TPreparedExpression &form, const TStep &step) {
     return step.Kind == skHole || (step.Kind == skConstant && form.Constants[step.Index].IsReal());
 }
 
+// Whether steps [begin, end) are a chain: an operand, then pairs of an operand and an operator
+// of two.
+bool IsChain(const TPreparedExpression &form, size_t begin, size_t end) {
+    const std::vector<TStep> &p = form.Program;
+    if (begin >= end || !IsNumberOperand(form, p[begin]) || (end - begin) % 2 == 0)
+        return false;
+    for (size_t k = begin + 1; k < end; k += 2)
+        if (!IsNumberOperand(form, p[k]) || p[k + 1].Kind != skOperator || p[k + 1].Operator == '!')
+            return false;
+    return true;
+}
+
 void MarkShape(TPreparedExpression &form) {
     const std::vector<TStep> &p = form.Program;
-    if (p.empty() || !IsNumberOperand(form, p[0]))
-        return;
-    if (p.size() == 1) {
+    if (p.size() == 1 && IsNumberOperand(form, p[0])) {
         form.Shape = shOne;
         return;
     }
-    if (p.size() % 2 == 0)
+    if (IsChain(form, 0, p.size())) {
+        form.Shape = shChain;
         return;
-    for (size_t k = 1; k < p.size(); k += 2)
-        if (!IsNumberOperand(form, p[k]) || p[k + 1].Kind != skOperator || p[k + 1].Operator == '!')
+    }
+    if (p.size() < 3 || p.size() > 1000 || p.back().Kind != skOperator || p.back().Operator == '!')
+        return;
+    // The second chain begins at its first operand that is followed by another operand.
+    for (size_t split = 1; split + 1 < p.size(); ++split) {
+        if (IsChain(form, 0, split) && IsChain(form, split, p.size() - 1)) {
+            form.Shape = shTwoChains;
+            form.SecondChain = static_cast<uint16_t>(split);
             return;
-    form.Shape = shChain;
+        }
+    }
 }
 
 } // namespace
@@ -390,6 +408,9 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
         form.Direct = form.Plain && std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
                           return hole.Kind == hlVariable || hole.Kind == hlElement;
                       });
+        form.TwoAdded = form.Direct && form.Program.size() == 3 && form.Program[0].Kind == skHole &&
+                        form.Program[1].Kind == skHole && form.Program[2].Operator == '+' &&
+                        !form.Holes[0].Sign && !form.Holes[1].Sign;
         form.NoCalls = std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
             return hole.Kind == hlVariable || hole.Kind == hlElement;
         });
@@ -564,11 +585,19 @@ inline bool ApplyToReals(char op, double b, double a, TNumber &result) {
 // changed, where it is no plain number yet (a variable not found before, an element missing,
 // an outlier, a text, a scalar of the array's name): the general steps then fetch it.
 bool TAlgorithmImpl::DirectOperand(THole &hole, double &real) {
-    if (hole.Kind == hlVariable && hole.Slot && !hole.Sign && hole.Slot->Val.IsReal()) {
-        // The commonest operand, a variable holding a real: inline.
-        const double r = hole.Slot->Val.AsReal();
-        real = r != 0 && IsSmallWhole(r) ? r : RealOfRealText(hole.Slot->Val);
-        return true;
+    if (hole.Kind == hlVariable && hole.Slot && !hole.Sign) {
+        // The commonest operands, a variable holding a real or an integer (a for loop's
+        // counter, a whole division's result): inline.
+        const Value &value = hole.Slot->Val;
+        if (value.IsReal()) {
+            const double r = value.AsReal();
+            real = r != 0 && IsSmallWhole(r) ? r : RealOfRealText(value);
+            return true;
+        }
+        if (value.IsInteger()) {
+            real = static_cast<double>(value.AsInteger());
+            return true;
+        }
     }
     return OtherOperand(hole, real);
 }
@@ -617,15 +646,12 @@ bool TAlgorithmImpl::OtherOperand(THole &hole, double &real) {
     return true;
 }
 
-// A Plain form whose holes are variables and elements, each operand read from its store
-// where the program meets it. Reading a present number changes nothing and cannot fail, so
-// the order of the reads does not show; where a read or an operation would not go the plain
-// way, it gives up with nothing changed, and the general steps fetch every hole in order and
-// give the result or the error.
-bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
-    if (form.Shape != shLoop) {
-        // One operand, or a chain of operators each on the result so far and one operand: the
-        // result so far is three plain fields, read only where they were written.
+// Steps [begin, end) of a form, a chain (one operand, or operators each on the result so far
+// and one operand), straight from the stores: the result so far is three plain fields, read
+// only where they were written. False, with nothing changed, where RunDirect gives up.
+[[gnu::always_inline]] inline bool TAlgorithmImpl::RunChain(TPreparedExpression &form, size_t begin,
+                                                            size_t end, TNumber &result) {
+    {
         const auto operand = [&](const TStep &step, double &real) {
             if (step.Kind == skConstant) {
                 real = form.Constants[step.Index].AsReal();
@@ -635,11 +661,11 @@ bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
         };
         const std::vector<TStep> &p = form.Program;
         double real;
-        if (!operand(p[0], real))
+        if (!operand(p[begin], real))
             return false;
         bool isInt = false;
         int64_t whole = 0;
-        for (size_t k = 1; k < p.size(); k += 2) {
+        for (size_t k = begin + 1; k < end; k += 2) {
             double a;
             if (!operand(p[k], a))
                 return false;
@@ -656,12 +682,41 @@ bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
             else
                 real = out.r;
         }
-        if (ComparisonCounter) [[unlikely]]
-            CountComparisons(RelationsOf(form));
         result = isInt ? TNumber{true, whole, 0.0} : TNumber{false, 0, real};
         return true;
     }
+}
+
+// A Plain form whose holes are variables and elements, each operand read from its store
+// where the program meets it. Reading a present number changes nothing and cannot fail, so
+// the order of the reads does not show; where a read or an operation would not go the plain
+// way, it gives up with nothing changed, and the general steps fetch every hole in order and
+// give the result or the error.
+bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
+    if (form.Shape == shOne || form.Shape == shChain) {
+        if (!RunChain(form, 0, form.Program.size(), result))
+            return false;
+        if (ComparisonCounter) [[unlikely]]
+            CountComparisons(RelationsOf(form));
+        return true;
+    }
+    if (form.Shape == shTwoChains)
+        return RunTwoChains(form, result);
     return RunDirectLoop(form, result);
+}
+
+// Two chains joined by one operator, out of line.
+bool TAlgorithmImpl::RunTwoChains(TPreparedExpression &form, TNumber &result) {
+    TNumber b, a;
+    const size_t split = form.SecondChain;
+    if (!RunChain(form, 0, split, b) || !RunChain(form, split, form.Program.size() - 1, a))
+        return false;
+    const char op = form.Program.back().Operator;
+    if ((b.isInt || a.isInt || !ApplyToReals(op, b.r, a.r, result)) && !ApplyToPlain(op, b, a, result))
+        return false;
+    if (ComparisonCounter) [[unlikely]]
+        CountComparisons(RelationsOf(form));
+    return true;
 }
 
 // RunDirect's program of any shape, out of line: its stack would make every call pay for its frame.
@@ -732,6 +787,30 @@ bool TAlgorithmImpl::RunDirectLoop(TPreparedExpression &form, TNumber &result) {
     if (ComparisonCounter) [[unlikely]]
         CountComparisons(RelationsOf(form));
     result = at(0);
+    return true;
+}
+
+// The text a variable holds, or the character of a text at an element reference that is
+// character access (t[i]), where it is; false, with nothing changed, for anything else (a
+// number, a missing or out-of-range character, an array's element), which the general steps
+// then fetch.
+bool TAlgorithmImpl::DirectText(THole &hole, std::string_view &text) {
+    if (hole.Kind == hlVariable) {
+        if (!hole.Slot || !hole.Slot->Val.IsText())
+            return false;
+        text = hole.Slot->Val.AsText();
+        return true;
+    }
+    TPreparedCoordinates &prepared = hole.PreparedCoordinates;
+    int32_t coordinate;
+    if (hole.Kind != hlElement || !hole.CoordinatesSplit || prepared.Parts.size() != 1 ||
+        !PlainCoordinate(prepared.Forms[0], coordinate))
+        return false;
+    const TVariable *scalar = ShadowingVariable(hole.Element, hole.Name);
+    if (!scalar || !scalar->Val.IsText() || coordinate < 1 ||
+        static_cast<size_t>(coordinate) > scalar->Val.AsText().size())
+        return false;
+    text = std::string_view(scalar->Val.AsText()).substr(static_cast<size_t>(coordinate) - 1, 1);
     return true;
 }
 

@@ -25,11 +25,16 @@ namespace recording {
 
 namespace fs = std::filesystem;
 
+// Whether a case runs with --trace (which attends to every command) or without (the quiet
+// run, whose outcome then has no trace).
+enum TTracing : unsigned char { trTraced, trUntraced };
+
 struct TCase {
     std::string Name;                 // unique within its .rec file
     std::string Source;               // the algorithm file's bytes
     std::vector<std::string> Options; // before the file name, after "run"
     std::string Input;                // stdin
+    TTracing Tracing = trTraced;
 };
 
 struct TOutcome {
@@ -64,7 +69,8 @@ inline TOutcome RunCase(const TCase &c, const fs::path &work) {
 
     std::vector<std::string> args{VELMORA_CLI, "run"};
     args.insert(args.end(), c.Options.begin(), c.Options.end());
-    args.push_back("--trace=" + trace.string());
+    if (c.Tracing == trTraced)
+        args.push_back("--trace=" + trace.string());
     args.push_back(program.string());
     std::vector<char *> argv;
     for (std::string &a : args)
@@ -99,7 +105,7 @@ inline TOutcome RunCase(const TCase &c, const fs::path &work) {
     posix_spawn_file_actions_destroy(&actions);
     o.Out = ReadBytes(out);
     o.Err = Replaced(ReadBytes(err), program.string(), "<file>");
-    o.Trace = ReadBytes(trace);
+    o.Trace = c.Tracing == trTraced ? ReadBytes(trace) : std::string();
     return o;
 }
 

@@ -1,6 +1,8 @@
 // The prepared run against the literal one: every algorithm of the recording's corpus and
 // 3,000 further generated programs run both ways, and the exit status, stdout, stderr and the
 // trace must agree byte for byte. A difference prints the program and where the streams part.
+// Without --trace nobody attends to the commands and the prepared run takes its unattended
+// walk; the untraced prepared run must give the literal run's status, stdout and stderr too.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,13 @@ using namespace recording;
 
 namespace {
 
-void ExpectSameBothWays(const std::vector<TCase> &cases) {
+void ExpectSameBothWays(const std::vector<TCase> &traced) {
+    std::vector<TCase> cases = traced;
+    for (const TCase &c : traced) {
+        cases.push_back(c);
+        cases.back().Name += " (untraced)";
+        cases.back().Tracing = trUntraced;
+    }
     std::vector<TCase> literal = cases;
     for (TCase &c : literal)
         c.Options.push_back("--literal");

@@ -153,8 +153,35 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"chains of operators: a whole division inside, a relation last, a failing step midway",
          "y := 7; pro i od 1 do 5 opakuj začátek x := y div 2 * 3 mod 4; b := y - 1 = i + 0; "
          "napiš(x, b, (i + y) mod 7 = 0); napiš(i * 2 / (y - 3) ^ 2); y := y - 1; konec"},
+        {"two chains joined by one operator: truths, numbers, a text operand, a division by zero",
+         "x := 3; y := 1; pro i od 1 do 5 opakuj začátek b := (x <= i) and (y = 1); c := (x + i) * (i - 2); "
+         "napiš(b, ' ', c, ' ', (x - 1) + (y = i)); jestliže i = 3 pak y := 'q'; konec; "
+         "pro i od 1 do 5 opakuj napiš((x * 2) / (i - 4))"},
+        {"element assignments straight from the stores: numbers, constants, outliers, a coordinate turning "
+         "non-whole, a scalar of the array's name made inside the loop",
+         "pro i od 1 do 6 opakuj začátek a[i] := i * 2; b[i + 1] := 7; a[i * 100000000] := i; konec; "
+         "napiš(a[3], b[4], a[600000000]); x := 1; pro i od 1 do 6 opakuj začátek c[x] := i; napiš(c[x]); "
+         "x := x + 1; jestliže i = 4 pak x := 2.5; konec; napiš(x)"},
+        {"element assignments straight from the stores until a scalar of the name appears",
+         "s[1] := 1; pro i od 1 do 6 opakuj začátek s[i] := i; jestliže i = 3 pak s := 'abcdef'; konec; "
+         "napiš(s)"},
         {"a for bound changed inside the loop",
          "n := 3; pro i od 1 do n opakuj začátek n := n - 1; napiš(i, n); konec"},
+        {"a for counter changed inside the loop, and its value after the loop",
+         "pro i od 1 do 6 opakuj začátek napiš(i); jestliže i = 2 pak i := 4; konec; napiš(i); "
+         "pro i od 1 do 3 opakuj jestliže i = 2 pak i := 'x'; napiš(i)"},
+        // Texts grown in place: each of these must leave that way.
+        {"text sums in place: prepended and appended characters, the variable twice, its own character",
+         "t := 'abc'; r := ''; u := 'x'; pro i od 1 do 4 opakuj začátek r := t[i mod 3 + 1] + r; u := u + t; "
+         "t := t + t[1]; napiš(r, ' ', u, ' ', t); konec; pro i od 1 do 3 opakuj začátek u := u + u; "
+         "t := t[2] + t; konec; napiš(u, ' ', t)"},
+        {"text sums in place: a result that looks like a number is stored as one",
+         "t := '5a'; r := ''; pro i od 1 do 4 opakuj začátek r := t[1] + r; napiš(r + 1); konec; "
+         "u := ''; v := '7'; pro i od 1 do 3 opakuj začátek u := u + v; napiš(u * 2); konec; "
+         "t := 'a5'; pro i od 1 do 4 opakuj začátek u := '-'; u := u + t[2]; napiš(u + 1); konec"},
+        {"text sums in place: a number operand, a character past the end, an empty sum",
+         "t := 'ab'; x := 5; e := ''; pro i od 1 do 3 opakuj začátek t := t + x; e := e + e; "
+         "napiš(t, e); konec; r := ''; pro i od 1 do 3 opakuj r := t[i * 3] + r; napiš(r)"},
     };
     for (const TCase &c : cases) {
         const TRun literal = RunWith(enLiteral, c.Body, c.EmptyReads);

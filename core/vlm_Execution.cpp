@@ -701,9 +701,9 @@ bool TAlgorithmImpl::AssignElementDirect(TPreparedCommand &e) {
     try {
         ArrayOf(e.Element, true)->One.Set(coordinate, value, FMemory);
     } catch (const std::bad_alloc &) {
-        RaiseError(13, {}, c.CoordinatesStart);
+        RaiseError(ecOutOfMemory, {}, c.CoordinatesStart);
     } catch (const std::exception &) {
-        RaiseError(14, {}, c.CoordinatesStart);
+        RaiseError(ecUnknownError, {}, c.CoordinatesStart);
     }
     return true;
 }

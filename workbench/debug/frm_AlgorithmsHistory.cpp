@@ -548,7 +548,7 @@ void TAlgorithmsHistory::ShowState(const THistoryState &state) {
 
 void TAlgorithmsHistory::ShowWatches(const THistoryState &state) {
     TWatchPanel &watches = *Run.Debug()->Watches;
-    watches.ShowPast(W.algAlgorithm.WatchesAfter(state, watches.Entries()));
+    watches.ShowPast(W.Algorithm().WatchesAfter(state, watches.Entries()));
 }
 
 // The panels that show the past say so in their titles and on a tinted background (Tint).

@@ -377,7 +377,7 @@ TEST_F(HistoryTest, APastStepKeepsThePanelFont) {
     QTableWidget *grid = Panels().grdVariables;
     Doc->SetLines({"začátek", "  s := 0;", "  a[1] := 5;", "  s := s + 1;", "  napiš(s);", "konec"});
     Doc->ToggleStopMark(5);
-    ASSERT_TRUE(Trigger(W->actRun));
+    ASSERT_TRUE(Trigger(W->Action("actRun")));
     WaitFor(rsPaused);
     const auto same = [&](const QFont &font, bool bold) {
         return font.family() == chosen.family() && font.pointSize() == 15 && font.italic() &&
@@ -409,7 +409,7 @@ TEST_F(HistoryTest, APastStepKeepsThePanelFont) {
     shownIn(grid);
     shownIn(grid->horizontalHeader());
     EXPECT_NE(grid->viewport()->palette().color(QPalette::Base), tint);
-    ASSERT_TRUE(Trigger(W->actStop));
+    ASSERT_TRUE(Trigger(W->Action("actStop")));
     WaitFor(rsIdle);
 }
 
@@ -431,7 +431,7 @@ TEST_F(HistoryTest, WatchesAtAPastStepShowTheirValuesThen) {
     Hist().GoToStep(2); // s := 0 and the loop's first entry: s = 0, i = 1
     ASSERT_TRUE(Hist().ShowingHistory());
     const QString mark = dock->windowTitle().mid(title.size()); // " — history, step 2", as the others
-    EXPECT_TRUE(mark.startsWith(QStringLiteral(" — ")) && W->dcpVariables->windowTitle().endsWith(mark))
+    EXPECT_TRUE(mark.startsWith(QStringLiteral(" — ")) && W->findChild<QDockWidget *>("dcpVariables")->windowTitle().endsWith(mark))
         << dock->windowTitle().toStdString();
     EXPECT_EQ(watches.ValueText(0), "0");
     EXPECT_FALSE(watches.ValueFailed(0));

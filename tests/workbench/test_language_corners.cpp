@@ -98,13 +98,13 @@ TEST_F(LanguageCorners, AnErrorAfterASwitchDuringAPauseIsInOneLanguage) {
 // The run state's light (its tooltip and the name a screen reader hears) and the run's end in
 // the status bar are said again in the language switched to, during a pause and after a stop.
 TEST_F(LanguageCorners, TheStatusBarsRunStateFollowsASwitch) {
-    TAlgorithmsRun &run = *W->AlgorithmsRun;
+    TAlgorithmsRun &run = *W->AlgorithmsRun();
     TfrmEditor *doc = W->ActiveEditor();
     ASSERT_NE(doc, nullptr);
     doc->SetLines({QString::fromUtf8("začátek"), "  x := 1;", QString::fromUtf8("  napiš(x);"), "konec"});
     doc->ToggleStopMark(3);
     const auto waitFor = [&](TRunStatus status, int before) {
-        while (run.StatusEvents() == before || run.ShownStatus() != status || run.EffectiveStatus() != status)
+        while (run.StatusEvents() == before || run.ShownStatus() != status || run.Controller().Status() != status)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
     QLabel *light = W->StatusPanel(TfrmAlgorithms::spRunState);
@@ -115,7 +115,7 @@ TEST_F(LanguageCorners, TheStatusBarsRunStateFollowsASwitch) {
     says("Not running");
     int before = run.StatusEvents();
     W->UpdateActions();
-    W->actRun->trigger();
+    W->Action("actRun")->trigger();
     waitFor(rsPaused, before);
     says("Paused");
     SetLanguage(QString::fromUtf8("Čeština"));
@@ -125,7 +125,7 @@ TEST_F(LanguageCorners, TheStatusBarsRunStateFollowsASwitch) {
 
     before = run.StatusEvents();
     W->UpdateActions();
-    W->actStop->trigger();
+    W->Action("actStop")->trigger();
     waitFor(rsIdle, before);
     says("Not running");
     EXPECT_EQ(W->Hint(), "Stopped");

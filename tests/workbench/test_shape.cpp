@@ -172,7 +172,7 @@ TEST_F(ShapeTest, LightsTheCommandOfItsLineThatTheRunIsAt) {
     EXPECT_EQ(TextOf(Panel->Marks().Current), "a[j] := a[j + 1]");
     Panel->actShapeStructogram->trigger(); // the mark follows the picture
     EXPECT_EQ(TextOf(Panel->Marks().Current), "a[j] := a[j + 1]");
-    ASSERT_TRUE(Trigger(W->actStepOver));
+    ASSERT_TRUE(Trigger(W->Action("actStepOver")));
     WaitFor(rsPaused);
     EXPECT_EQ(TextOf(Panel->Marks().Current), "a[j + 1] := t");
     const int atPause = Panel->Marks().Current;

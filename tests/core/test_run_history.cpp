@@ -79,6 +79,24 @@ struct THost {
     ~THost() { A.reset(); }
 
     std::vector<THistoryChange> All() const { return History.Changes(0, History.Count()); }
+
+    // Runs the algorithm in debug mode and calls `atPause` with the number of each of its pauses (it may
+    // assert), continuing after each until the pass ends.
+    template <class F> void StepThroughPauses(F atPause) {
+        A->SetMode(mdDebug);
+        A->Execute();
+        for (int pause = 1;; ++pause) {
+            ASSERT_TRUE(R.WaitFor([&] { return R.Pauses >= pause || R.Idles > 0; }));
+            {
+                std::lock_guard lock(R.Mutex);
+                if (R.Idles > 0)
+                    return;
+            }
+            atPause(pause);
+            A->SetMode(mdDebug);
+            A->Continue();
+        }
+    }
 };
 
 std::string Coords(const TArrayOfInteger &coords) {
@@ -300,15 +318,7 @@ TEST(RunHistoryReplay, EqualsWhatEveryF8PauseShows) {
         std::lock_guard lock(h.R.Mutex);
         pauseLines.push_back(line);
     };
-    h.A->SetMode(mdDebug);
-    h.A->Execute();
-    for (int pause = 1;; ++pause) {
-        ASSERT_TRUE(h.R.WaitFor([&] { return h.R.Pauses >= pause || h.R.Idles > 0; }));
-        {
-            std::lock_guard lock(h.R.Mutex);
-            if (h.R.Idles > 0)
-                break;
-        }
+    h.StepThroughPauses([&](int pause) {
         const uint64_t n = h.History.Steps();
         ASSERT_EQ(n, static_cast<uint64_t>(pause));
         THistoryState shown;
@@ -323,9 +333,7 @@ TEST(RunHistoryReplay, EqualsWhatEveryF8PauseShows) {
         }
         shownAtPause.push_back(Describe(shown));
         replayAtPause.push_back(Describe(h.History.StateAfter(n - 1)));
-        h.A->SetMode(mdDebug);
-        h.A->Continue();
-    }
+    });
     ASSERT_EQ(shownAtPause.size(), 11u);
     EXPECT_EQ(replayAtPause, shownAtPause);
     // The timeline after the end: backwards, forwards, and beyond the last step.
@@ -358,18 +366,7 @@ TEST(RunHistoryReplay, AStepKeepsTheColumnItsPauseReports) {
         std::lock_guard lock(h.R.Mutex);
         paused.emplace_back(line, column);
     };
-    h.A->SetMode(mdDebug);
-    h.A->Execute();
-    for (int pause = 1;; ++pause) {
-        ASSERT_TRUE(h.R.WaitFor([&] { return h.R.Pauses >= pause || h.R.Idles > 0; }));
-        {
-            std::lock_guard lock(h.R.Mutex);
-            if (h.R.Idles > 0)
-                break;
-        }
-        h.A->SetMode(mdDebug);
-        h.A->Continue();
-    }
+    h.StepThroughPauses([](int) {});
     ASSERT_EQ(paused.size(), 4u);
     EXPECT_EQ(paused[0].first, 2);
     EXPECT_EQ(paused[1].first, 2);
@@ -420,21 +417,11 @@ TEST(RunHistoryReplay, WatchesAtAPastStepReadAsAtThatPause) {
         return out;
     };
     std::vector<std::vector<std::string>> live, past;
-    h.A->SetMode(mdDebug);
-    h.A->Execute();
-    for (int pause = 1;; ++pause) {
-        ASSERT_TRUE(h.R.WaitFor([&] { return h.R.Pauses >= pause || h.R.Idles > 0; }));
-        {
-            std::lock_guard lock(h.R.Mutex);
-            if (h.R.Idles > 0)
-                break;
-        }
+    h.StepThroughPauses([&](int) {
         const uint64_t n = h.History.Steps();
         live.push_back(texts(list.Results()));
         past.push_back(texts(h.A->WatchesAfter(h.History.StateAfter(n - 1), watches)));
-        h.A->SetMode(mdDebug);
-        h.A->Continue();
-    }
+    });
     ASSERT_EQ(live.size(), 11u);
     EXPECT_EQ(past, live);
     live.push_back(texts(list.Results())); // the end of the pass, after its last step

@@ -104,5 +104,12 @@ constexpr bool Sanitized = true;
 #else
 constexpr bool Sanitized = false;
 #endif
+// The comparison of both engines runs each program four ways; under the thread sanitizer, the
+// slowest, every fortieth is enough: it compares results, which the other builds cover whole.
+#if defined(__SANITIZE_THREAD__)
+constexpr int ComparedStride = 40;
+#else
+constexpr int ComparedStride = Sanitized ? 10 : 1;
+#endif
 
 } // namespace recording

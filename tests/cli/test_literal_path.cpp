@@ -44,7 +44,7 @@ TEST(LiteralPath, TheCorpusRunsTheSameBothWays) {
 }
 
 TEST(LiteralPath, GeneratedProgramsRunTheSameBothWays) {
-    ExpectSameBothWays(GeneratedCases(5001, 8000, Sanitized ? 10 : 1));
+    ExpectSameBothWays(GeneratedCases(5001, 8000, ComparedStride));
 }
 
 } // namespace

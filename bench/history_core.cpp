@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -77,6 +78,7 @@ int main(int argc, char **argv) {
     // unless the worker waits for it; each batch is dropped once taken.
     TDisplayQueue queue;
     size_t batches = 0, events = 0;
+    std::mutex mutex;
     bool hostQuit = false, wake = false, urgentWake = false;
     std::condition_variable hostChanged;
     std::thread host;

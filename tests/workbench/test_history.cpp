@@ -431,7 +431,8 @@ TEST_F(HistoryTest, WatchesAtAPastStepShowTheirValuesThen) {
     Hist().GoToStep(2); // s := 0 and the loop's first entry: s = 0, i = 1
     ASSERT_TRUE(Hist().ShowingHistory());
     const QString mark = dock->windowTitle().mid(title.size()); // " — history, step 2", as the others
-    EXPECT_TRUE(mark.startsWith(QStringLiteral(" — ")) && W->findChild<QDockWidget *>("dcpVariables")->windowTitle().endsWith(mark))
+    EXPECT_TRUE(mark.startsWith(QStringLiteral(" — ")) &&
+                W->findChild<QDockWidget *>("dcpVariables")->windowTitle().endsWith(mark))
         << dock->windowTitle().toStdString();
     EXPECT_EQ(watches.ValueText(0), "0");
     EXPECT_FALSE(watches.ValueFailed(0));

@@ -104,7 +104,8 @@ TEST_F(LanguageCorners, TheStatusBarsRunStateFollowsASwitch) {
     doc->SetLines({QString::fromUtf8("začátek"), "  x := 1;", QString::fromUtf8("  napiš(x);"), "konec"});
     doc->ToggleStopMark(3);
     const auto waitFor = [&](TRunStatus status, int before) {
-        while (run.StatusEvents() == before || run.ShownStatus() != status || run.Controller().Status() != status)
+        while (run.StatusEvents() == before || run.ShownStatus() != status ||
+               run.Controller().Status() != status)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
     QLabel *light = W->StatusPanel(TfrmAlgorithms::spRunState);

@@ -35,8 +35,8 @@
 #include "unt_Enabling.h"
 #include "unt_Prompts.h"
 #include "unt_Settings.h"
-#include "unt_WindowHost.h"
 #include "unt_UserMessage.h"
+#include "unt_WindowHost.h"
 #include "vlm_Encoding.h"
 
 namespace {

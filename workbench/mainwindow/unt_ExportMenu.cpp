@@ -11,9 +11,9 @@
 
 #include "frm_Editor.h"
 #include "unt_Prompts.h"
+#include "unt_UserMessage.h"
 #include "unt_WindowHost.h"
 #include "vlm_Algorithm.h"
-#include "unt_UserMessage.h"
 #include "vlm_Encoding.h"
 #include "vlm_Export.h"
 

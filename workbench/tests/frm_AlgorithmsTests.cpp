@@ -22,8 +22,8 @@
 #include "unt_Enabling.h"
 #include "unt_Localization.h"
 #include "unt_ReadReason.h"
-#include "unt_WindowHost.h"
 #include "unt_UserMessage.h"
+#include "unt_WindowHost.h"
 #include "vlm_BoundedRead.h"
 
 namespace {

@@ -5,8 +5,8 @@
 //   velmora-history-core-bench FILE [--history] [--display] [--changes N] [--bytes N]
 //
 // With --display the run's changes and writes go through a display queue, as in the window,
-// to a host thread that takes every batch at once and drops it: the worker's own cost of
-// announcing them.
+// to a host thread that takes every batch at once and hands it back, as the window does: the
+// worker's own cost of announcing them.
 //
 // With --history the bounds default to the history's own; --changes and --bytes replace
 // them (a large pair measures the cost per change on a run that would reach the bound).
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -74,9 +75,10 @@ int main(int argc, char **argv) {
     algorithm.OnReadValue = [](TAlgorithm &, const std::string &, Value &value) { value = Value(1); };
 
     // The host of the display queue, paced as the window's: a batch at most every 40 ms
-    // unless the worker waits for it; each batch is dropped once taken.
+    // unless the worker waits for it; each batch is handed back once taken.
     TDisplayQueue queue;
     size_t batches = 0, events = 0;
+    std::mutex mutex;
     bool hostQuit = false, wake = false, urgentWake = false;
     std::condition_variable hostChanged;
     std::thread host;
@@ -99,13 +101,13 @@ int main(int argc, char **argv) {
                                        [&] { return urgentWake || hostQuit; });
                 wake = urgentWake = false;
                 lock.unlock();
-                const std::vector<TDisplayEvent> batch = queue.Take();
+                std::vector<TDisplayEvent> batch = queue.Take();
                 lastTake = std::chrono::steady_clock::now();
                 if (!batch.empty()) {
                     ++batches;
                     events += batch.size();
                 }
-                queue.Applied();
+                queue.Applied(std::move(batch));
                 lock.lock();
             }
         });

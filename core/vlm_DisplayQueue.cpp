@@ -71,7 +71,7 @@ TDisplayWait TDisplayQueue::Add(TDisplayKind kind, const std::string &text, cons
     event.Kind = kind;
     event.Text = text;
     if (coords)
-        event.Coords = *coords;
+        event.Coords.Assign(*coords);
     if (value)
         event.Val = *value;
     if (keyed)
@@ -137,6 +137,7 @@ std::vector<TDisplayEvent> TDisplayQueue::Take() {
     {
         std::lock_guard lock(FMutex);
         batch.swap(FPending);
+        FPending.swap(FSpare);
         FLastBatch = batch.size();
         FSlots.NewGeneration();
         if (!FDeepSlots.empty())
@@ -153,6 +154,17 @@ void TDisplayQueue::Applied() {
     {
         std::lock_guard lock(FMutex);
         FInFlight = false;
+    }
+    FChanged.notify_all();
+}
+
+void TDisplayQueue::Applied(std::vector<TDisplayEvent> &&batch) {
+    batch.clear(); // outside the lock: the values' texts are freed here
+    {
+        std::lock_guard lock(FMutex);
+        FInFlight = false;
+        if (batch.capacity() > FSpare.capacity())
+            FSpare.swap(batch);
     }
     FChanged.notify_all();
 }

@@ -4,8 +4,8 @@
 // host, and the host takes them in batches. A variable or an element that is still waiting
 // takes a newer value in its place, so a fast loop costs the host one update per batch
 // instead of one per iteration; written lines all stay, in order. Finding the waiting event
-// of a variable or a cell allocates nothing (TDisplaySlots), so announcing a change costs the
-// worker little more than the lock.
+// of a variable or a cell allocates nothing (TDisplaySlots), nor does a new cell's event
+// (TDisplayCoords), so announcing a change costs the worker little more than the lock.
 //
 // The worker waits only when the queue is full, and at the points where the user can look
 // or act (a pause, a read, an error, the end of a pass), until the host has applied
@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vlm_DisplayCoords.h"
 #include "vlm_DisplaySlots.h"
 #include "vlm_Value.h"
 
@@ -26,9 +27,9 @@ enum TDisplayKind : unsigned char { dkWrite, dkVariable, dkElement };
 
 struct TDisplayEvent {
     TDisplayKind Kind = dkWrite;
-    std::string Text;       // the written text, or the name as the command spells it
-    TArrayOfInteger Coords; // an element's coordinates
-    Value Val;              // a variable's or an element's new value
+    std::string Text;      // the written text, or the name as the command spells it
+    TDisplayCoords Coords; // an element's coordinates, up to two in place
+    Value Val;             // a variable's or an element's new value
 };
 
 enum TDisplayWait : unsigned char { dwApplied, dwAborted, dwFailed };
@@ -54,6 +55,9 @@ public:
     // Everything waiting, oldest first. The batch counts as not yet applied until Applied().
     std::vector<TDisplayEvent> Take();
     void Applied();
+    // The same, handing the applied batch back: its storage holds the next batch, so the
+    // worker fills memory already mapped instead of a new block each time.
+    void Applied(std::vector<TDisplayEvent> &&batch);
     // Applying failed: the worker ends its pass at the next point where it waits.
     void Fail(const std::string &reason);
     // Every wait, now and later, returns dwAborted: the host is going away.
@@ -76,6 +80,7 @@ private:
     mutable std::mutex FMutex;
     std::condition_variable FChanged;
     std::vector<TDisplayEvent> FPending;
+    std::vector<TDisplayEvent> FSpare; // an applied batch's storage, empty, for the next one
     // Where the waiting event of each variable or element stands in FPending; elements of
     // three or more coordinates by their upper-case name with the coordinates.
     TDisplaySlots FSlots;

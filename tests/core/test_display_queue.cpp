@@ -151,7 +151,7 @@ TEST(RunDisplayQueue, KeepsWritesInOrderAndEachVariableAndCellAtItsFirstPlace) {
 // Thousands of cells and variables over several batches: each batch holds every cell changed
 // since the last take once, at its latest value, in the order of its first change; a variable
 // and an element of the same name, and elements of one, two and three coordinates, are never
-// taken for each other.
+// taken for each other, also when each batch is filled into the storage of the one before.
 TEST(RunDisplayQueue, ManyCellsOverManyBatchesEachOnceAtTheirLatestValue) {
     TDisplayQueue q;
     for (int batch = 0; batch < 3; ++batch) {
@@ -165,8 +165,9 @@ TEST(RunDisplayQueue, ManyCellsOverManyBatchesEachOnceAtTheirLatestValue) {
         q.Element("p", {1, 0}, Value(-1));
         q.Element("p", {1, 0, 0}, Value(-2));
         q.Element("p", {1, 0, 0}, Value(-3));
-        const std::vector<std::string> got = Describe(q.Take());
-        q.Applied();
+        std::vector<TDisplayEvent> taken = q.Take();
+        const std::vector<std::string> got = Describe(taken);
+        q.Applied(std::move(taken)); // the next batch fills this one's storage
         ASSERT_EQ(got.size(), 2 * 3000u + 3);
         for (int i = 0; i < 3000; ++i) {
             const int v = batch * 100000 + 10000 + i;

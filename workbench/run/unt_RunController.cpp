@@ -435,9 +435,10 @@ void TRunController::ApplyDisplayEvents() {
         });
         return;
     }
-    FApplying.clear();
+    std::vector<TDisplayEvent> applied;
+    applied.swap(FApplying);
     emit DisplayApplied();
-    FDisplay.Applied();
+    FDisplay.Applied(std::move(applied));
     // A wake-up that came while this batch was applied found it under way and did nothing;
     // look at the queue again.
     QTimer::singleShot(0, this, [this] { ScheduleDisplay(FDisplay.WorkerWaiting()); });

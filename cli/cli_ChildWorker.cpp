@@ -102,9 +102,9 @@ void ReleaseStreams(int null) {
 }
 
 void ArmTimer(timer_t timer, unsigned seconds) {
-    itimerspec spec{};
-    spec.it_value.tv_sec = seconds;
-    timer_settime(timer, 0, &spec, nullptr);
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = seconds;
+    timer_settime(timer, 0, &expiry, nullptr);
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "unt_Prompts.h"
 #include "unt_ReadReason.h"
 #include "unt_UserMessage.h"
+#include "unt_VerdictWord.h"
 #include "vlm_BoundedRead.h"
 
 namespace {
@@ -54,28 +55,6 @@ template <class T> T *Named(T *widget, const char *name) {
 QString ElapsedText(qint64 milliseconds) {
     const qint64 seconds = milliseconds / 1000;
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-// The word of a case's verdict, as the test cases panel says it.
-QString VerdictWord(TCaseVerdict verdict) {
-    switch (verdict) {
-    case cvPassed:
-        return UserMessage("TestPassed");
-    case cvWrongOutput:
-        return UserMessage("TestWrongOutput");
-    case cvTimeLimit:
-        return UserMessage("TestTimeLimit");
-    case cvWaitsForInput:
-        return UserMessage("TestWaitsForInput");
-    case cvRunError:
-        return UserMessage("TestRunError");
-    case cvEndedEarly:
-    case cvCrashed:
-        return UserMessage("TestEndedEarly");
-    case cvOutputLimit:
-        return UserMessage("TestOutputLimit");
-    }
-    return {};
 }
 
 QString ScoreCell(const TSubmission &s, const TTestSuite &suite) {

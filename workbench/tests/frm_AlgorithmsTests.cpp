@@ -23,6 +23,7 @@
 #include "unt_Localization.h"
 #include "unt_ReadReason.h"
 #include "unt_UserMessage.h"
+#include "unt_VerdictWord.h"
 #include "unt_WindowHost.h"
 #include "vlm_BoundedRead.h"
 
@@ -56,24 +57,7 @@ QString Quoted(const std::string &utf8) {
 QString VerdictWord(const TCaseRun &r) {
     if (r.CheckFailed)
         return UserMessage("TestNotCompiled");
-    switch (r.Verdict) {
-    case cvPassed:
-        return UserMessage("TestPassed");
-    case cvWrongOutput:
-        return UserMessage("TestWrongOutput");
-    case cvTimeLimit:
-        return UserMessage("TestTimeLimit");
-    case cvWaitsForInput:
-        return UserMessage("TestWaitsForInput");
-    case cvRunError:
-        return UserMessage("TestRunError");
-    case cvEndedEarly:
-    case cvCrashed:
-        return UserMessage("TestEndedEarly");
-    case cvOutputLimit:
-        return UserMessage("TestOutputLimit");
-    }
-    return {};
+    return ::VerdictWord(r.Verdict);
 }
 
 // What made a case fail, in one line: the first difference, the error, the limit.

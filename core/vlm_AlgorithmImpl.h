@@ -368,7 +368,10 @@ public:
     bool DirectText(THole &hole, std::string_view &text);
     [[gnu::noinline]] bool OtherOperand(THole &hole, double &real);
     bool RunDirect(TPreparedExpression &form, TNumber &result);
-    bool RunChain(TPreparedExpression &form, size_t begin, size_t end, TNumber &result);
+    bool ElementOperand(const TDirectNode &node, double &real);
+    bool NodeOperand(const TDirectNode &node, double &real);
+    bool RunChain(const TDirectNode *node, const TDirectNode *end, TNumber &result);
+    [[gnu::noinline]] bool CompileNodes(TPreparedExpression &form);
     [[gnu::noinline]] bool RunTwoChains(TPreparedExpression &form, TNumber &result);
     [[gnu::noinline]] bool RunDirectLoop(TPreparedExpression &form, TNumber &result);
     // A condition's truth straight from the stores; false where Evaluate must give it.

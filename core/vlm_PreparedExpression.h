@@ -81,6 +81,26 @@ struct TPiece {
 
 enum TShape : unsigned char { shLoop, shOne, shChain, shTwoChains };
 
+// One step of a Direct form's flat program, its operand resolved to where it is read: a
+// number; a variable's store; an element of one coordinate `v + Offset` with the store of its
+// coordinate variable and the element's name (its array, and whether a scalar of the name
+// shadows it); any other hole, read through THole; or an operator (programs of any shape). In
+// a chain each operand carries the operator that takes the result so far and it.
+enum TOperandNode : unsigned char { onConstant, onTruth, onVariable, onElement, onHole, onOperator };
+struct TDirectNode {
+    TOperandNode Kind = onHole;
+    char Operator = 0;
+    int32_t Offset = 0;            // onElement: the coordinate's offset; onTruth: 1 or 0
+    double Constant = 0;           // onConstant
+    TVariable *Variable = nullptr; // onVariable: its store; onElement: the coordinate's variable
+    TElementName *Element = nullptr;
+    THole *Hole = nullptr; // the hole read, for everything beyond the inline cases
+};
+
+// Whether a Direct form's nodes are filled: they are once every variable it names (in its
+// coordinates too) was found, which the first evaluations by the general steps do.
+enum TNodesState : unsigned char { nsNone, nsWaiting, nsReady };
+
 struct TPreparedExpression {
     std::string Text;
     int Reference = 0;
@@ -108,6 +128,11 @@ struct TPreparedExpression {
     // A variable alone or plus or minus a whole number (j, j + 1): the usual coordinate.
     bool VariableAndOffset = false;
     int32_t Offset = 0;
+    // The flat program (room made when the form is prepared, so the bound counts it): the
+    // chain's operands, or the second chain's from SecondNode on, or every step of a loop.
+    TNodesState NodesState = nsNone;
+    uint16_t SecondNode = 0;
+    std::vector<TDirectNode> Nodes;
 };
 
 // The bytes a form keeps on the heap, for the memory bound.

@@ -64,7 +64,8 @@ template <class T> size_t VectorHeap(const std::vector<T> &v) {
 // counted as their forms are made).
 size_t FormBytes(const TPreparedExpression &form) {
     size_t bytes = HeapBlock(sizeof(TPreparedExpression)) + TextHeap(form.Text) + VectorHeap(form.Pieces) +
-                   VectorHeap(form.Holes) + VectorHeap(form.Constants) + VectorHeap(form.Program);
+                   VectorHeap(form.Holes) + VectorHeap(form.Constants) + VectorHeap(form.Program) +
+                   VectorHeap(form.Nodes);
     for (const TPiece &piece : form.Pieces)
         bytes += TextHeap(piece.Text);
     for (const THole &hole : form.Holes)
@@ -338,6 +339,22 @@ void MarkShape(TPreparedExpression &form) {
     }
 }
 
+// How many nodes a Direct form's flat program takes: a chain's operands, each carrying its
+// operator; every step of any other program.
+size_t NodeCount(const TPreparedExpression &form) {
+    const size_t steps = form.Program.size();
+    switch (form.Shape) {
+    case shOne:
+    case shChain:
+        return (steps + 1) / 2;
+    case shTwoChains:
+        return (form.SecondChain + 1) / 2 + (steps - form.SecondChain) / 2;
+    case shLoop:
+        return steps;
+    }
+    return steps;
+}
+
 } // namespace
 
 void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
@@ -408,6 +425,10 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
         form.Direct = form.Plain && std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
                           return hole.Kind == hlVariable || hole.Kind == hlElement;
                       });
+        if (form.Direct) {
+            form.Nodes.resize(NodeCount(form));
+            form.NodesState = nsWaiting;
+        }
         form.TwoAdded = form.Direct && form.Program.size() == 3 && form.Program[0].Kind == skHole &&
                         form.Program[1].Kind == skHole && form.Program[2].Operator == '+' &&
                         !form.Holes[0].Sign && !form.Holes[1].Sign;
@@ -420,6 +441,8 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
         form.Holes.clear();
         form.Constants.clear();
         form.Program.clear();
+        form.Nodes.clear();
+        form.NodesState = nsNone;
     }
 }
 
@@ -646,55 +669,207 @@ bool TAlgorithmImpl::OtherOperand(THole &hole, double &real) {
     return true;
 }
 
-// Steps [begin, end) of a form, a chain (one operand, or operators each on the result so far
-// and one operand), straight from the stores: the result so far is three plain fields, read
-// only where they were written. False, with nothing changed, where RunDirect gives up.
-[[gnu::always_inline]] inline bool TAlgorithmImpl::RunChain(TPreparedExpression &form, size_t begin,
-                                                            size_t end, TNumber &result) {
-    {
-        const auto operand = [&](const TStep &step, double &real) {
-            if (step.Kind == skConstant) {
-                real = form.Constants[step.Index].AsReal();
-                return true;
+// Fills a Direct form's nodes from its steps once every variable they name (in coordinates
+// too) was found and every coordinate list was split, which the general steps do the first
+// time they evaluate it; false until then. Each operand goes inline where its case is plain
+// (a variable without a sign, an element of one coordinate `v + k`), else through its hole.
+bool TAlgorithmImpl::CompileNodes(TPreparedExpression &form) {
+    const auto operand = [&form](const TStep &step, TDirectNode &node) {
+        node = TDirectNode{};
+        if (step.Kind == skConstant) {
+            const Value &constant = form.Constants[step.Index];
+            if (constant.IsReal()) {
+                node.Kind = onConstant;
+                node.Constant = constant.AsReal();
+            } else {
+                node.Kind = onTruth;
+                node.Offset = constant.AsBoolean() ? 1 : 0;
             }
-            return DirectOperand(form.Holes[step.Index], real);
-        };
-        const std::vector<TStep> &p = form.Program;
-        double real;
-        if (!operand(p[begin], real))
-            return false;
-        bool isInt = false;
-        int64_t whole = 0;
-        for (size_t k = begin + 1; k < end; k += 2) {
-            double a;
-            if (!operand(p[k], a))
-                return false;
-            const char op = p[k + 1].Operator;
-            TNumber out;
-            if (isInt || !ApplyToReals(op, real, a, out)) {
-                const TNumber b = isInt ? TNumber{true, whole, 0.0} : TNumber{false, 0, real};
-                if (!ApplyToPlain(op, b, TNumber{false, 0, a}, out))
-                    return false;
-            }
-            isInt = out.isInt;
-            if (isInt)
-                whole = out.i;
-            else
-                real = out.r;
+            return true;
         }
-        result = isInt ? TNumber{true, whole, 0.0} : TNumber{false, 0, real};
+        THole &hole = form.Holes[step.Index];
+        node.Hole = &hole;
+        if (hole.Kind == hlVariable) {
+            if (!hole.Slot)
+                return false;
+            if (!hole.Sign) {
+                node.Kind = onVariable;
+                node.Variable = hole.Slot;
+            }
+            return true;
+        }
+        if (!hole.CoordinatesSplit)
+            return false;
+        const TPreparedCoordinates &prepared = hole.PreparedCoordinates;
+        if (prepared.Parts.size() != 1 || hole.Sign)
+            return true;
+        const TPreparedExpression *coordinate = prepared.Forms[0];
+        if (!coordinate)
+            return false;
+        if (!coordinate->Plain || !coordinate->VariableAndOffset)
+            return true;
+        if (!coordinate->Holes[0].Slot)
+            return false;
+        node.Kind = onElement;
+        node.Variable = coordinate->Holes[0].Slot;
+        node.Offset = coordinate->Offset;
+        node.Element = &hole.Element;
         return true;
+    };
+    const std::vector<TStep> &p = form.Program;
+    TDirectNode *const first = form.Nodes.data();
+    TDirectNode *out = first;
+    TDirectNode *const last = first + form.Nodes.size();
+    const auto chain = [&](size_t begin, size_t end) {
+        if (out == last || !operand(p[begin], *out++))
+            return false;
+        for (size_t k = begin + 1; k < end; k += 2) {
+            if (out == last || !operand(p[k], *out))
+                return false;
+            (out++)->Operator = p[k + 1].Operator;
+        }
+        return true;
+    };
+    bool filled = false;
+    switch (form.Shape) {
+    case shOne:
+    case shChain:
+        filled = chain(0, p.size());
+        break;
+    case shTwoChains:
+        filled = chain(0, form.SecondChain);
+        form.SecondNode = static_cast<uint16_t>(out - first);
+        filled = filled && chain(form.SecondChain, p.size() - 1);
+        break;
+    case shLoop:
+        filled = true;
+        for (const TStep &step : p) {
+            if (out == last) {
+                filled = false;
+                break;
+            }
+            if (step.Kind == skOperator) {
+                *out = TDirectNode{};
+                out->Kind = onOperator;
+                (out++)->Operator = step.Operator;
+            } else if (!operand(step, *out++)) {
+                filled = false;
+                break;
+            }
+        }
+        break;
+    }
+    if (filled && out == last)
+        form.NodesState = nsReady;
+    return form.NodesState == nsReady;
+}
+
+// An element of one coordinate `v + k` read in place: the coordinate from its variable, the
+// shadowing scalar's test against the count of variables, the dense store's slot. Anything
+// beyond that (a coordinate that is no whole number within 32 bits, a scalar that may have
+// appeared, an array not found yet) goes through the hole as before.
+[[gnu::always_inline]] inline bool TAlgorithmImpl::ElementOperand(const TDirectNode &node, double &real) {
+    const Value &variable = node.Variable->Val;
+    int64_t coordinate;
+    if (variable.IsInteger() && variable.AsInteger() >= INT32_MIN && variable.AsInteger() <= INT32_MAX) {
+        coordinate = variable.AsInteger() + node.Offset;
+    } else if (variable.IsReal() && variable.AsReal() >= INT32_MIN && variable.AsReal() <= INT32_MAX &&
+               variable.AsReal() == static_cast<double>(static_cast<int32_t>(variable.AsReal()))) {
+        coordinate = static_cast<int64_t>(static_cast<int32_t>(variable.AsReal())) + node.Offset;
+    } else {
+        return OtherOperand(*node.Hole, real);
+    }
+    const TElementName &element = *node.Element;
+    if (coordinate < INT32_MIN || coordinate > INT32_MAX || FDepth >= MaxDepth || element.Scalar ||
+        element.VariablesChecked != FVariables.size() || !element.Array)
+        return OtherOperand(*node.Hole, real);
+    if (FDepth >= FPeakDepth)
+        FPeakDepth = FDepth + 1; // as the coordinate's own evaluation would count it
+    const TCompactValue *slot = element.Array->One.Peek(static_cast<int32_t>(coordinate));
+    if (!slot)
+        return false;
+    if (slot->RawKind() == vkInteger) {
+        real = static_cast<double>(slot->Integer());
+        return true;
+    }
+    if (slot->RawKind() == vkReal) {
+        const double r = slot->Real();
+        real = r != 0 && IsSmallWhole(r) ? r : RealOfRealText(Value(r));
+        return true;
+    }
+    return false;
+}
+
+// A node's operand as a number, as DirectOperand reads its hole.
+[[gnu::always_inline]] inline bool TAlgorithmImpl::NodeOperand(const TDirectNode &node, double &real) {
+    switch (node.Kind) {
+    case onConstant:
+        real = node.Constant;
+        return true;
+    case onVariable: {
+        const Value &value = node.Variable->Val;
+        if (value.IsReal()) {
+            const double r = value.AsReal();
+            real = r != 0 && IsSmallWhole(r) ? r : RealOfRealText(value);
+            return true;
+        }
+        if (value.IsInteger()) {
+            real = static_cast<double>(value.AsInteger());
+            return true;
+        }
+        return false; // a text, a truth, nothing: the general steps
+    }
+    case onElement:
+        return ElementOperand(node, real);
+    default:
+        return DirectOperand(*node.Hole, real);
     }
 }
 
+// The nodes [node, end) of a chain (one operand, or operators each on the result so far and
+// one operand), straight from the stores: the result so far is three plain fields, read only
+// where they were written. False, with nothing changed, where RunDirect gives up.
+[[gnu::always_inline]] inline bool TAlgorithmImpl::RunChain(const TDirectNode *node, const TDirectNode *end,
+                                                            TNumber &result) {
+    double real;
+    if (!NodeOperand(*node, real))
+        return false;
+    bool isInt = false;
+    int64_t whole = 0;
+    for (++node; node != end; ++node) {
+        double a;
+        if (!NodeOperand(*node, a))
+            return false;
+        const char op = node->Operator;
+        TNumber out;
+        if (isInt || !ApplyToReals(op, real, a, out)) {
+            const TNumber b = isInt ? TNumber{true, whole, 0.0} : TNumber{false, 0, real};
+            if (!ApplyToPlain(op, b, TNumber{false, 0, a}, out))
+                return false;
+        }
+        isInt = out.isInt;
+        if (isInt)
+            whole = out.i;
+        else
+            real = out.r;
+    }
+    result = isInt ? TNumber{true, whole, 0.0} : TNumber{false, 0, real};
+    return true;
+}
+
 // A Plain form whose holes are variables and elements, each operand read from its store
-// where the program meets it. Reading a present number changes nothing and cannot fail, so
-// the order of the reads does not show; where a read or an operation would not go the plain
-// way, it gives up with nothing changed, and the general steps fetch every hole in order and
-// give the result or the error.
+// where the program meets it, through the form's nodes. Reading a present number changes
+// nothing and cannot fail, so the order of the reads does not show; where a read or an
+// operation would not go the plain way, it gives up with nothing changed, and the general
+// steps fetch every hole in order and give the result or the error. Until the nodes are
+// filled, a read would give up all the same (a variable not found yet, a coordinate list
+// not split yet), so it gives up at once.
 bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
+    if (form.NodesState != nsReady && (form.NodesState == nsNone || !CompileNodes(form)))
+        return false;
     if (form.Shape == shOne || form.Shape == shChain) {
-        if (!RunChain(form, 0, form.Program.size(), result))
+        const TDirectNode *nodes = form.Nodes.data();
+        if (!RunChain(nodes, nodes + form.Nodes.size(), result))
             return false;
         if (ComparisonCounter) [[unlikely]]
             CountComparisons(RelationsOf(form));
@@ -708,8 +883,9 @@ bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
 // Two chains joined by one operator, out of line.
 bool TAlgorithmImpl::RunTwoChains(TPreparedExpression &form, TNumber &result) {
     TNumber b, a;
-    const size_t split = form.SecondChain;
-    if (!RunChain(form, 0, split, b) || !RunChain(form, split, form.Program.size() - 1, a))
+    const TDirectNode *nodes = form.Nodes.data();
+    const TDirectNode *second = nodes + form.SecondNode;
+    if (!RunChain(nodes, second, b) || !RunChain(second, nodes + form.Nodes.size(), a))
         return false;
     const char op = form.Program.back().Operator;
     if ((b.isInt || a.isInt || !ApplyToReals(op, b.r, a.r, result)) && !ApplyToPlain(op, b, a, result))
@@ -738,47 +914,40 @@ bool TAlgorithmImpl::RunDirectLoop(TPreparedExpression &form, TNumber &result) {
     const auto at = [&](int k) {
         return isInt[k] ? TNumber{true, ints[k], 0.0} : TNumber{false, 0, reals[k]};
     };
-    for (const TStep &step : form.Program) {
-        switch (step.Kind) {
-        case skConstant: {
-            const Value &constant = form.Constants[step.Index];
-            if (constant.IsReal()) {
-                isInt[depth] = false;
-                reals[depth] = constant.AsReal();
-            } else {
-                isInt[depth] = true;
-                ints[depth] = constant.AsBoolean();
-            }
+    for (const TDirectNode &node : form.Nodes) {
+        switch (node.Kind) {
+        case onTruth:
+            isInt[depth] = true;
+            ints[depth] = node.Offset;
             ++depth;
             break;
-        }
-        case skHole: {
-            double real;
-            if (!DirectOperand(form.Holes[step.Index], real))
-                return false;
-            isInt[depth] = false;
-            reals[depth] = real;
-            ++depth;
-            break;
-        }
-        case skOperator: {
+        case onOperator: {
             const int ai = --depth;
-            if (step.Operator == '!') {
+            if (node.Operator == '!') {
                 TNumber out;
-                if (!ApplyToPlain(step.Operator, TNumber{true, 0, 0.0}, at(ai), out))
+                if (!ApplyToPlain(node.Operator, TNumber{true, 0, 0.0}, at(ai), out))
                     return false;
                 push(out);
                 break;
             }
             const int bi = --depth;
             TNumber out;
-            if (!isInt[bi] && !isInt[ai] && ApplyToReals(step.Operator, reals[bi], reals[ai], out)) {
+            if (!isInt[bi] && !isInt[ai] && ApplyToReals(node.Operator, reals[bi], reals[ai], out)) {
                 push(out);
                 break;
             }
-            if (!ApplyToPlain(step.Operator, at(bi), at(ai), out))
+            if (!ApplyToPlain(node.Operator, at(bi), at(ai), out))
                 return false;
             push(out);
+            break;
+        }
+        default: {
+            double real;
+            if (!NodeOperand(node, real))
+                return false;
+            isInt[depth] = false;
+            reals[depth] = real;
+            ++depth;
             break;
         }
         }

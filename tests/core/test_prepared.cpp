@@ -170,6 +170,29 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"a for counter changed inside the loop, and its value after the loop",
          "pro i od 1 do 6 opakuj začátek napiš(i); jestliže i = 2 pak i := 4; konec; napiš(i); "
          "pro i od 1 do 3 opakuj jestliže i = 2 pak i := 'x'; napiš(i)"},
+        // Elements read through the flat program's nodes: each of these must leave that way.
+        {"element reads in place until a scalar of the array's name appears, then characters",
+         "pro i od 1 do 6 opakuj a[i] := i * 3; pro i od 1 do 6 opakuj začátek b := a[i]; napiš(a[i], b); "
+         "jestliže i = 3 pak a := 'abcdef'; konec"},
+        {"element reads whose coordinate variable holds a whole real, then a real that is not whole",
+         "pro i od 1 do 5 opakuj a[i] := i * 1.5; j := 1; pro k od 1 do 4 opakuj začátek "
+         "napiš(a[j] * 2, ' ', a[j + 1] - a[j]); j := j * 4 / 2; jestliže k = 3 pak j := 1.5; konec"},
+        {"element reads whose coordinate variable lies beyond 32 bits while the sum does not, then a sum "
+         "beyond",
+         "a[1] := 4; a[2] := 5; j := 2147483648; pro k od 1 do 2 opakuj začátek napiš(a[j - 2147483647] + "
+         "1); "
+         "j := j + 1; konec; j := 1; pro k od 1 do 2 opakuj začátek napiš(a[j + 1] * 2); j := j + "
+         "2147483646; "
+         "konec"},
+        {"element reads of an outlier, then past the filled range",
+         "a[1] := 1; a[2] := 2; a[1000000000] := 7; j := 2; pro k od 1 do 3 opakuj začátek "
+         "x := a[j] + 1; napiš(x); jestliže k = 1 pak j := 1000000000 jinak j := 3; konec"},
+        {"element reads of a real that re-enters with 15 digits, a truth and a text",
+         "pro i od 1 do 5 opakuj a[i] := i / 3; a[1] := true; a[5] := 'x'; j := 1; pro k od 1 do 5 opakuj "
+         "začátek napiš(a[j] * 3 = j, ' ', a[j] + 0); j := j + 1; konec"},
+        {"element reads with a sign before them, in a program that is no chain",
+         "a[1] := 2; a[2] := -3; pro j od 1 do 2 opakuj začátek x := 1 - - a[j] * a[j]; napiš(x); "
+         "napiš((a[j] > 0) = true, ' ', a[1] + j * a[j]); konec"},
         // Texts grown in place: each of these must leave that way.
         {"text sums in place: prepended and appended characters, the variable twice, its own character",
          "t := 'abc'; r := ''; u := 'x'; pro i od 1 do 4 opakuj začátek r := t[i mod 3 + 1] + r; u := u + t; "

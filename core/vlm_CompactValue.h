@@ -38,6 +38,21 @@ public:
         else
             SetNumber(value);
     }
+    // A number or a truth in place, into a slot that holds no text (a text's block must go
+    // through Set and the meter).
+    void SetInteger(int64_t v) {
+        FKind = vkInteger;
+        FBits.Integer = v;
+    }
+    void SetReal(double v) {
+        FKind = vkReal;
+        FBits.Real = v;
+    }
+    void SetBoolean(bool v) {
+        FKind = vkBoolean;
+        FBits = Bits{};
+        FBits.Boolean = v;
+    }
     Value Get() const;
     // The value into `value`, numbers without a call; false (value untouched) when absent.
     bool GetInto(Value &value) const {

@@ -21,7 +21,12 @@ public:
     }
     // The slot at `coordinate` inside the filled range, read in place; null elsewhere (an
     // outlier is then found by Find).
-    const TCompactValue *Peek(int32_t coordinate) const {
+    [[gnu::always_inline]] const TCompactValue *Peek(int32_t coordinate) const {
+        return Covers(coordinate) ? &FValues[static_cast<size_t>(coordinate - FLow)] : nullptr;
+    }
+    // The same slot to set a number into in place (TCompactValue::SetInteger...); null
+    // elsewhere, where Set must widen the range or find the outlier.
+    [[gnu::always_inline]] TCompactValue *Place(int32_t coordinate) {
         return Covers(coordinate) ? &FValues[static_cast<size_t>(coordinate - FLow)] : nullptr;
     }
     bool Contains(int32_t coordinate) const;
@@ -34,7 +39,7 @@ private:
     std::vector<TCompactValue> FValues;
     std::unordered_map<int32_t, TCompactValue> FOutliers;
 
-    bool Covers(int64_t coordinate) const {
+    [[gnu::always_inline]] bool Covers(int64_t coordinate) const {
         return coordinate >= FLow && coordinate < FLow + static_cast<int64_t>(FValues.size());
     }
     const TCompactValue *Slot(int32_t coordinate) const;

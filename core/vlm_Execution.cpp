@@ -687,19 +687,27 @@ bool TAlgorithmImpl::AssignElementDirect(TPreparedCommand &e) {
     if (!PlainCoordinate(prepared.Forms[0], coordinate) || ShadowingVariable(e.Element, c.Target) ||
         ArrayEventsWanted())
         return false;
-    Value value;
+    TNumber result;
     {
         const TNesting nesting(*this, form->Reference);
-        TNumber result;
-        if (constant)
-            value = form->Constants[0];
-        else if (RunDirect(*form, result))
-            value = ValueOfPlain(result, form->PlainResult);
-        else
+        if (!constant && !RunDirect(*form, result))
             return false;
     }
     try {
-        ArrayOf(e.Element, true)->One.Set(coordinate, value, FMemory);
+        TDenseArray &store = ArrayOf(e.Element, true)->One;
+        TCompactValue *slot = constant ? nullptr : store.Place(coordinate);
+        if (slot && slot->RawKind() != vkText) {
+            // A slot of the filled range that holds no text takes the number in place.
+            if (form->PlainResult == okTruth)
+                slot->SetBoolean(result.i != 0);
+            else if (result.isInt)
+                slot->SetInteger(result.i);
+            else
+                slot->SetReal(result.r);
+        } else {
+            store.Set(coordinate, constant ? form->Constants[0] : ValueOfPlain(result, form->PlainResult),
+                      FMemory);
+        }
     } catch (const std::bad_alloc &) {
         RaiseError(ecOutOfMemory, {}, c.CoordinatesStart);
     } catch (const std::exception &) {

@@ -780,7 +780,10 @@ bool TAlgorithmImpl::CompileNodes(TPreparedExpression &form) {
         return OtherOperand(*node.Hole, real);
     }
     const TElementName &element = *node.Element;
-    if (coordinate < INT32_MIN || coordinate > INT32_MAX || FDepth >= MaxDepth || element.Scalar ||
+    // The count of variables checked equals today's only where no variable of the name was
+    // found when it was taken: variables only come during a pass, so one made since, the
+    // shadowing scalar too, makes the two differ for good.
+    if (coordinate < INT32_MIN || coordinate > INT32_MAX || FDepth >= MaxDepth ||
         element.VariablesChecked != FVariables.size() || !element.Array)
         return OtherOperand(*node.Hole, real);
     if (FDepth >= FPeakDepth)

@@ -162,6 +162,10 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
          "pro i od 1 do 6 opakuj začátek a[i] := i * 2; b[i + 1] := 7; a[i * 100000000] := i; konec; "
          "napiš(a[3], b[4], a[600000000]); x := 1; pro i od 1 do 6 opakuj začátek c[x] := i; napiš(c[x]); "
          "x := x + 1; jestliže i = 4 pak x := 2.5; konec; napiš(x)"},
+        {"element assignments in place: a truth, a number over a truth, over a text, into an empty slot",
+         "a[3] := 'x'; a[1] := 5; a[7] := 'y'; pro i od 1 do 6 opakuj začátek a[i] := i > 2; napiš(a[i]); "
+         "a[i] := i * 2; konec; napiš(a[1], a[2], a[3], a[4], a[6], a[7]); a[6] := 1; pro i od 1 do 3 opakuj "
+         "a[5] := a[5 + i mod 2] + i; napiš(a[5])"},
         {"element assignments straight from the stores until a scalar of the name appears",
          "s[1] := 1; pro i od 1 do 6 opakuj začátek s[i] := i; jestliže i = 3 pak s := 'abcdef'; konec; "
          "napiš(s)"},

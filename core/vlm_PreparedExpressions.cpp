@@ -891,8 +891,13 @@ bool TAlgorithmImpl::RunTwoChains(TPreparedExpression &form, TNumber &result) {
     if (!RunChain(nodes, second, b) || !RunChain(second, nodes + form.Nodes.size(), a))
         return false;
     const char op = form.Program.back().Operator;
-    if ((b.isInt || a.isInt || !ApplyToReals(op, b.r, a.r, result)) && !ApplyToPlain(op, b, a, result))
+    if (op == '&' || op == '|') {
+        // Two truths (a Plain form joins nothing else so), as ApplyToPlain takes them.
+        result = {true, op == '&' ? b.i != 0 && a.i != 0 : b.i != 0 || a.i != 0, 0.0};
+    } else if ((b.isInt || a.isInt || !ApplyToReals(op, b.r, a.r, result)) &&
+               !ApplyToPlain(op, b, a, result)) {
         return false;
+    }
     if (ComparisonCounter) [[unlikely]]
         CountComparisons(RelationsOf(form));
     return true;

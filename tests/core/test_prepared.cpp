@@ -155,7 +155,9 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
          "napiš(x, b, (i + y) mod 7 = 0); napiš(i * 2 / (y - 3) ^ 2); y := y - 1; konec"},
         {"two chains joined by one operator: truths, numbers, a text operand, a division by zero",
          "x := 3; y := 1; pro i od 1 do 5 opakuj začátek b := (x <= i) and (y = 1); c := (x + i) * (i - 2); "
-         "napiš(b, ' ', c, ' ', (x - 1) + (y = i)); jestliže i = 3 pak y := 'q'; konec; "
+         "d := (i > x) or (x = 2); napiš(b, ' ', c, ' ', d, ' ', (x - 1) + (y = i)); jestliže i = 3 pak y := "
+         "'q'; "
+         "konec; "
          "pro i od 1 do 5 opakuj napiš((x * 2) / (i - 4))"},
         {"element assignments straight from the stores: numbers, constants, outliers, a coordinate turning "
          "non-whole, a scalar of the array's name made inside the loop",

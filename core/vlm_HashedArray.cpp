@@ -56,8 +56,7 @@ void THashedArray::Set(const TArrayOfInteger &coords, const Value &value, TMemor
     // An entry: the link, the key (a longer key's string and its characters), the value, and
     // for a string key its remembered hash.
     if (coords.size() == 2) {
-        constexpr size_t node = HeapBlock(sizeof(void *) + 8 + sizeof(TCompactValue));
-        Entry(FPairs, PairKey(coords), node, meter).Set(value, meter);
+        SetPair(coords[0], coords[1], value, meter);
         return;
     }
     std::string key = Key(coords);
@@ -65,4 +64,9 @@ void THashedArray::Set(const TArrayOfInteger &coords, const Value &value, TMemor
         HeapBlock(sizeof(void *) + sizeof(std::string) + sizeof(TCompactValue) + sizeof(size_t)) +
         (key.size() > 15 ? HeapBlock(key.size() + 1) : 0);
     Entry(FLonger, std::move(key), node, meter).Set(value, meter);
+}
+
+void THashedArray::SetPair(int32_t first, int32_t second, const Value &value, TMemoryMeter &meter) {
+    constexpr size_t node = HeapBlock(sizeof(void *) + 8 + sizeof(TCompactValue));
+    Entry(FPairs, PairKey(first, second), node, meter).Set(value, meter);
 }

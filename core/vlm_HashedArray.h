@@ -14,10 +14,17 @@ public:
     bool Find(const TArrayOfInteger &coords, Value &value) const;
     // The same for two coordinates, without a list.
     bool FindPair(int32_t first, int32_t second, Value &value) const;
+    // The slot of two coordinates, read in place; null where there is none.
+    const TCompactValue *PeekPair(int32_t first, int32_t second) const {
+        auto it = FPairs.find(PairKey(first, second));
+        return it == FPairs.end() ? nullptr : &it->second;
+    }
     bool Contains(const TArrayOfInteger &coords) const;
     // Stores the value and counts what it takes in `meter`; EMemoryBound, with the array as it
     // was, when a block it needs does not fit.
     void Set(const TArrayOfInteger &coords, const Value &value, TMemoryMeter &meter);
+    // The same for two coordinates, without a list.
+    void SetPair(int32_t first, int32_t second, const Value &value, TMemoryMeter &meter);
 
 private:
     std::unordered_map<uint64_t, TCompactValue> FPairs;

@@ -642,13 +642,18 @@ bool TAlgorithmImpl::OtherOperand(THole &hole, double &real) {
             return false;
         }
     } else {
+        // An element of one coordinate in the dense store's range, or of two (a table's m[i, j]).
         TPreparedCoordinates &prepared = hole.PreparedCoordinates;
-        int32_t coordinate;
-        if (!hole.CoordinatesSplit || prepared.Parts.size() != 1 ||
-            !PlainCoordinate(prepared.Forms[0], coordinate) || ShadowingVariable(hole.Element, hole.Name))
+        const size_t count = hole.CoordinatesSplit ? prepared.Parts.size() : 0;
+        int32_t first, second;
+        if ((count != 1 && count != 2) || !PlainCoordinate(prepared.Forms[0], first) ||
+            (count == 2 && !PlainCoordinate(prepared.Forms[1], second)) ||
+            ShadowingVariable(hole.Element, hole.Name))
             return false;
         const TArrayStore *array = ArrayOf(hole.Element, false);
-        const TCompactValue *slot = array ? array->One.Peek(coordinate) : nullptr;
+        const TCompactValue *slot = !array       ? nullptr
+                                    : count == 1 ? array->One.Peek(first)
+                                                 : array->Many.PeekPair(first, second);
         if (!slot)
             return false;
         if (slot->RawKind() == vkInteger) {

@@ -174,6 +174,20 @@ void TAlgorithmImpl::SetElement(TElementName &element, const std::string &name,
         }
         return;
     }
+    int32_t first, second;
+    if (split && prepared.Parts.size() == 2 && !FLiteralOnly && PlainCoordinate(prepared.Forms[0], first) &&
+        PlainCoordinate(prepared.Forms[1], second) && !ShadowingVariable(element, name) &&
+        !ArrayEventsWanted()) {
+        // A table's element, m[i, j]: no list either.
+        try {
+            ArrayOf(element, true)->Many.SetPair(first, second, stored, FMemory);
+        } catch (const std::bad_alloc &) {
+            RaiseError(ecOutOfMemory, {}, coordinatePosition);
+        } catch (const std::exception &) {
+            RaiseError(ecUnknownError, {}, coordinatePosition);
+        }
+        return;
+    }
     StoreElement(element, name, EvaluateCoordinates(prepared, split, coordinateText, coordinatePosition),
                  stored, coordinatePosition, expressionPosition);
 }

@@ -199,6 +199,19 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"element reads with a sign before them, in a program that is no chain",
          "a[1] := 2; a[2] := -3; pro j od 1 do 2 opakuj začátek x := 1 - - a[j] * a[j]; napiš(x); "
          "napiš((a[j] > 0) = true, ' ', a[1] + j * a[j]); konec"},
+        {"table elements read and set without a list: coordinates by expressions, reals of 15 digits, a "
+         "sign, a truth",
+         "n := 3; pro i od 1 do n opakuj pro j od 1 do n opakuj m[i, j] := i / 3 + j; m[3, 3] := true; "
+         "pro i od 1 do n opakuj pro j od 1 do n opakuj napiš(m[i, n + 1 - j] * 3 = i + 3 * (n + 1 - j), ' "
+         "', "
+         "1 - - m[j, i])"},
+        {"table elements until a scalar of the name appears",
+         "pro i od 1 do 3 opakuj pro j od 1 do 3 opakuj m[i, j] := i * j; s := 0; pro i od 1 do 3 opakuj "
+         "pro j od 1 do 3 opakuj začátek m[j, i] := s; s := s + m[i, j]; jestliže s > 20 pak m := 'abc'; "
+         "konec; napiš(s)"},
+        {"table elements holding texts, then one missing",
+         "t := 'ab'; pro i od 1 do 4 opakuj začátek m[i, 1] := i; m[i, 2] := t; konec; napiš(m[3, 2]); "
+         "pro i od 2 do 7 opakuj napiš(m[i - 1, 1] + m[2, 1])"},
         // Texts grown in place: each of these must leave that way.
         {"text sums in place: prepended and appended characters, the variable twice, its own character",
          "t := 'abc'; r := ''; u := 'x'; pro i od 1 do 4 opakuj začátek r := t[i mod 3 + 1] + r; u := u + t; "

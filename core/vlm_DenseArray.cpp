@@ -57,6 +57,10 @@ void TDenseArray::Grow(size_t needed, TMemoryMeter &meter) {
 // Outliers that the wider range covers move into it.
 bool TDenseArray::Reach(int64_t coordinate, TMemoryMeter &meter) {
     const auto size = static_cast<int64_t>(FValues.size());
+    if (size != 0 && coordinate == FLow + size && FValues.size() < FValues.capacity() && FOutliers.empty()) {
+        FValues.emplace_back(); // the next element of an array filled upwards, within its room
+        return true;
+    }
     if (size == 0) {
         Grow(1, meter);
         FLow = coordinate;

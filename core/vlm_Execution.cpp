@@ -690,12 +690,17 @@ bool TAlgorithmImpl::AssignElementDirect(TPreparedCommand &e) {
     TNumber result;
     {
         const TNesting nesting(*this, form->Reference);
-        if (!constant && !RunDirect(*form, result))
+        if (constant) {
+            const Value &number = form->Constants[0];
+            result = number.IsInteger() ? TNumber{true, number.AsInteger(), 0.0}
+                                        : TNumber{false, 0, number.AsReal()};
+        } else if (!RunDirect(*form, result)) {
             return false;
+        }
     }
     try {
         TDenseArray &store = ArrayOf(e.Element, true)->One;
-        TCompactValue *slot = constant ? nullptr : store.Place(coordinate);
+        TCompactValue *slot = store.Place(coordinate);
         if (slot && slot->RawKind() != vkText) {
             // A slot of the filled range that holds no text takes the number in place.
             if (form->PlainResult == okTruth)

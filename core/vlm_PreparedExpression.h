@@ -6,7 +6,9 @@
 // the holes (variables, elements, function calls, random) are fetched on each evaluation,
 // left to right as the literal path substitutes them. Where the result could differ from the
 // literal one, the form stays literal (Literal) or a single evaluation falls back to the
-// literal text rebuilt from the values already fetched.
+// literal text rebuilt from the values already fetched. A plain form whose holes are variables
+// and elements also gets a flat program of nodes resolved to their stores (TDirectNode), read
+// straight from the stores without a value (RunDirect).
 
 #include <string>
 #include <vector>

@@ -27,6 +27,7 @@
 
 #include "vlm_Algorithm.h"
 #include "vlm_CheckedCommands.h"
+#include "vlm_CompiledCommands.h"
 #include "vlm_DisplayQueue.h"
 #include "vlm_ErrorCodes.h"
 #include "vlm_Errors.h"
@@ -133,6 +134,8 @@ struct TPreparedCommand {
     // The entries that follow it: the next command of its range, and the first commands of
     // its body and else branch, once met.
     TPreparedCommand *Next = nullptr, *BodyFirst = nullptr, *ElseFirst = nullptr;
+    // Its body and else branch compiled to nodes once every command of them is kept.
+    TCompiledBranch Body, Else;
 };
 
 struct TVariable {
@@ -287,6 +290,45 @@ public:
     void ExecuteRange(int start, int limit, TPreparedCommand **first = nullptr);
     [[gnu::noinline]] void WalkRange(int pos, int limit, TPreparedCommand **slot);
     bool ExecuteCommand(TPreparedCommand &e);
+    // One level of nesting entered where the caller has made sure it stays within MaxDepth.
+    struct TLevel {
+        int &Depth;
+        explicit TLevel(int &depth) : Depth(depth) { ++Depth; }
+        ~TLevel() { --Depth; }
+        TLevel(const TLevel &) = delete;
+        TLevel &operator=(const TLevel &) = delete;
+    };
+    // A body or else branch: its nodes where nobody attends (`quiet`, looked at by the caller
+    // right before), else ExecuteRange, after which the branch is compiled once every command
+    // of it is kept. False when the pass must end.
+    bool RunBranch(TCompiledBranch &branch, bool quiet, int start, int limit, TPreparedCommand **first) {
+        if (quiet && RunsCompiled(branch)) [[likely]] {
+            if (FRunOnce) [[unlikely]]
+                return RunCompiledOnce(*branch.Nodes);
+            return RunCompiled(*branch.Nodes);
+        }
+        return RunGeneralBranch(branch, start, limit, first);
+    }
+    // Whether a branch runs by its nodes now: it has them, they stay within the nesting limit,
+    // and the stop is not requested (ExecuteRange's tests at its entry).
+    bool RunsCompiled(const TCompiledBranch &branch) const {
+        const TCompiledRange *nodes = branch.Nodes.get();
+        return nodes && FDepth + 1 + nodes->Depth <= MaxDepth && !FStopRequested.load(std::memory_order_relaxed);
+    }
+    bool RunCompiled(const TCompiledRange &nodes) {
+        const TLevel level(FDepth); // ExecuteRange's level, its limit tested by RunsCompiled
+        return RunNodes(nodes);
+    }
+    // The same for a body of a command met the first time (a loop run once), whose own
+    // commands are kept: they run as such.
+    [[gnu::noinline]] bool RunCompiledOnce(const TCompiledRange &nodes);
+    [[gnu::noinline]] bool RunGeneralBranch(TCompiledBranch &branch, int start, int limit,
+                                            TPreparedCommand **first);
+    bool RunNodes(const TCompiledRange &range);
+    // The loops, from ExecuteCommand and from a compiled range.
+    bool RunFor(TPreparedCommand &e);
+    bool RunWhile(TPreparedCommand &e);
+    void CompileBranch(TCompiledBranch &branch, int limit, TPreparedCommand *first);
     bool ExecuteOnce(TPreparedCommand &e);
     bool Condition(TPreparedCommand &e);
     void Assign(TPreparedCommand &e);

@@ -734,65 +734,88 @@ bool TAlgorithmImpl::ExecuteOnce(TPreparedCommand &e) {
     return goOn;
 }
 
+// A for loop: its bounds evaluated once, the first before the second; its counter moved and
+// the loop announced again before every further turn. Whether anyone attends is looked at once
+// per turn, right before the body.
+bool TAlgorithmImpl::RunFor(TPreparedCommand &e) {
+    const TCommand &c = e.Command;
+    int64_t counter =
+        LoopBound(*this, Evaluate(e.FirstBound, c.FirstBound, c.FirstBoundPos), c.FirstBoundPos);
+    const int64_t last =
+        LoopBound(*this, Evaluate(e.LastBound, c.LastBound, c.LastBoundPos), c.LastBoundPos);
+    AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
+    if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
+        return false;
+    // Whether anyone attends is looked at once per turn, right before the body.
+    bool quiet = CommandsUnattended();
+    while (counter <= last) {
+        if (!RunBranch(e.Body, quiet, c.BodyStart, c.BodyEnd, &e.BodyFirst))
+            return false;
+        quiet = CommandsUnattended();
+        if (e.Target && !FLiteralOnly && quiet && !VariableEventsWanted()) [[likely]] {
+            // Nobody attends: the counter moves in place, and the next turn's announcement
+            // would only look at the stop.
+            if (FStopRequested)
+                return false;
+            if (!e.Target->Val.IsText() && counter < last) {
+                e.Target->Val.SetInteger(++counter);
+                continue;
+            }
+        }
+        // A stop inside the body ends the run here, before the next iteration is
+        // announced or the counter moves.
+        if (FStopRequested)
+            return false;
+        ++counter;
+        // The counter moves before the loop's command is announced again (the events
+        // keep that order); its record belongs to the loop's line all the same.
+        if (FRecording) [[unlikely]]
+            FHistory->ChangesBelongTo(LineOfPosition(c.Position));
+        if (e.Target && !FLiteralOnly && !e.Target->Val.IsText() && !VariableEventsWanted())
+            e.Target->Val.SetInteger(counter); // what AssignVariable does when nobody listens
+        else
+            AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
+        if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
+            return false;
+        if (!AnnounceCommand(c.Position))
+            return false;
+        quiet = CommandsUnattended(); // the announcement may have paused
+    }
+    return true;
+}
+
+// A while loop, announced again before every further turn.
+bool TAlgorithmImpl::RunWhile(TPreparedCommand &e) {
+    const TCommand &c = e.Command;
+    bool quiet = CommandsUnattended();
+    while (Condition(e)) {
+        if (!RunBranch(e.Body, quiet, c.BodyStart, c.BodyEnd, &e.BodyFirst))
+            return false;
+        // Nobody attending, the next turn's announcement would only look at the stop.
+        quiet = CommandsUnattended();
+        if (!quiet) {
+            if (!AnnounceCommand(c.Position))
+                return false;
+            quiet = CommandsUnattended();
+        }
+    }
+    return true;
+}
+
 // Runs one announced command; false when the pass must end where it stands.
 bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
     const TCommand &c = e.Command;
     switch (c.Kind) {
     case ckIf:
         if (Condition(e))
-            ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
+            RunBranch(e.Body, CommandsUnattended(), c.BodyStart, c.BodyEnd, &e.BodyFirst);
         else if (c.ElseEnd > c.ElseStart)
-            ExecuteRange(c.ElseStart, c.ElseEnd, &e.ElseFirst);
+            RunBranch(e.Else, CommandsUnattended(), c.ElseStart, c.ElseEnd, &e.ElseFirst);
         break;
-    case ckFor: {
-        int64_t counter =
-            LoopBound(*this, Evaluate(e.FirstBound, c.FirstBound, c.FirstBoundPos), c.FirstBoundPos);
-        const int64_t last =
-            LoopBound(*this, Evaluate(e.LastBound, c.LastBound, c.LastBoundPos), c.LastBoundPos);
-        AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
-        if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
-            return false;
-        while (counter <= last) {
-            ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
-            if (e.Target && !FLiteralOnly && CommandsUnattended() && !VariableEventsWanted()) [[likely]] {
-                // Nobody attends: the counter moves in place, and the next turn's announcement
-                // would only look at the stop.
-                if (FStopRequested)
-                    return false;
-                if (!e.Target->Val.IsText() && counter < last) {
-                    e.Target->Val.SetInteger(++counter);
-                    continue;
-                }
-            }
-            // A stop inside the body ends the run here, before the next iteration is
-            // announced or the counter moves.
-            if (FStopRequested)
-                return false;
-            ++counter;
-            // The counter moves before the loop's command is announced again (the events
-            // keep that order); its record belongs to the loop's line all the same.
-            if (FRecording) [[unlikely]]
-                FHistory->ChangesBelongTo(LineOfPosition(c.Position));
-            if (e.Target && !FLiteralOnly && !e.Target->Val.IsText() && !VariableEventsWanted())
-                e.Target->Val.SetInteger(counter); // what AssignVariable does when nobody listens
-            else
-                AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
-            if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
-                return false;
-            if (!AnnounceCommand(c.Position))
-                return false;
-        }
-        break;
-    }
+    case ckFor:
+        return RunFor(e);
     case ckWhile:
-        while (Condition(e)) {
-            ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
-            if (FStopRequested)
-                return false;
-            if (!AnnounceCommand(c.Position))
-                return false;
-        }
-        break;
+        return RunWhile(e);
     case ckRead:
         FReadCommandPosition = c.Position;
         ReadValue(c.Target, c.TargetPos, c.Coordinates);

@@ -170,6 +170,17 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"a for counter changed inside the loop, and its value after the loop",
          "pro i od 1 do 6 opakuj začátek napiš(i); jestliže i = 2 pak i := 4; konec; napiš(i); "
          "pro i od 1 do 3 opakuj jestliže i = 2 pak i := 'x'; napiš(i)"},
+        {"compiled loop bodies: branches met late, an else taken once, nested loops, writes, an error on a "
+         "later turn",
+         "pro i od 1 do 6 opakuj začátek jestliže i mod 3 = 0 pak začátek x := i; napiš(x); konec jinak "
+         "jestliže i = 5 pak y := i * 2 jinak y := 0; k := 0; dokud k < i opakuj k := k + 2; "
+         "pro j od 1 do 2 opakuj a[j] := i + j; napiš(i, y, k, a[2]); konec; "
+         "pro i od 1 do 5 opakuj začátek jestliže i > 2 pak x := 10 / (4 - i); napiš(x); konec"},
+        {"compiled loop bodies: a counter and a bound changed in a nested loop, a scalar of an array's name "
+         "made on a later turn",
+         "n := 4; pro i od 1 do 3 opakuj začátek pro j od 1 do n opakuj začátek s[j] := i * j; "
+         "jestliže j = 2 pak n := n - 1; jestliže i = 3 pak j := j + 1; konec; napiš(i, n, j, s[2]); "
+         "jestliže i = 2 pak s := 'abcd'; konec; napiš(s)"},
         // Texts grown in place: each of these must leave that way.
         {"text sums in place: prepended and appended characters, the variable twice, its own character",
          "t := 'abc'; r := ''; u := 'x'; pro i od 1 do 4 opakuj začátek r := t[i mod 3 + 1] + r; u := u + t; "

@@ -313,7 +313,8 @@ public:
     // and the stop is not requested (ExecuteRange's tests at its entry).
     bool RunsCompiled(const TCompiledBranch &branch) const {
         const TCompiledRange *nodes = branch.Nodes.get();
-        return nodes && FDepth + 1 + nodes->Depth <= MaxDepth && !FStopRequested.load(std::memory_order_relaxed);
+        return nodes && FDepth + 1 + nodes->Depth <= MaxDepth &&
+               !FStopRequested.load(std::memory_order_relaxed);
     }
     bool RunCompiled(const TCompiledRange &nodes) {
         const TLevel level(FDepth); // ExecuteRange's level, its limit tested by RunsCompiled

@@ -72,7 +72,8 @@ bool TAlgorithmImpl::RunCompiledOnce(const TCompiledRange &nodes) {
     return RunCompiled(nodes);
 }
 
-bool TAlgorithmImpl::RunGeneralBranch(TCompiledBranch &branch, int start, int limit, TPreparedCommand **first) {
+bool TAlgorithmImpl::RunGeneralBranch(TCompiledBranch &branch, int start, int limit,
+                                      TPreparedCommand **first) {
     ExecuteRange(start, limit, first);
     if (!branch.Nodes && branch.Misses < MaxMisses)
         CompileBranch(branch, limit, first ? *first : nullptr);

@@ -741,8 +741,7 @@ bool TAlgorithmImpl::RunFor(TPreparedCommand &e) {
     const TCommand &c = e.Command;
     int64_t counter =
         LoopBound(*this, Evaluate(e.FirstBound, c.FirstBound, c.FirstBoundPos), c.FirstBoundPos);
-    const int64_t last =
-        LoopBound(*this, Evaluate(e.LastBound, c.LastBound, c.LastBoundPos), c.LastBoundPos);
+    const int64_t last = LoopBound(*this, Evaluate(e.LastBound, c.LastBound, c.LastBoundPos), c.LastBoundPos);
     AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
     if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
         return false;

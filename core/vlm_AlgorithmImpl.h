@@ -290,48 +290,52 @@ public:
     void ExecuteRange(int start, int limit, TPreparedCommand **first = nullptr);
     [[gnu::noinline]] void WalkRange(int pos, int limit, TPreparedCommand **slot);
     bool ExecuteCommand(TPreparedCommand &e);
-    // One level of nesting entered where the caller has made sure it stays within MaxDepth.
-    struct TLevel {
-        int &Depth;
-        explicit TLevel(int &depth) : Depth(depth) { ++Depth; }
-        ~TLevel() { --Depth; }
-        TLevel(const TLevel &) = delete;
-        TLevel &operator=(const TLevel &) = delete;
-    };
-    // A body or else branch: its nodes where nobody attends (`quiet`, looked at by the caller
-    // right before), else ExecuteRange, after which the branch is compiled once every command
-    // of it is kept. False when the pass must end.
+    // A loop's body, or an if's branch from the general walk: its nodes where nobody attends
+    // (`quiet`, looked at by the caller right before), else ExecuteRange, after which the body
+    // is compiled once every command of it is kept. False when the pass must end.
     bool RunBranch(TCompiledBranch &branch, bool quiet, int start, int limit, TPreparedCommand **first) {
         if (quiet && RunsCompiled(branch)) [[likely]] {
-            if (FRunOnce) [[unlikely]]
-                return RunCompiledOnce(*branch.Nodes);
-            return RunCompiled(*branch.Nodes);
+            const bool goOn = FRunOnce ? RunCompiledOnce(*branch.Nodes) : RunNodes(*branch.Nodes);
+            if (branch.Nodes->Stale) [[unlikely]]
+                CompileBranch(branch, limit, first ? *first : nullptr);
+            return goOn;
         }
         return RunGeneralBranch(branch, start, limit, first);
     }
-    // Whether a branch runs by its nodes now: it has them, they stay within the nesting limit,
+    // Whether a body runs by its nodes now: it has them, they stay within the nesting limit,
     // and the stop is not requested (ExecuteRange's tests at its entry).
     bool RunsCompiled(const TCompiledBranch &branch) const {
         const TCompiledRange *nodes = branch.Nodes.get();
         return nodes && FDepth + 1 + nodes->Depth <= MaxDepth &&
                !FStopRequested.load(std::memory_order_relaxed);
     }
-    bool RunCompiled(const TCompiledRange &nodes) {
-        const TLevel level(FDepth); // ExecuteRange's level, its limit tested by RunsCompiled
-        return RunNodes(nodes);
-    }
     // The same for a body of a command met the first time (a loop run once), whose own
     // commands are kept: they run as such.
-    [[gnu::noinline]] bool RunCompiledOnce(const TCompiledRange &nodes);
+    [[gnu::noinline]] bool RunCompiledOnce(TCompiledRange &range);
     [[gnu::noinline]] bool RunGeneralBranch(TCompiledBranch &branch, int start, int limit,
                                             TPreparedCommand **first);
-    bool RunNodes(const TCompiledRange &range);
-    // The loops, from ExecuteCommand and from a compiled range.
+    // The nodes of a body, one level below the caller's, where RunsCompiled allowed it.
+    bool RunNodes(TCompiledRange &range);
+    // A branch of an if inside a compiled body that is left to the general walk.
+    [[gnu::noinline]] bool RunBranchOutside(TCompiledRange &range, int start, int limit,
+                                            TPreparedCommand **first);
+    // The loops, from ExecuteCommand and from a compiled body.
     bool RunFor(TPreparedCommand &e);
     bool RunWhile(TPreparedCommand &e);
+    // Compiles the body from `first` to `limit` (again when it is stale).
     void CompileBranch(TCompiledBranch &branch, int limit, TPreparedCommand *first);
+    bool AppendChain(std::vector<TCommandNode> &nodes, TPreparedCommand *first, int limit, int level,
+                     int &depth);
+    void AppendIf(std::vector<TCommandNode> &nodes, TPreparedCommand &e, int level, int &depth);
     bool ExecuteOnce(TPreparedCommand &e);
-    bool Condition(TPreparedCommand &e);
+    // The truth of an if's or a while's condition.
+    bool Condition(TPreparedCommand &e) {
+        bool truth;
+        if (DirectTruth(e.Condition, truth))
+            return truth;
+        return ConditionByValue(e);
+    }
+    [[gnu::noinline]] bool ConditionByValue(TPreparedCommand &e);
     void Assign(TPreparedCommand &e);
     [[gnu::noinline]] void AssignOther(TPreparedCommand &e);
     bool AssignDirect(TPreparedCommand &e);

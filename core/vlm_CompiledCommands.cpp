@@ -36,40 +36,98 @@ size_t CompiledBytes(size_t nodes) {
     return HeapBlock(sizeof(TCompiledRange)) + HeapBlock(nodes * sizeof(TCommandNode));
 }
 
-// The chain of kept entries from `first` to the end of its range (ExecuteRange's walk ends
-// there: at an end command or where the next command would start at `limit`), as nodes. A
-// chain with a command not kept yet is left for the next run of the branch.
-void TAlgorithmImpl::CompileBranch(TCompiledBranch &branch, int limit, TPreparedCommand *first) {
-    if (branch.Nodes || FLiteralOnly || !first || branch.Misses >= MaxMisses)
-        return;
-    TCompiledRange range;
+// Appends the chain of kept entries from `first` to the end of its range (ExecuteRange's walk
+// ends there: at an end command or where the next command would start at `limit`), `level`
+// levels below the body's own; false where a command of it is not kept yet. `depth` takes the
+// deepest level its readings and branches reach.
+bool TAlgorithmImpl::AppendChain(std::vector<TCommandNode> &nodes, TPreparedCommand *first, int limit,
+                                 int level, int &depth) {
+    depth = std::max(depth, level);
     for (TPreparedCommand *e = first;;) {
-        range.Depth = std::max(range.Depth, e->ParseDepth);
+        depth = std::max(depth, level + e->ParseDepth);
         const TCommand &c = e->Command;
         if (c.Kind == ckEnd)
-            break;
-        range.Nodes.push_back({NodeKindOf(c.Kind), e});
+            return true;
+        if (c.Kind == ckIf)
+            AppendIf(nodes, *e, level, depth);
+        else
+            nodes.push_back({NodeKindOf(c.Kind), 0, 0, e});
         if (!(c.NextPos < limit))
-            break;
+            return true;
         e = e->Next;
-        if (!e) {
-            ++branch.Misses;
-            return;
-        }
+        if (!e)
+            return false;
     }
+}
+
+// An if and its branches: each branch whose commands are all kept lies right after it, one
+// level down, and ends in a jump past the if; any other is a node that hands it to the
+// general walk.
+void TAlgorithmImpl::AppendIf(std::vector<TCommandNode> &nodes, TPreparedCommand &e, int level, int &depth) {
+    const TCommand &c = e.Command;
+    const size_t at = nodes.size();
+    nodes.push_back({cnIf, 0, 0, &e});
+    std::vector<size_t> exits;
+    const auto branch = [&](TPreparedCommand *first, int limit, TCommandNodeKind outside) {
+        const size_t mark = nodes.size();
+        int reached = depth;
+        if (first && AppendChain(nodes, first, limit, level + 1, reached)) {
+            depth = reached;
+            exits.push_back(nodes.size());
+            nodes.push_back({cnEndBranch, 0, 0, &e});
+        } else {
+            nodes.resize(mark);
+            exits.push_back(nodes.size());
+            nodes.push_back({outside, 0, 0, &e});
+        }
+    };
+    branch(e.BodyFirst, c.BodyEnd, cnGeneralBody);
+    const bool hasElse = c.ElseEnd > c.ElseStart;
+    const uint32_t elseAt = static_cast<uint32_t>(nodes.size());
+    if (hasElse)
+        branch(e.ElseFirst, c.ElseEnd, cnGeneralElse);
+    const uint32_t end = static_cast<uint32_t>(nodes.size());
+    nodes[at].Jump = hasElse ? elseAt : end;
+    nodes[at].End = end;
+    for (size_t exit : exits)
+        nodes[exit].Jump = end;
+}
+
+void TAlgorithmImpl::CompileBranch(TCompiledBranch &branch, int limit, TPreparedCommand *first) {
+    TCompiledRange *old = branch.Nodes.get();
+    if (old) {
+        old->Stale = false;
+        if (old->Recompiles >= MaxRecompiles)
+            return;
+    } else if (FLiteralOnly || !first || branch.Misses >= MaxMisses) {
+        return;
+    }
+    TCompiledRange range;
+    if (!AppendChain(range.Nodes, first, limit, 0, range.Depth)) {
+        ++branch.Misses;
+        return;
+    }
+    const size_t oldBytes = old ? CompiledBytes(old->Nodes.size()) : 0;
     const size_t bytes = CompiledBytes(range.Nodes.size());
-    if (FKeptBytes + bytes > KeptBudget(FText.size(), FMemory.Limit) || bytes > FMemory.Room()) {
-        branch.Misses = MaxMisses; // the general walk needs nothing more
+    if (FKeptBytes - oldBytes + bytes > KeptBudget(FText.size(), FMemory.Limit) ||
+        bytes > FMemory.Room() + oldBytes) {
+        // The general walk, or the nodes as they are, need nothing more.
+        branch.Misses = MaxMisses;
+        if (old)
+            old->Recompiles = MaxRecompiles;
         return;
     }
     range.Nodes.shrink_to_fit();
+    range.Recompiles = old ? old->Recompiles + 1 : 0;
+    FKeptBytes -= oldBytes;
+    FMemory.Used -= oldBytes;
     MeterPrepared(bytes, first->Command.Position);
     branch.Nodes = std::make_unique<TCompiledRange>(std::move(range));
 }
 
-bool TAlgorithmImpl::RunCompiledOnce(const TCompiledRange &nodes) {
+bool TAlgorithmImpl::RunCompiledOnce(TCompiledRange &range) {
     const TFlagScope body(FRunOnce, false);
-    return RunCompiled(nodes);
+    return RunNodes(range);
 }
 
 bool TAlgorithmImpl::RunGeneralBranch(TCompiledBranch &branch, int start, int limit,
@@ -80,44 +138,101 @@ bool TAlgorithmImpl::RunGeneralBranch(TCompiledBranch &branch, int start, int li
     return !FStopRequested.load(std::memory_order_relaxed);
 }
 
-// The nodes of a range in order. An assignment and an if call nobody outside the run, so the
-// stop is looked at after the other commands and where a range is entered; whoever entered the
-// range made sure that nobody attends.
-bool TAlgorithmImpl::RunNodes(const TCompiledRange &range) {
-    for (const TCommandNode &node : range.Nodes) {
-        TPreparedCommand &e = *node.Command;
+namespace {
+
+// Whether every command of the range from `first` to `limit` is kept.
+bool WholeChain(const TPreparedCommand *e, int limit) {
+    for (; e; e = e->Next)
+        if (e->Command.Kind == ckEnd || !(e->Command.NextPos < limit))
+            return true;
+    return false;
+}
+
+// Puts the nesting level back where a body's walk left it, also when an error ends it midway.
+struct TDepthScope {
+    int &Depth;
+    const int Before;
+    explicit TDepthScope(int &depth) : Depth(depth), Before(depth) {}
+    ~TDepthScope() { Depth = Before; }
+    TDepthScope(const TDepthScope &) = delete;
+    TDepthScope &operator=(const TDepthScope &) = delete;
+};
+
+} // namespace
+
+bool TAlgorithmImpl::RunBranchOutside(TCompiledRange &range, int start, int limit, TPreparedCommand **first) {
+    ExecuteRange(start, limit, first);
+    if (range.Recompiles < MaxRecompiles && first && WholeChain(*first, limit))
+        range.Stale = true;
+    return !FStopRequested.load(std::memory_order_relaxed);
+}
+
+// The nodes in order, a branch entered one level down. An assignment and an if call nobody
+// outside the run, so the stop is looked at after the other commands and where a body is
+// entered; whoever entered the body made sure that nobody attends.
+bool TAlgorithmImpl::RunNodes(TCompiledRange &range) {
+    const TDepthScope scope(FDepth);
+    ++FDepth; // ExecuteRange's level, its limit tested by RunsCompiled
+    const TCommandNode *const first = range.Nodes.data();
+    const TCommandNode *const end = first + range.Nodes.size();
+    for (const TCommandNode *node = first; node != end;) {
+        TPreparedCommand &e = *node->Command;
         try {
-            switch (node.Kind) {
+            switch (node->Kind) {
             case cnAssign:
                 if (!AssignDirect(e))
                     AssignOther(e);
+                ++node;
                 break;
             case cnAssignElement:
                 if (!AssignElementDirect(e) && !ExecuteCommand(e))
                     return false;
+                ++node;
                 break;
-            case cnIf: {
-                const TCommand &c = e.Command;
+            case cnIf:
                 if (Condition(e)) {
-                    if (!RunBranch(e.Body, true, c.BodyStart, c.BodyEnd, &e.BodyFirst))
-                        return false;
-                } else if (c.ElseEnd > c.ElseStart &&
-                           !RunBranch(e.Else, true, c.ElseStart, c.ElseEnd, &e.ElseFirst)) {
-                    return false;
+                    ++node;
+                } else if (node->Jump != node->End) {
+                    node = first + node->Jump;
+                } else {
+                    node = first + node->End;
+                    break;
                 }
+                if (node->Kind != cnGeneralBody && node->Kind != cnGeneralElse)
+                    ++FDepth;
+                break;
+            case cnEndBranch:
+                --FDepth;
+                node = first + node->Jump;
+                break;
+            case cnGeneralBody: {
+                const TCommand &c = e.Command;
+                if (!RunBranchOutside(range, c.BodyStart, c.BodyEnd, &e.BodyFirst))
+                    return false;
+                node = first + node->Jump;
+                break;
+            }
+            case cnGeneralElse: {
+                const TCommand &c = e.Command;
+                if (!RunBranchOutside(range, c.ElseStart, c.ElseEnd, &e.ElseFirst))
+                    return false;
+                node = first + node->Jump;
                 break;
             }
             case cnFor:
                 if (!RunFor(e) || FStopRequested.load(std::memory_order_relaxed))
                     return false;
+                ++node;
                 break;
             case cnWhile:
                 if (!RunWhile(e) || FStopRequested.load(std::memory_order_relaxed))
                     return false;
+                ++node;
                 break;
             case cnGeneral:
                 if (!ExecuteCommand(e) || FStopRequested.load(std::memory_order_relaxed))
                     return false;
+                ++node;
                 break;
             }
         } catch (const EMemoryBound &) {

@@ -1,12 +1,15 @@
 #pragma once
-// A kept range of commands compiled to a flat list of nodes, for the walk nobody attends to
-// (no trace, history, budget, step count, stop mark, watchpoint, handler before a command,
-// debugging). The walk then runs each node's command straight from its entry: no search for
-// the next command, no range limit, no announcement and no nesting or attendance test per
-// command. Those tests are made once where the range is entered (at every turn of a loop),
-// and the stop is looked at there and after every command that may call the host (a write,
-// a read, a sleep, a loop). A range is compiled once the run met every command of it a second
-// time (each is then kept); its nodes count against the kept program's budget.
+// A kept loop body compiled to one flat list of nodes, for the walk nobody attends to (no
+// trace, history, budget, step count, stop mark, watchpoint, handler before a command,
+// debugging). The walk then runs each command straight from its entry: no search for the
+// next command, no range limit, no announcement, and no nesting or attendance test per
+// command. The branches of an if lie in the same list, so entering and leaving them is a jump;
+// a loop inside runs its own body's list at each of its turns. The tests are made where a body
+// is entered (at every turn of a loop), and the stop is looked at there and after every command
+// that may call the host (a write, a read, a sleep, a loop). A body is compiled once the run
+// met every command of it a second time (each is then kept); a branch not kept yet is left to
+// the general walk and the body compiled again once it is. The nodes count against the kept
+// program's budget.
 
 #include <cstdint>
 #include <memory>
@@ -15,32 +18,51 @@
 struct TPreparedCommand;
 
 // What a node does with its command: an assignment by its direct ways first, an element
-// assignment likewise, an if with its branches entered without the range's walk, a loop whose
-// turns run its body's nodes, or anything else by the general dispatch (a write, a read, a
-// sleep).
-enum TCommandNodeKind : unsigned char { cnAssign, cnAssignElement, cnIf, cnFor, cnWhile, cnGeneral };
+// assignment likewise, an if (it jumps to the branch taken), a loop whose turns run its body's
+// list, anything else by the general dispatch (a write, a read, a sleep); the end of a branch
+// compiled here (it jumps past the if), and a branch left to the general walk (it runs it and
+// jumps past the if).
+enum TCommandNodeKind : unsigned char {
+    cnAssign,
+    cnAssignElement,
+    cnIf,
+    cnFor,
+    cnWhile,
+    cnGeneral,
+    cnEndBranch,
+    cnGeneralBody,
+    cnGeneralElse
+};
 
 struct TCommandNode {
     TCommandNodeKind Kind;
-    TPreparedCommand *Command;
+    // cnIf: where its else branch begins (its end when it has none); the end of a branch: where
+    // the if ends.
+    uint32_t Jump = 0;
+    uint32_t End = 0; // cnIf: where it ends
+    TPreparedCommand *Command = nullptr;
 };
 
 struct TCompiledRange {
     std::vector<TCommandNode> Nodes;
-    // How far below the range's own level the readings of its commands went (ParseDepth):
-    // the range runs compiled only where that stays within the nesting limit.
+    // How far below the body's own level its branches and the readings of its commands
+    // (ParseDepth) go: the body runs compiled only where that stays within the nesting limit.
     int Depth = 0;
+    // A branch left to the general walk has every command kept now: compile the body again.
+    bool Stale = false;
+    unsigned char Recompiles = 0;
 };
 
-// A body or an else branch of a command: its nodes once compiled, and how many times the run
-// came to it before every command of it was kept. A branch whose commands are not all kept
-// after MaxMisses runs stays with the general walk: past the kept program's budget they never
-// will be.
+// A loop's body (or an if's branch run from the general walk): its nodes once compiled, and
+// how many times the run came to it before every command of it was kept. A body whose commands
+// are not all kept after MaxMisses runs stays with the general walk: past the kept program's
+// budget they never will be. A body is compiled again at most MaxRecompiles times.
 constexpr unsigned char MaxMisses = 4;
+constexpr unsigned char MaxRecompiles = 8;
 struct TCompiledBranch {
     std::unique_ptr<TCompiledRange> Nodes;
     unsigned char Misses = 0;
 };
 
-// The bytes a compiled range of `nodes` nodes keeps, for the kept program's budget.
+// The bytes a compiled body of `nodes` nodes keeps, for the kept program's budget.
 size_t CompiledBytes(size_t nodes);

@@ -586,11 +586,8 @@ TAlgorithmImpl::TWalkEnd TAlgorithmImpl::RunUnattended(TPreparedCommand *e, int 
     }
 }
 
-// The truth of an if's or a while's condition.
-bool TAlgorithmImpl::Condition(TPreparedCommand &e) {
-    bool truth;
-    if (DirectTruth(e.Condition, truth))
-        return truth;
+// A condition's truth from its value (Condition, where the stores do not give it at once).
+bool TAlgorithmImpl::ConditionByValue(TPreparedCommand &e) {
     const TCommand &c = e.Command;
     return TruthOfCondition(*this, Evaluate(e.Condition, c.Condition, c.ConditionPos), c.ConditionPos);
 }
@@ -745,6 +742,9 @@ bool TAlgorithmImpl::RunFor(TPreparedCommand &e) {
     AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
     if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
         return false;
+    // The loop met the first time has made its forms; its body's commands decide for
+    // themselves whether they run once.
+    const TFlagScope turns(FRunOnce, false);
     // Whether anyone attends is looked at once per turn, right before the body.
     bool quiet = CommandsUnattended();
     while (counter <= last) {

@@ -9,6 +9,8 @@
 
 #include <sys/resource.h>
 
+#include <set>
+
 #include "algorithm_harness.h"
 #include "vlm_CheckedCommands.h"
 
@@ -195,6 +197,31 @@ TEST(NestingLimit, ADeepExpressionEndsTheRunAtTheSameLevelWithoutItsCost) {
     getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "peak kilobytes";
 #endif
+}
+
+// A loop's body compiled for the quiet run enters its levels without testing each: its
+// limit is tested where the body is entered, and an expression at the limit inside a branch of
+// it ends the run exactly where the literal run ends.
+TEST(NestingLimit, ACompiledLoopBodyEndsAtTheSameLevel) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "too slow under the sanitizers";
+#endif
+    std::set<std::string> failures;
+    for (int levels = 1994; levels <= 1998; ++levels) {
+        std::string deep;
+        for (int i = 0; i < levels; ++i)
+            deep += "length(";
+        deep += "1" + std::string(levels, ')');
+        const std::string source = "začátek\n  pro k od 1 do 4 opakuj\n  začátek\n    jestliže k > 0 pak\n"
+                                   "      x := " +
+                                   deep + ";\n    y := k;\n  konec;\n  napiš(x, y)\nkonec";
+        const TOutcome literal = RunAlgorithm(source, DefaultMemoryLimit, enLiteral);
+        const TOutcome quiet = RunAlgorithm(source, DefaultMemoryLimit, enPrepared, atNobody);
+        EXPECT_EQ(literal.Failure, quiet.Failure) << levels;
+        EXPECT_EQ(literal.Output, quiet.Output) << levels;
+        failures.insert(literal.Failure);
+    }
+    EXPECT_EQ(failures.size(), 2u) << "the limit lies within the levels tried";
 }
 
 } // namespace

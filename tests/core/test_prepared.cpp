@@ -181,6 +181,11 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
          "n := 4; pro i od 1 do 3 opakuj začátek pro j od 1 do n opakuj začátek s[j] := i * j; "
          "jestliže j = 2 pak n := n - 1; jestliže i = 3 pak j := j + 1; konec; napiš(i, n, j, s[2]); "
          "jestliže i = 2 pak s := 'abcd'; konec; napiš(s)"},
+        {"compiled loop bodies: branches kept on later turns compile the body again, an error in such a "
+         "branch",
+         "a := 0; b := 0; c := 0; pro i od 1 do 12 opakuj začátek jestliže i > 4 pak jestliže i mod 2 = 0 "
+         "pak "
+         "a := a + 10 / (10 - i) jinak b := b + i jinak c := c + 1; napiš(a, ' ', b, ' ', c); konec"},
         // Texts grown in place: each of these must leave that way.
         {"text sums in place: prepended and appended characters, the variable twice, its own character",
          "t := 'abc'; r := ''; u := 'x'; pro i od 1 do 4 opakuj začátek r := t[i mod 3 + 1] + r; u := u + t; "

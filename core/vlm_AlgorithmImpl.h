@@ -3,12 +3,13 @@
 // public face, handing every call over), vlm_Compiler.cpp (the commands read from the text,
 // the check pass), vlm_CheckedCommands.cpp (the tree of the checked commands),
 // vlm_Execution.cpp (running commands), vlm_PreparedCommands.cpp and
-// vlm_PreparedExpressions.cpp (the form a run reads once per pass), vlm_Variables.cpp
-// (scalars, arrays), vlm_WatchEvaluation.cpp (the watches), vlm_ExportTree.cpp (the export's
-// tree, read along the checked ranges), vlm_AlgorithmThread.cpp (the worker, the gate, event
-// delivery, Execute/Stop/Continue, the wait for a pass's end). The literal engine's expression
-// evaluator, vlm_Expressions.cpp, needs nothing from here. Nothing here is public: hosts see
-// only vlm_Algorithm.h.
+// vlm_PreparedExpressions.cpp (the form a run reads once per pass), vlm_CompiledCommands.cpp
+// (kept loop bodies as lists of nodes), vlm_Variables.cpp (scalars, arrays),
+// vlm_WatchEvaluation.cpp (the watches), vlm_ExportTree.cpp (the export's tree, read along the
+// checked ranges), vlm_AlgorithmThread.cpp (the worker, the gate, event delivery,
+// Execute/Stop/Continue, the wait for a pass's end). The literal engine's expression evaluator,
+// vlm_Expressions.cpp, needs nothing from here. Nothing here is public: hosts see only
+// vlm_Algorithm.h.
 
 #include <array>
 #include <atomic>

@@ -4,8 +4,9 @@
 // The prepared pass keeps a command from its second run on; while nobody attends to the
 // commands (no trace, history, budget, count, stop mark, watchpoint or debugging), a chain of
 // kept commands and a for loop's turns run without the announcements, which would only look at
-// the stop. Order: value conversions, expressions and functions, coordinates and read, the
-// commands.
+// the stop, and a loop's body whose commands are all kept runs compiled to nodes
+// (vlm_CompiledCommands.cpp). Order: value conversions, expressions and functions, coordinates
+// and read, the commands.
 
 #include <cmath>
 #include <limits>

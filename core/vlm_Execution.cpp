@@ -789,7 +789,9 @@ bool TAlgorithmImpl::RunWhile(TPreparedCommand &e) {
     const TCommand &c = e.Command;
     bool quiet = CommandsUnattended();
     while (Condition(e)) {
-        if (!RunBranch(e.Body, quiet, c.BodyStart, c.BodyEnd, &e.BodyFirst))
+        // A stop inside the body ends the run here, before the condition is evaluated again.
+        if (!RunBranch(e.Body, quiet, c.BodyStart, c.BodyEnd, &e.BodyFirst) ||
+            FStopRequested.load(std::memory_order_relaxed))
             return false;
         // Nobody attending, the next turn's announcement would only look at the stop.
         quiet = CommandsUnattended();

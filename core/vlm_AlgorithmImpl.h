@@ -137,6 +137,8 @@ struct TPreparedCommand {
     TPreparedCommand *Next = nullptr, *BodyFirst = nullptr, *ElseFirst = nullptr;
     // Its body and else branch compiled to nodes once every command of them is kept.
     TCompiledBranch Body, Else;
+    // A for loop whose body runs inside a compiled body: its counter and last value meanwhile.
+    int64_t Counter = 0, Last = 0;
 };
 
 struct TVariable {
@@ -320,14 +322,50 @@ public:
     // A branch of an if inside a compiled body that is left to the general walk.
     [[gnu::noinline]] bool RunBranchOutside(TCompiledRange &range, int start, int limit,
                                             TPreparedCommand **first);
-    // The loops, from ExecuteCommand and from a compiled body.
+    // The loops, from ExecuteCommand and from a compiled body. A for loop's start (its bounds
+    // and its counter), its turns from a given counter, and what follows a turn's body; a
+    // compiled body that holds a loop's body runs the same steps around it.
+    enum TLoopTurn : unsigned char { ltNext, ltDone, ltStop };
     bool RunFor(TPreparedCommand &e);
+    bool ForStart(TPreparedCommand &e, int64_t &counter, int64_t &last);
+    bool ForTurns(TPreparedCommand &e, int64_t counter, int64_t last, bool quiet);
+    // After a turn's body: moves the counter (in place where nobody attends or listens) and
+    // announces the next turn; `quiet` tells whether anyone attends to it.
+    TLoopTurn ForNext(TPreparedCommand &e, int64_t &counter, int64_t last, bool &quiet) {
+        quiet = CommandsUnattended();
+        if (e.Target && !FLiteralOnly && quiet && !VariableEventsWanted()) [[likely]] {
+            if (FStopRequested.load(std::memory_order_relaxed))
+                return ltStop;
+            if (!e.Target->Val.IsText() && counter < last) {
+                e.Target->Val.SetInteger(++counter);
+                return ltNext;
+            }
+        }
+        return ForNextAttended(e, counter, last, quiet);
+    }
+    [[gnu::noinline]] TLoopTurn ForNextAttended(TPreparedCommand &e, int64_t &counter, int64_t last,
+                                                bool &quiet);
     bool RunWhile(TPreparedCommand &e);
+    bool WhileTurns(TPreparedCommand &e, bool quiet);
+    // After a turn's body: the stop (it ends the run before the condition is evaluated again),
+    // and the next turn's announcement where anyone attends.
+    TLoopTurn WhileNext(TPreparedCommand &e, bool &quiet) {
+        if (FStopRequested.load(std::memory_order_relaxed))
+            return ltStop;
+        quiet = CommandsUnattended();
+        if (!quiet) [[unlikely]] {
+            if (!AnnounceCommand(e.Command.Position))
+                return ltStop;
+            quiet = CommandsUnattended();
+        }
+        return ltNext;
+    }
     // Compiles the body from `first` to `limit` (again when it is stale).
     void CompileBranch(TCompiledBranch &branch, int limit, TPreparedCommand *first);
     bool AppendChain(std::vector<TCommandNode> &nodes, TPreparedCommand *first, int limit, int level,
                      int &depth);
     void AppendIf(std::vector<TCommandNode> &nodes, TPreparedCommand &e, int level, int &depth);
+    void AppendLoop(std::vector<TCommandNode> &nodes, TPreparedCommand &e, int level, int &depth);
     bool ExecuteOnce(TPreparedCommand &e);
     // The truth of an if's or a while's condition.
     bool Condition(TPreparedCommand &e) {

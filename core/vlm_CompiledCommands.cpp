@@ -50,6 +50,8 @@ bool TAlgorithmImpl::AppendChain(std::vector<TCommandNode> &nodes, TPreparedComm
             return true;
         if (c.Kind == ckIf)
             AppendIf(nodes, *e, level, depth);
+        else if (c.Kind == ckFor || c.Kind == ckWhile)
+            AppendLoop(nodes, *e, level, depth);
         else
             nodes.push_back({NodeKindOf(c.Kind), 0, 0, e});
         if (!(c.NextPos < limit))
@@ -91,6 +93,26 @@ void TAlgorithmImpl::AppendIf(std::vector<TCommandNode> &nodes, TPreparedCommand
     nodes[at].End = end;
     for (size_t exit : exits)
         nodes[exit].Jump = end;
+}
+
+// A loop whose body's commands are all kept: its head, its body one level down, its back;
+// any other calls the loop, whose turns run its body's own list.
+void TAlgorithmImpl::AppendLoop(std::vector<TCommandNode> &nodes, TPreparedCommand &e, int level,
+                                int &depth) {
+    const bool isFor = e.Command.Kind == ckFor;
+    const size_t head = nodes.size();
+    nodes.push_back({isFor ? cnForHead : cnWhileHead, 0, 0, &e});
+    int reached = depth;
+    if (!e.BodyFirst || !AppendChain(nodes, e.BodyFirst, e.Command.BodyEnd, level + 1, reached)) {
+        nodes.resize(head);
+        nodes.push_back({isFor ? cnFor : cnWhile, 0, 0, &e});
+        return;
+    }
+    depth = reached;
+    nodes.push_back({isFor ? cnForBack : cnWhileBack, static_cast<uint32_t>(head), 0, &e});
+    const uint32_t end = static_cast<uint32_t>(nodes.size());
+    nodes[head].End = end;
+    nodes.back().End = end;
 }
 
 void TAlgorithmImpl::CompileBranch(TCompiledBranch &branch, int limit, TPreparedCommand *first) {
@@ -234,6 +256,75 @@ bool TAlgorithmImpl::RunNodes(TCompiledRange &range) {
                     return false;
                 ++node;
                 break;
+            // A loop's body here: its first turn entered from the head, every further one from
+            // the back, where RunFor and RunWhile would run the body's own list. Where anyone
+            // attends, the rest of the loop goes by ForTurns or WhileTurns.
+            case cnForHead: {
+                if (!ForStart(e, e.Counter, e.Last))
+                    return false;
+                const bool quiet = CommandsUnattended();
+                if (e.Counter > e.Last) {
+                    node = first + node->End;
+                    break;
+                }
+                if (!quiet || FStopRequested.load(std::memory_order_relaxed)) {
+                    if (!ForTurns(e, e.Counter, e.Last, quiet) ||
+                        FStopRequested.load(std::memory_order_relaxed))
+                        return false;
+                    node = first + node->End;
+                    break;
+                }
+                ++FDepth;
+                ++node;
+                break;
+            }
+            case cnForBack: {
+                --FDepth;
+                bool quiet;
+                const TLoopTurn turn = ForNext(e, e.Counter, e.Last, quiet);
+                if (turn == ltStop)
+                    return false;
+                if (turn == ltDone) {
+                    node = first + node->End;
+                    break;
+                }
+                if (!quiet || FStopRequested.load(std::memory_order_relaxed)) {
+                    if (!ForTurns(e, e.Counter, e.Last, quiet) ||
+                        FStopRequested.load(std::memory_order_relaxed))
+                        return false;
+                    node = first + node->End;
+                    break;
+                }
+                ++FDepth;
+                node = first + node->Jump + 1;
+                break;
+            }
+            case cnWhileHead:
+            case cnWhileBack: {
+                bool quiet;
+                if (node->Kind == cnWhileHead) {
+                    quiet = CommandsUnattended();
+                } else {
+                    --FDepth;
+                    if (WhileNext(e, quiet) == ltStop)
+                        return false;
+                }
+                if (!quiet) {
+                    if (!WhileTurns(e, quiet) || FStopRequested.load(std::memory_order_relaxed))
+                        return false;
+                    node = first + node->End;
+                    break;
+                }
+                if (!Condition(e)) {
+                    node = first + node->End;
+                    break;
+                }
+                if (FStopRequested.load(std::memory_order_relaxed))
+                    return false;
+                ++FDepth;
+                node = first + (node->Kind == cnWhileHead ? (node - first) : node->Jump) + 1;
+                break;
+            }
             }
         } catch (const EMemoryBound &) {
             MemoryExceeded(e.Command.Position);

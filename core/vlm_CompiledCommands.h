@@ -3,13 +3,13 @@
 // trace, history, budget, step count, stop mark, watchpoint, handler before a command,
 // debugging). The walk then runs each command straight from its entry: no search for the
 // next command, no range limit, no announcement, and no nesting or attendance test per
-// command. The branches of an if lie in the same list, so entering and leaving them is a jump;
-// a loop inside runs its own body's list at each of its turns. The tests are made where a body
-// is entered (at every turn of a loop), and the stop is looked at there and after every command
-// that may call the host (a write, a read, a sleep, a loop). A body is compiled once the run
-// met every command of it a second time (each is then kept); a branch not kept yet is left to
-// the general walk and the body compiled again once it is. The nodes count against the kept
-// program's budget.
+// command. The branches of an if and the bodies of the loops inside lie in the same list, so
+// entering and leaving them is a jump. The attendance is looked at where a body is entered and
+// at every turn of every loop, and the stop there and after every command that may call the
+// host (a write, a read, a sleep); where anyone attends, the loop goes on by the general walk. A body is
+// compiled once the run met every command of it a second time (each is then kept); a branch not kept yet is
+// left to the general walk and the body compiled again once it is. The nodes count against the kept program's
+// budget.
 
 #include <cstdint>
 #include <memory>
@@ -19,9 +19,11 @@ struct TPreparedCommand;
 
 // What a node does with its command: an assignment by its direct ways first, an element
 // assignment likewise, an if (it jumps to the branch taken), a loop whose turns run its body's
-// list, anything else by the general dispatch (a write, a read, a sleep); the end of a branch
-// compiled here (it jumps past the if), and a branch left to the general walk (it runs it and
-// jumps past the if).
+// own list, anything else by the general dispatch (a write, a read, a sleep); the end of a
+// branch compiled here (it jumps past the if), and a branch left to the general walk (it runs
+// it and jumps past the if). A loop whose body is compiled here too begins with its head (its
+// start, the first turn's test) and ends with its back (what follows a turn's body, and the
+// jump back to the body's first node).
 enum TCommandNodeKind : unsigned char {
     cnAssign,
     cnAssignElement,
@@ -31,15 +33,19 @@ enum TCommandNodeKind : unsigned char {
     cnGeneral,
     cnEndBranch,
     cnGeneralBody,
-    cnGeneralElse
+    cnGeneralElse,
+    cnForHead,
+    cnForBack,
+    cnWhileHead,
+    cnWhileBack
 };
 
 struct TCommandNode {
     TCommandNodeKind Kind;
     // cnIf: where its else branch begins (its end when it has none); the end of a branch: where
-    // the if ends.
+    // the if ends; a loop's back: its head.
     uint32_t Jump = 0;
-    uint32_t End = 0; // cnIf: where it ends
+    uint32_t End = 0; // cnIf and a loop's head and back: where it ends
     TPreparedCommand *Command = nullptr;
 };
 

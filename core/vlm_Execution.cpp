@@ -736,70 +736,70 @@ bool TAlgorithmImpl::ExecuteOnce(TPreparedCommand &e) {
 // the loop announced again before every further turn. Whether anyone attends is looked at once
 // per turn, right before the body.
 bool TAlgorithmImpl::RunFor(TPreparedCommand &e) {
-    const TCommand &c = e.Command;
-    int64_t counter =
-        LoopBound(*this, Evaluate(e.FirstBound, c.FirstBound, c.FirstBoundPos), c.FirstBoundPos);
-    const int64_t last = LoopBound(*this, Evaluate(e.LastBound, c.LastBound, c.LastBoundPos), c.LastBoundPos);
-    AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
-    if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
+    int64_t counter, last;
+    if (!ForStart(e, counter, last))
         return false;
+    return ForTurns(e, counter, last, CommandsUnattended());
+}
+
+bool TAlgorithmImpl::ForStart(TPreparedCommand &e, int64_t &counter, int64_t &last) {
+    const TCommand &c = e.Command;
+    counter = LoopBound(*this, Evaluate(e.FirstBound, c.FirstBound, c.FirstBoundPos), c.FirstBoundPos);
+    last = LoopBound(*this, Evaluate(e.LastBound, c.LastBound, c.LastBoundPos), c.LastBoundPos);
+    AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
+    return !(WatchpointsSet() && !WatchpointsAllow(c.Position));
+}
+
+bool TAlgorithmImpl::ForTurns(TPreparedCommand &e, int64_t counter, int64_t last, bool quiet) {
+    const TCommand &c = e.Command;
     // The loop met the first time has made its forms; its body's commands decide for
     // themselves whether they run once.
     const TFlagScope turns(FRunOnce, false);
-    // Whether anyone attends is looked at once per turn, right before the body.
-    bool quiet = CommandsUnattended();
     while (counter <= last) {
         if (!RunBranch(e.Body, quiet, c.BodyStart, c.BodyEnd, &e.BodyFirst))
             return false;
-        quiet = CommandsUnattended();
-        if (e.Target && !FLiteralOnly && quiet && !VariableEventsWanted()) [[likely]] {
-            // Nobody attends: the counter moves in place, and the next turn's announcement
-            // would only look at the stop.
-            if (FStopRequested)
-                return false;
-            if (!e.Target->Val.IsText() && counter < last) {
-                e.Target->Val.SetInteger(++counter);
-                continue;
-            }
-        }
-        // A stop inside the body ends the run here, before the next iteration is
-        // announced or the counter moves.
-        if (FStopRequested)
+        if (ForNext(e, counter, last, quiet) == ltStop)
             return false;
-        ++counter;
-        // The counter moves before the loop's command is announced again (the events
-        // keep that order); its record belongs to the loop's line all the same.
-        if (FRecording) [[unlikely]]
-            FHistory->ChangesBelongTo(LineOfPosition(c.Position));
-        if (e.Target && !FLiteralOnly && !e.Target->Val.IsText() && !VariableEventsWanted())
-            e.Target->Val.SetInteger(counter); // what AssignVariable does when nobody listens
-        else
-            AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
-        if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
-            return false;
-        if (!AnnounceCommand(c.Position))
-            return false;
-        quiet = CommandsUnattended(); // the announcement may have paused
     }
     return true;
 }
 
+TAlgorithmImpl::TLoopTurn TAlgorithmImpl::ForNextAttended(TPreparedCommand &e, int64_t &counter, int64_t last,
+                                                          bool &quiet) {
+    const TCommand &c = e.Command;
+    // A stop inside the body ends the run here, before the next iteration is announced or the
+    // counter moves.
+    if (FStopRequested)
+        return ltStop;
+    ++counter;
+    // The counter moves before the loop's command is announced again (the events keep that
+    // order); its record belongs to the loop's line all the same.
+    if (FRecording) [[unlikely]]
+        FHistory->ChangesBelongTo(LineOfPosition(c.Position));
+    if (e.Target && !FLiteralOnly && !e.Target->Val.IsText() && !VariableEventsWanted())
+        e.Target->Val.SetInteger(counter); // what AssignVariable does when nobody listens
+    else
+        AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
+    if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
+        return ltStop;
+    if (!AnnounceCommand(c.Position))
+        return ltStop;
+    quiet = CommandsUnattended(); // the announcement may have paused
+    return counter <= last ? ltNext : ltDone;
+}
+
 // A while loop, announced again before every further turn.
 bool TAlgorithmImpl::RunWhile(TPreparedCommand &e) {
+    return WhileTurns(e, CommandsUnattended());
+}
+
+bool TAlgorithmImpl::WhileTurns(TPreparedCommand &e, bool quiet) {
     const TCommand &c = e.Command;
-    bool quiet = CommandsUnattended();
     while (Condition(e)) {
-        // A stop inside the body ends the run here, before the condition is evaluated again.
-        if (!RunBranch(e.Body, quiet, c.BodyStart, c.BodyEnd, &e.BodyFirst) ||
-            FStopRequested.load(std::memory_order_relaxed))
+        if (!RunBranch(e.Body, quiet, c.BodyStart, c.BodyEnd, &e.BodyFirst))
             return false;
-        // Nobody attending, the next turn's announcement would only look at the stop.
-        quiet = CommandsUnattended();
-        if (!quiet) {
-            if (!AnnounceCommand(c.Position))
-                return false;
-            quiet = CommandsUnattended();
-        }
+        if (WhileNext(e, quiet) == ltStop)
+            return false;
     }
     return true;
 }

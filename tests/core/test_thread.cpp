@@ -441,6 +441,33 @@ TEST(ThreadDebug, StepsCommandByCommandAndStopLeavesTheWaitingCommandUndone) {
     EXPECT_EQ(h.R.Trace, expected);
 }
 
+// A quiet run's loops look at the mode at every turn: switched to debugging, the run pauses
+// inside the loops (their bodies compiled, one inside the other) and steps from there.
+TEST(ThreadDebug, AQuietLoopSwitchedToDebuggingPausesInsideIt) {
+    THosted h("začátek\n  x := 0;\n  dokud true opakuj\n  začátek\n    x := x + 1;\n"
+              "    pro j od 1 do 3 opakuj\n      jestliže j > x pak y := j jinak y := 0;\n"
+              "    jestliže x = 5 pak napiš('in the loop');\n  konec;\nkonec");
+    h.A->OnVarValueChange = nullptr;
+    h.A->OnBeforeDoCommand = nullptr;
+    h.Start(mdRun);
+    ASSERT_TRUE(h.R.WaitFor([&] { return !h.R.Output.empty(); }));
+    h.Ui.Call([&] { h.A->SetMode(mdDebug); });
+    ASSERT_TRUE(h.WaitPauses(1));
+    EXPECT_EQ(h.A->Status(), rsPaused);
+    h.Ui.Call([&] { h.A->Continue(); });
+    ASSERT_TRUE(h.WaitPauses(2));
+    h.Ui.Call([&] { h.A->Stop(); });
+    ASSERT_TRUE(h.WaitIdle());
+    std::lock_guard lock(h.R.Mutex);
+    std::vector<int> lines;
+    for (const std::string &t : h.R.Trace)
+        if (t.starts_with("debug "))
+            lines.push_back(std::stoi(t.substr(6)));
+    ASSERT_EQ(lines.size(), 2u);
+    for (int line : lines)
+        EXPECT_TRUE(line >= 3 && line <= 8) << line;
+}
+
 TEST(ThreadDebug, ExecuteInRunModeFromAPauseFinishesWithoutPausing) {
     THosted h("začátek\n  pro i od 1 do 50 opakuj x := i;\n  napiš(x);\nkonec");
     h.Start(mdDebug);

@@ -242,13 +242,14 @@ bool TAlgorithmImpl::RunNodes(TCompiledRange &range) {
                 break;
             }
             case cnFor:
-                if (!RunFor(e) || FStopRequested.load(std::memory_order_relaxed))
-                    return false;
-                ++node;
-                break;
             case cnWhile:
-                if (!RunWhile(e) || FStopRequested.load(std::memory_order_relaxed))
+                if (!(node->Kind == cnFor ? RunFor(e) : RunWhile(e)) ||
+                    FStopRequested.load(std::memory_order_relaxed))
                     return false;
+                // Its body compiled on its own meanwhile: every command of it is kept, so the
+                // body it stands in takes it in.
+                if (e.Body.Nodes && range.Recompiles < MaxRecompiles) [[unlikely]]
+                    range.Stale = true;
                 ++node;
                 break;
             case cnGeneral:

@@ -54,7 +54,8 @@ struct TCompiledRange {
     // How far below the body's own level its branches and the readings of its commands
     // (ParseDepth) go: the body runs compiled only where that stays within the nesting limit.
     int Depth = 0;
-    // A branch left to the general walk has every command kept now: compile the body again.
+    // A branch left to the general walk, or a loop's body run on its own, has every command
+    // kept now: compile the body again.
     bool Stale = false;
     unsigned char Recompiles = 0;
 };

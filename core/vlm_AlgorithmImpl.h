@@ -3,12 +3,13 @@
 // public face, handing every call over), vlm_Compiler.cpp (the commands read from the text,
 // the check pass), vlm_CheckedCommands.cpp (the tree of the checked commands),
 // vlm_Execution.cpp (running commands), vlm_PreparedCommands.cpp and
-// vlm_PreparedExpressions.cpp (the form a run reads once per pass), vlm_Variables.cpp
-// (scalars, arrays), vlm_WatchEvaluation.cpp (the watches), vlm_ExportTree.cpp (the export's
-// tree, read along the checked ranges), vlm_AlgorithmThread.cpp (the worker, the gate, event
-// delivery, Execute/Stop/Continue, the wait for a pass's end). The literal engine's expression
-// evaluator, vlm_Expressions.cpp, needs nothing from here. Nothing here is public: hosts see
-// only vlm_Algorithm.h.
+// vlm_PreparedExpressions.cpp (the form a run reads once per pass), vlm_CompiledCommands.cpp
+// (kept loop bodies as lists of nodes), vlm_Variables.cpp (scalars, arrays),
+// vlm_WatchEvaluation.cpp (the watches), vlm_ExportTree.cpp (the export's tree, read along the
+// checked ranges), vlm_AlgorithmThread.cpp (the worker, the gate, event delivery,
+// Execute/Stop/Continue, the wait for a pass's end). The literal engine's expression evaluator,
+// vlm_Expressions.cpp, needs nothing from here. Nothing here is public: hosts see only
+// vlm_Algorithm.h.
 
 #include <array>
 #include <atomic>
@@ -27,6 +28,7 @@
 
 #include "vlm_Algorithm.h"
 #include "vlm_CheckedCommands.h"
+#include "vlm_CompiledCommands.h"
 #include "vlm_DisplayQueue.h"
 #include "vlm_ErrorCodes.h"
 #include "vlm_Errors.h"
@@ -133,6 +135,10 @@ struct TPreparedCommand {
     // The entries that follow it: the next command of its range, and the first commands of
     // its body and else branch, once met.
     TPreparedCommand *Next = nullptr, *BodyFirst = nullptr, *ElseFirst = nullptr;
+    // Its body and else branch compiled to nodes once every command of them is kept.
+    TCompiledBranch Body, Else;
+    // A for loop whose body runs inside a compiled body: its counter and last value meanwhile.
+    int64_t Counter = 0, Last = 0;
 };
 
 struct TVariable {
@@ -287,8 +293,88 @@ public:
     void ExecuteRange(int start, int limit, TPreparedCommand **first = nullptr);
     [[gnu::noinline]] void WalkRange(int pos, int limit, TPreparedCommand **slot);
     bool ExecuteCommand(TPreparedCommand &e);
+    // A loop's body, or an if's branch from the general walk: its nodes where nobody attends
+    // (`quiet`, looked at by the caller right before), else ExecuteRange, after which the body
+    // is compiled once every command of it is kept. False when the pass must end.
+    bool RunBranch(TCompiledBranch &branch, bool quiet, int start, int limit, TPreparedCommand **first) {
+        if (quiet && RunsCompiled(branch)) [[likely]] {
+            const bool goOn = FRunOnce ? RunCompiledOnce(*branch.Nodes) : RunNodes(*branch.Nodes);
+            if (branch.Nodes->Stale) [[unlikely]]
+                CompileBranch(branch, limit, first ? *first : nullptr);
+            return goOn;
+        }
+        return RunGeneralBranch(branch, start, limit, first);
+    }
+    // Whether a body runs by its nodes now: it has them, they stay within the nesting limit,
+    // and the stop is not requested (ExecuteRange's tests at its entry).
+    bool RunsCompiled(const TCompiledBranch &branch) const {
+        const TCompiledRange *nodes = branch.Nodes.get();
+        return nodes && FDepth + 1 + nodes->Depth <= MaxDepth &&
+               !FStopRequested.load(std::memory_order_relaxed);
+    }
+    // The same for a body of a command met the first time (a loop run once), whose own
+    // commands are kept: they run as such.
+    [[gnu::noinline]] bool RunCompiledOnce(TCompiledRange &range);
+    [[gnu::noinline]] bool RunGeneralBranch(TCompiledBranch &branch, int start, int limit,
+                                            TPreparedCommand **first);
+    // The nodes of a body, one level below the caller's, where RunsCompiled allowed it.
+    bool RunNodes(TCompiledRange &range);
+    // A branch of an if inside a compiled body that is left to the general walk.
+    [[gnu::noinline]] bool RunBranchOutside(TCompiledRange &range, int start, int limit,
+                                            TPreparedCommand **first);
+    // The loops, from ExecuteCommand and from a compiled body. A for loop's start (its bounds
+    // and its counter), its turns from a given counter, and what follows a turn's body; a
+    // compiled body that holds a loop's body runs the same steps around it.
+    enum TLoopTurn : unsigned char { ltNext, ltDone, ltStop };
+    bool RunFor(TPreparedCommand &e);
+    bool ForStart(TPreparedCommand &e, int64_t &counter, int64_t &last);
+    bool ForTurns(TPreparedCommand &e, int64_t counter, int64_t last, bool quiet);
+    // After a turn's body: moves the counter (in place where nobody attends or listens) and
+    // announces the next turn; `quiet` tells whether anyone attends to it.
+    TLoopTurn ForNext(TPreparedCommand &e, int64_t &counter, int64_t last, bool &quiet) {
+        quiet = CommandsUnattended();
+        if (e.Target && !FLiteralOnly && quiet && !VariableEventsWanted()) [[likely]] {
+            if (FStopRequested.load(std::memory_order_relaxed))
+                return ltStop;
+            if (!e.Target->Val.IsText() && counter < last) {
+                e.Target->Val.SetInteger(++counter);
+                return ltNext;
+            }
+        }
+        return ForNextAttended(e, counter, last, quiet);
+    }
+    [[gnu::noinline]] TLoopTurn ForNextAttended(TPreparedCommand &e, int64_t &counter, int64_t last,
+                                                bool &quiet);
+    bool RunWhile(TPreparedCommand &e);
+    bool WhileTurns(TPreparedCommand &e, bool quiet);
+    // After a turn's body: the stop (it ends the run before the condition is evaluated again),
+    // and the next turn's announcement where anyone attends.
+    TLoopTurn WhileNext(TPreparedCommand &e, bool &quiet) {
+        if (FStopRequested.load(std::memory_order_relaxed))
+            return ltStop;
+        quiet = CommandsUnattended();
+        if (!quiet) [[unlikely]] {
+            if (!AnnounceCommand(e.Command.Position))
+                return ltStop;
+            quiet = CommandsUnattended();
+        }
+        return ltNext;
+    }
+    // Compiles the body from `first` to `limit` (again when it is stale).
+    void CompileBranch(TCompiledBranch &branch, int limit, TPreparedCommand *first);
+    bool AppendChain(std::vector<TCommandNode> &nodes, TPreparedCommand *first, int limit, int level,
+                     int &depth);
+    void AppendIf(std::vector<TCommandNode> &nodes, TPreparedCommand &e, int level, int &depth);
+    void AppendLoop(std::vector<TCommandNode> &nodes, TPreparedCommand &e, int level, int &depth);
     bool ExecuteOnce(TPreparedCommand &e);
-    bool Condition(TPreparedCommand &e);
+    // The truth of an if's or a while's condition.
+    bool Condition(TPreparedCommand &e) {
+        bool truth;
+        if (DirectTruth(e.Condition, truth))
+            return truth;
+        return ConditionByValue(e);
+    }
+    [[gnu::noinline]] bool ConditionByValue(TPreparedCommand &e);
     void Assign(TPreparedCommand &e);
     [[gnu::noinline]] void AssignOther(TPreparedCommand &e);
     bool AssignDirect(TPreparedCommand &e);

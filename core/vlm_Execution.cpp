@@ -4,8 +4,9 @@
 // The prepared pass keeps a command from its second run on; while nobody attends to the
 // commands (no trace, history, budget, count, stop mark, watchpoint or debugging), a chain of
 // kept commands and a for loop's turns run without the announcements, which would only look at
-// the stop. Order: value conversions, expressions and functions, coordinates and read, the
-// commands.
+// the stop, and a loop's body whose commands are all kept runs compiled to nodes
+// (vlm_CompiledCommands.cpp). Order: value conversions, expressions and functions, coordinates
+// and read, the commands.
 
 #include <cmath>
 #include <limits>
@@ -586,11 +587,8 @@ TAlgorithmImpl::TWalkEnd TAlgorithmImpl::RunUnattended(TPreparedCommand *e, int 
     }
 }
 
-// The truth of an if's or a while's condition.
-bool TAlgorithmImpl::Condition(TPreparedCommand &e) {
-    bool truth;
-    if (DirectTruth(e.Condition, truth))
-        return truth;
+// A condition's truth from its value (Condition, where the stores do not give it at once).
+bool TAlgorithmImpl::ConditionByValue(TPreparedCommand &e) {
     const TCommand &c = e.Command;
     return TruthOfCondition(*this, Evaluate(e.Condition, c.Condition, c.ConditionPos), c.ConditionPos);
 }
@@ -747,65 +745,92 @@ bool TAlgorithmImpl::ExecuteOnce(TPreparedCommand &e) {
     return goOn;
 }
 
+// A for loop: its bounds evaluated once, the first before the second; its counter moved and
+// the loop announced again before every further turn. Whether anyone attends is looked at once
+// per turn, right before the body.
+bool TAlgorithmImpl::RunFor(TPreparedCommand &e) {
+    int64_t counter, last;
+    if (!ForStart(e, counter, last))
+        return false;
+    return ForTurns(e, counter, last, CommandsUnattended());
+}
+
+bool TAlgorithmImpl::ForStart(TPreparedCommand &e, int64_t &counter, int64_t &last) {
+    const TCommand &c = e.Command;
+    counter = LoopBound(*this, Evaluate(e.FirstBound, c.FirstBound, c.FirstBoundPos), c.FirstBoundPos);
+    last = LoopBound(*this, Evaluate(e.LastBound, c.LastBound, c.LastBoundPos), c.LastBoundPos);
+    AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
+    return !(WatchpointsSet() && !WatchpointsAllow(c.Position));
+}
+
+bool TAlgorithmImpl::ForTurns(TPreparedCommand &e, int64_t counter, int64_t last, bool quiet) {
+    const TCommand &c = e.Command;
+    // The loop met the first time has made its forms; its body's commands decide for
+    // themselves whether they run once.
+    const TFlagScope turns(FRunOnce, false);
+    while (counter <= last) {
+        if (!RunBranch(e.Body, quiet, c.BodyStart, c.BodyEnd, &e.BodyFirst))
+            return false;
+        if (ForNext(e, counter, last, quiet) == ltStop)
+            return false;
+    }
+    return true;
+}
+
+TAlgorithmImpl::TLoopTurn TAlgorithmImpl::ForNextAttended(TPreparedCommand &e, int64_t &counter, int64_t last,
+                                                          bool &quiet) {
+    const TCommand &c = e.Command;
+    // A stop inside the body ends the run here, before the next iteration is announced or the
+    // counter moves.
+    if (FStopRequested)
+        return ltStop;
+    ++counter;
+    // The counter moves before the loop's command is announced again (the events keep that
+    // order); its record belongs to the loop's line all the same.
+    if (FRecording) [[unlikely]]
+        FHistory->ChangesBelongTo(LineOfPosition(c.Position));
+    if (e.Target && !FLiteralOnly && !e.Target->Val.IsText() && !VariableEventsWanted())
+        e.Target->Val.SetInteger(counter); // what AssignVariable does when nobody listens
+    else
+        AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
+    if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
+        return ltStop;
+    if (!AnnounceCommand(c.Position))
+        return ltStop;
+    quiet = CommandsUnattended(); // the announcement may have paused
+    return counter <= last ? ltNext : ltDone;
+}
+
+// A while loop, announced again before every further turn.
+bool TAlgorithmImpl::RunWhile(TPreparedCommand &e) {
+    return WhileTurns(e, CommandsUnattended());
+}
+
+bool TAlgorithmImpl::WhileTurns(TPreparedCommand &e, bool quiet) {
+    const TCommand &c = e.Command;
+    while (Condition(e)) {
+        if (!RunBranch(e.Body, quiet, c.BodyStart, c.BodyEnd, &e.BodyFirst))
+            return false;
+        if (WhileNext(e, quiet) == ltStop)
+            return false;
+    }
+    return true;
+}
+
 // Runs one announced command; false when the pass must end where it stands.
 bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
     const TCommand &c = e.Command;
     switch (c.Kind) {
     case ckIf:
         if (Condition(e))
-            ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
+            RunBranch(e.Body, CommandsUnattended(), c.BodyStart, c.BodyEnd, &e.BodyFirst);
         else if (c.ElseEnd > c.ElseStart)
-            ExecuteRange(c.ElseStart, c.ElseEnd, &e.ElseFirst);
+            RunBranch(e.Else, CommandsUnattended(), c.ElseStart, c.ElseEnd, &e.ElseFirst);
         break;
-    case ckFor: {
-        int64_t counter =
-            LoopBound(*this, Evaluate(e.FirstBound, c.FirstBound, c.FirstBoundPos), c.FirstBoundPos);
-        const int64_t last =
-            LoopBound(*this, Evaluate(e.LastBound, c.LastBound, c.LastBoundPos), c.LastBoundPos);
-        AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
-        if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
-            return false;
-        while (counter <= last) {
-            ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
-            if (e.Target && !FLiteralOnly && CommandsUnattended() && !VariableEventsWanted()) [[likely]] {
-                // Nobody attends: the counter moves in place, and the next turn's announcement
-                // would only look at the stop.
-                if (FStopRequested)
-                    return false;
-                if (!e.Target->Val.IsText() && counter < last) {
-                    e.Target->Val.SetInteger(++counter);
-                    continue;
-                }
-            }
-            // A stop inside the body ends the run here, before the next iteration is
-            // announced or the counter moves.
-            if (FStopRequested)
-                return false;
-            ++counter;
-            // The counter moves before the loop's command is announced again (the events
-            // keep that order); its record belongs to the loop's line all the same.
-            if (FRecording) [[unlikely]]
-                FHistory->ChangesBelongTo(LineOfPosition(c.Position));
-            if (e.Target && !FLiteralOnly && !e.Target->Val.IsText() && !VariableEventsWanted())
-                e.Target->Val.SetInteger(counter); // what AssignVariable does when nobody listens
-            else
-                AssignVariable(e.Target, c.Counter, Value(counter), c.CounterPos);
-            if (WatchpointsSet() && !WatchpointsAllow(c.Position)) [[unlikely]]
-                return false;
-            if (!AnnounceCommand(c.Position))
-                return false;
-        }
-        break;
-    }
+    case ckFor:
+        return RunFor(e);
     case ckWhile:
-        while (Condition(e)) {
-            ExecuteRange(c.BodyStart, c.BodyEnd, &e.BodyFirst);
-            if (FStopRequested)
-                return false;
-            if (!AnnounceCommand(c.Position))
-                return false;
-        }
-        break;
+        return RunWhile(e);
     case ckRead:
         FReadCommandPosition = c.Position;
         ReadValue(c.Target, c.TargetPos, c.Coordinates);

@@ -9,6 +9,8 @@
 
 #include <sys/resource.h>
 
+#include <set>
+
 #include "algorithm_harness.h"
 #include "vlm_CheckedCommands.h"
 
@@ -20,23 +22,30 @@ struct TOutcome {
     std::string Failure; // UTF-8
 };
 
-TOutcome RunAlgorithm(TAlgorithm &a, const std::string &source) {
+// Whether a handler hears of every command: without one, the kept loops run their compiled
+// bodies.
+enum TAttendance : unsigned char { atBeforeCommand, atNobody };
+
+TOutcome RunAlgorithm(TAlgorithm &a, const std::string &source, TAttendance attendance = atBeforeCommand) {
     TRecorder r;
     r.TraceBefore = false;
     r.Attach(a);
     a.OnVarValueChange = nullptr; // the fast stores, as a run without watchers has them
     a.OnVarArrayChange = nullptr;
+    if (attendance == atNobody)
+        a.OnBeforeDoCommand = nullptr;
     a.Algoritmus = SourceLines(source);
     EXPECT_TRUE(RunToEnd(a));
     std::lock_guard lock(r.Mutex);
     return {r.Output, r.Errors, Cp1250ToUtf8(a.LastFailure())};
 }
 
-TOutcome RunAlgorithm(const std::string &source, size_t limit, TEngine engine = enPrepared) {
+TOutcome RunAlgorithm(const std::string &source, size_t limit, TEngine engine = enPrepared,
+                      TAttendance attendance = atBeforeCommand) {
     TAlgorithm a;
     a.MemoryLimit = limit;
     a.Engine = engine;
-    return RunAlgorithm(a, source);
+    return RunAlgorithm(a, source, attendance);
 }
 
 std::string Loop(const std::string &body) {
@@ -58,18 +67,22 @@ TEST(MemoryBound, EveryKindOfRunawayStoreEndsTheRunOnItsLine) {
         {"elements of two coordinates", Loop("b[i, i] := i"), 5},
         {"elements of three coordinates", Loop("c[i, 1, i] := i"), 5},
         {"texts in elements", Loop("t[i] := 'element number ' + i"), 5},
+        {"elements inside a branch", Loop("jestliže i mod 2 = 0 pak a[i] := i jinak b[i] := 'odd ' + i"), 5},
         {"a text doubled", "začátek\n  s := 'x';\n  dokud 1 = 1 opakuj\n    s := s + s;\nkonec", 4},
         {"a text doubled in an element",
          "začátek\n  s[1] := 'x';\n  dokud 1 = 1 opakuj\n    s[1] := s[1] + s[1];\nkonec", 4},
     };
     for (TEngine engine : {enPrepared, enLiteral}) {
-        for (const auto &c : cases) {
-            const TOutcome o = RunAlgorithm(c.Source, 4 * MB, engine);
-            EXPECT_TRUE(o.Errors.empty()) << c.What;
-            EXPECT_EQ("Řádek " + std::to_string(c.Line) +
-                          ": Algoritmus potřebuje víc paměti, než dovoluje mez 4 MB",
-                      o.Failure)
-                << c.What << (engine == enLiteral ? " (literal)" : "");
+        for (TAttendance attendance : {atBeforeCommand, atNobody}) {
+            for (const auto &c : cases) {
+                const TOutcome o = RunAlgorithm(c.Source, 4 * MB, engine, attendance);
+                EXPECT_TRUE(o.Errors.empty()) << c.What;
+                EXPECT_EQ("Řádek " + std::to_string(c.Line) +
+                              ": Algoritmus potřebuje víc paměti, než dovoluje mez 4 MB",
+                          o.Failure)
+                    << c.What << (engine == enLiteral ? " (literal)" : "")
+                    << (attendance == atNobody ? " (nobody attending)" : "");
+            }
         }
     }
 }
@@ -184,6 +197,31 @@ TEST(NestingLimit, ADeepExpressionEndsTheRunAtTheSameLevelWithoutItsCost) {
     getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "peak kilobytes";
 #endif
+}
+
+// A loop's body compiled for the quiet run enters its levels without testing each: its
+// limit is tested where the body is entered, and an expression at the limit inside a branch of
+// it ends the run exactly where the literal run ends.
+TEST(NestingLimit, ACompiledLoopBodyEndsAtTheSameLevel) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "too slow under the sanitizers";
+#endif
+    std::set<std::string> failures;
+    for (int levels = 1994; levels <= 1998; ++levels) {
+        std::string deep;
+        for (int i = 0; i < levels; ++i)
+            deep += "length(";
+        deep += "1" + std::string(levels, ')');
+        const std::string source = "začátek\n  pro k od 1 do 4 opakuj\n  začátek\n    jestliže k > 0 pak\n"
+                                   "      x := " +
+                                   deep + ";\n    y := k;\n  konec;\n  napiš(x, y)\nkonec";
+        const TOutcome literal = RunAlgorithm(source, DefaultMemoryLimit, enLiteral);
+        const TOutcome quiet = RunAlgorithm(source, DefaultMemoryLimit, enPrepared, atNobody);
+        EXPECT_EQ(literal.Failure, quiet.Failure) << levels;
+        EXPECT_EQ(literal.Output, quiet.Output) << levels;
+        failures.insert(literal.Failure);
+    }
+    EXPECT_EQ(failures.size(), 2u) << "the limit lies within the levels tried";
 }
 
 } // namespace

@@ -212,6 +212,22 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"table elements holding texts, then one missing",
          "t := 'ab'; pro i od 1 do 4 opakuj začátek m[i, 1] := i; m[i, 2] := t; konec; napiš(m[3, 2]); "
          "pro i od 2 do 7 opakuj napiš(m[i - 1, 1] + m[2, 1])"},
+        {"compiled loop bodies: branches met late, an else taken once, nested loops, writes, an error on a "
+         "later turn",
+         "pro i od 1 do 6 opakuj začátek jestliže i mod 3 = 0 pak začátek x := i; napiš(x); konec jinak "
+         "jestliže i = 5 pak y := i * 2 jinak y := 0; k := 0; dokud k < i opakuj k := k + 2; "
+         "pro j od 1 do 2 opakuj a[j] := i + j; napiš(i, y, k, a[2]); konec; "
+         "pro i od 1 do 5 opakuj začátek jestliže i > 2 pak x := 10 / (4 - i); napiš(x); konec"},
+        {"compiled loop bodies: a counter and a bound changed in a nested loop, a scalar of an array's name "
+         "made on a later turn",
+         "n := 4; pro i od 1 do 3 opakuj začátek pro j od 1 do n opakuj začátek s[j] := i * j; "
+         "jestliže j = 2 pak n := n - 1; jestliže i = 3 pak j := j + 1; konec; napiš(i, n, j, s[2]); "
+         "jestliže i = 2 pak s := 'abcd'; konec; napiš(s)"},
+        {"compiled loop bodies: branches kept on later turns compile the body again, an error in such a "
+         "branch",
+         "a := 0; b := 0; c := 0; pro i od 1 do 12 opakuj začátek jestliže i > 4 pak jestliže i mod 2 = 0 "
+         "pak "
+         "a := a + 10 / (10 - i) jinak b := b + i jinak c := c + 1; napiš(a, ' ', b, ' ', c); konec"},
         // Texts grown in place: each of these must leave that way.
         {"text sums in place: prepended and appended characters, the variable twice, its own character",
          "t := 'abc'; r := ''; u := 'x'; pro i od 1 do 4 opakuj začátek r := t[i mod 3 + 1] + r; u := u + t; "

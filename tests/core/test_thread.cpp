@@ -277,6 +277,26 @@ TEST(ThreadRun, StopFromInsideAHandlerEndsBeforeTheNextCommand) {
     EXPECT_EQ(h.A->LastFailure(), "");
 }
 
+// With nobody attending, the loop's body runs compiled; a write's handler that stops still ends
+// the run before the next command of the body.
+TEST(ThreadRun, StopFromInsideAHandlerEndsAQuietLoopBeforeTheNextCommand) {
+    THosted h("začátek\n  pro i od 1 do 9 opakuj\n  začátek\n    napiš(i);\n    napiš('-');\n  konec;\n"
+              "  napiš('after');\nkonec");
+    h.A->OnVarValueChange = nullptr;
+    h.A->OnBeforeDoCommand = nullptr;
+    auto write = h.A->OnWrite;
+    h.A->OnWrite = [&](TAlgorithm &s, const std::string &t) {
+        write(s, t);
+        if (t == "3")
+            s.Stop();
+    };
+    h.Start(mdRun);
+    ASSERT_TRUE(h.WaitIdle());
+    std::lock_guard lock(h.R.Mutex);
+    EXPECT_EQ(h.R.Output, (std::vector<std::string>{"1", "-", "2", "-", "3"}));
+    EXPECT_EQ(h.A->LastFailure(), "");
+}
+
 // Stop given on the host thread while the worker waits for that very thread to run a
 // handler lets the pending delivery through, so the worker reaches its next look at the stop.
 TEST(ThreadRun, StopOnTheHostLetsAPendingDeliveryThrough) {
@@ -307,13 +327,18 @@ TEST(ThreadRun, StopEndsALongSleepAtOnce) {
 }
 
 TEST(ThreadRun, StopEndsARunawayLoopWithoutHandlers) {
-    THosted h("začátek\n  x := 0;\n  dokud true opakuj x := x + 1;\nkonec");
-    h.A->OnVarValueChange = nullptr;
-    h.A->OnBeforeDoCommand = nullptr;
-    h.Start(mdRun);
-    ASSERT_TRUE(h.R.WaitFor([&] { return !h.R.Trace.empty(); })); // "status running"
-    h.Ui.Call([&] { h.A->Stop(); });
-    ASSERT_TRUE(h.WaitIdle());
+    for (const char *loop : {"dokud true opakuj x := x + 1",
+                             // compiled: a branch and a nested loop in its body
+                             "dokud true opakuj začátek x := x + 1; jestliže x mod 2 = 0 pak y := x "
+                             "jinak y := 0; pro j od 1 do 3 opakuj a[j] := x; konec"}) {
+        THosted h(std::string("začátek\n  x := 0;\n  ") + loop + ";\nkonec");
+        h.A->OnVarValueChange = nullptr;
+        h.A->OnBeforeDoCommand = nullptr;
+        h.Start(mdRun);
+        ASSERT_TRUE(h.R.WaitFor([&] { return !h.R.Trace.empty(); })); // "status running"
+        h.Ui.Call([&] { h.A->Stop(); });
+        ASSERT_TRUE(h.WaitIdle()) << loop;
+    }
 }
 
 // RunToEnd returns only after the pass's last event; a bound that is reached stops the run,
@@ -414,6 +439,33 @@ TEST(ThreadDebug, StepsCommandByCommandAndStopLeavesTheWaitingCommandUndone) {
         "status paused",  "status running", "var x\treal\t2", "before 4 3",
         "debug 4 3",      "status paused",  "status running", "status idle"};
     EXPECT_EQ(h.R.Trace, expected);
+}
+
+// A quiet run's loops look at the mode at every turn: switched to debugging, the run pauses
+// inside the loops (their bodies compiled, one inside the other) and steps from there.
+TEST(ThreadDebug, AQuietLoopSwitchedToDebuggingPausesInsideIt) {
+    THosted h("začátek\n  x := 0;\n  dokud true opakuj\n  začátek\n    x := x + 1;\n"
+              "    pro j od 1 do 3 opakuj\n      jestliže j > x pak y := j jinak y := 0;\n"
+              "    jestliže x = 5 pak napiš('in the loop');\n  konec;\nkonec");
+    h.A->OnVarValueChange = nullptr;
+    h.A->OnBeforeDoCommand = nullptr;
+    h.Start(mdRun);
+    ASSERT_TRUE(h.R.WaitFor([&] { return !h.R.Output.empty(); }));
+    h.Ui.Call([&] { h.A->SetMode(mdDebug); });
+    ASSERT_TRUE(h.WaitPauses(1));
+    EXPECT_EQ(h.A->Status(), rsPaused);
+    h.Ui.Call([&] { h.A->Continue(); });
+    ASSERT_TRUE(h.WaitPauses(2));
+    h.Ui.Call([&] { h.A->Stop(); });
+    ASSERT_TRUE(h.WaitIdle());
+    std::lock_guard lock(h.R.Mutex);
+    std::vector<int> lines;
+    for (const std::string &t : h.R.Trace)
+        if (t.starts_with("debug "))
+            lines.push_back(std::stoi(t.substr(6)));
+    ASSERT_EQ(lines.size(), 2u);
+    for (int line : lines)
+        EXPECT_TRUE(line >= 3 && line <= 8) << line;
 }
 
 TEST(ThreadDebug, ExecuteInRunModeFromAPauseFinishesWithoutPausing) {

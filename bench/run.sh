@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark through `velmora-cli run` and through Debian's Python, alternately,
 # checks each output against NAME.expected, and prints per benchmark the median CPU time
-# (user + system) of each, their ratio velmora/python, and the median peak memory of each.
+# (user + system, to the microsecond through bench/cpu_time.py) of each, their ratio
+# velmora/python, and the median peak memory of each.
 #
 #   bench/run.sh [BUILD_DIR] [RUNS]        (defaults: build, 11)
 #   BENCH_TIMEOUT=SECONDS                  gives up on one run after that long (default 600)
@@ -20,10 +21,6 @@ if [ ! -x "$cli" ]; then
   echo "bench/run.sh: $cli not found; build the target velmora-cli first" >&2
   exit 2
 fi
-if [ ! -x /usr/bin/time ]; then
-  echo "bench/run.sh: /usr/bin/time not found (Debian package time)" >&2
-  exit 2
-fi
 
 # Prints "CPU_SECONDS PEAK_KB" of one run, or "timeout" / "wrong" (output differs from the
 # expected one, or the run failed).
@@ -32,14 +29,14 @@ time_one() {
   local out usage status
   out=$(mktemp)
   usage=$(mktemp)
-  timeout "$limit" /usr/bin/time -o "$usage" -f '%U %S %M' "$@" >"$out" 2>/dev/null
+  timeout "$limit" "$python" "$here/cpu_time.py" "$usage" "$@" >"$out" 2>/dev/null
   status=$?
   if [ $status -eq 124 ]; then
     echo timeout
   elif [ $status -ne 0 ] || ! cmp -s "$out" "$expected"; then
     echo wrong
   else
-    awk 'END { printf "%.3f %d\n", $1 + $2, $3 }' "$usage"
+    awk 'END { printf "%.4f %d\n", $1 + $2, $3 }' "$usage"
   fi
   rm -f "$out" "$usage"
 }
@@ -53,7 +50,7 @@ median() {
       if (failed != "") { print failed; exit }
       for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
       m = (n % 2) ? v[int(n / 2)] : (v[n / 2 - 1] + v[n / 2]) / 2
-      if (col == 1) printf "%.3f\n", m; else printf "%.1f\n", m / 1024
+      if (col == 1) printf "%.4f\n", m; else printf "%.1f\n", m / 1024
     }'
 }
 

@@ -36,7 +36,7 @@ time_one() {
   elif [ $status -ne 0 ] || ! cmp -s "$out" "$expected"; then
     echo wrong
   else
-    awk 'END { printf "%.4f %d\n", $1 + $2, $3 }' "$usage"
+    awk 'END { printf "%.4f %d\n", $1, $2 }' "$usage"
   fi
   rm -f "$out" "$usage"
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The memory of a huge algorithm's text: what `check`, `run`, `format` and `translate` take on
 # MB megabytes of `x:=1;` lines (the text, its lines and the tables made of them, counted
-# against the memory bound), a run of a fifth of it under a bound of 256 MB, and the other
-# large inputs: MB megabytes of `;`, a write of 3*MB/5 megabytes of `'',` and a case file of
+# against the memory bound), a run of a fifth of it under a bound of 256 MB, a check of MB
+# megabytes of empty lines (too many lines for the bound), and the other large inputs: MB
+# megabytes of `;`, a write of 3*MB/5 megabytes of `'',` and a case file of
 # 3*MB/5 megabytes of empty lines. Prints the peak resident memory (`/usr/bin/time`'s maximum
 # resident set size), the CPU time and how each ended (status and first line of stderr).
 #
@@ -28,6 +29,7 @@ def lines(name, size):
         f.write('začátek\n' + 'x:=1;\n' * (size // 6) + 'napiš(x)\nkonec\n')
 lines('big.vlm', n)
 lines('fifth.vlm', n // 5)
+open(f'{work}/empty.vlm', 'w').write('začátek\n' + '\n' * n + 'konec\n')
 open(f'{work}/semicolons.vlm', 'w').write('začátek\n' + ';' * n + '\nkonec\n')
 open(f'{work}/quotes.vlm', 'w').write('začátek\nnapiš(' + "''," * (n * 3 // 5 // 3) + "'')\nkonec\n")
 open(f'{work}/a.vlm', 'w').write('začátek napiš(1) konec\n')
@@ -60,6 +62,7 @@ measure "format $mb MB of x:=1;" format "$work/big.vlm"
 measure "translate $mb MB of x:=1;" translate "$work/big.vlm"
 measure "run $((mb / 5)) MB, --memory-limit 256M" run --memory-limit 256M "$work/fifth.vlm"
 measure "run $mb MB, --memory-limit 256M" run --memory-limit 256M "$work/big.vlm"
+measure "check $mb MB of empty lines" check "$work/empty.vlm"
 measure "format $mb MB of ;" format "$work/semicolons.vlm"
 measure "check $((mb * 3 / 5)) MB of '',"  check "$work/quotes.vlm"
 measure "run $((mb * 3 / 5)) MB of '',"  run "$work/quotes.vlm"

@@ -66,18 +66,6 @@ bool ReadDocument(const std::string &fileName, TCoreDocument &document) {
     return true;
 }
 
-TArrayOfString SplitCoreLines(const std::string &text) {
-    TArrayOfString lines;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return lines;
-        start = end + 2;
-    }
-}
-
 // The scanner's error hook for the transformations: an unclosed string literal must stop
 // them, with the position to report.
 struct EScanError {
@@ -140,7 +128,7 @@ int Transform(const TCliOptions &options, const std::string &path) {
     }
     // Lines joined by LF; a text that ended with a line break still ends with exactly one.
     std::string output = CoreToText(result, document.Placeholders, "\n");
-    result = std::string();
+    std::string().swap(result); // assigning an empty text would keep the block
     if (output.empty() || output.back() != '\n')
         output += '\n';
     std::fwrite(output.data(), 1, output.size(), stdout);
@@ -185,8 +173,7 @@ int RunCommand(const TCliOptions &options) {
                 return ceUsage;
             TCliOptions own = options;
             own.PseudoMode = PseudoModeFor(options, document.Text);
-            return CheckOrRunAlgorithm(own, ShownFileName(options.Operands[0]),
-                                       SplitCoreLines(document.Text));
+            return CheckOrRunText(own, ShownFileName(options.Operands[0]), std::move(document.Text));
         }
         case ccmGrowth: {
             TCoreDocument document;

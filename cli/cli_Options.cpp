@@ -51,7 +51,8 @@ const char *const CliUsage =
     "  -o, --output OUT  export: the file to write\n"
     "  --literal         read every command and expression from the text each time it runs\n"
     "                    (slow; the reference the normal run is compared with)\n"
-    "  --memory SIZE     what a run's variables, elements and texts may take: megabytes, or a\n"
+    "  --memory SIZE     what a run's variables, elements and texts may take, with the\n"
+    "                    algorithm's own text and its tables: megabytes, or a\n"
     "                    number with K, M or G (default 1G for run, 512M for each run of test\n"
     "                    and grade); beyond it the run ends. test and grade also fence each\n"
     "                    run's process at twice that plus 128M of address space.\n"
@@ -363,5 +364,6 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
 uint64_t MemoryLimitOf(const TCliOptions &options) {
     if (options.MemoryLimit)
         return *options.MemoryLimit;
-    return options.Command == ccmRun ? 1ull << 30 : 512ull << 20;
+    // A check (alone or before an export) holds what the check before a run holds.
+    return options.Command == ccmTest || options.Command == ccmGrade ? 512ull << 20 : 1ull << 30;
 }

@@ -43,17 +43,29 @@ struct TTraceFile {
 // before-command event names them.
 std::set<std::pair<int, int>> CommandPlaces(const TKeyWords &keyWords, const TArrayOfString &lines,
                                             TWordKind kind) {
+    // Most algorithms hold no such word at all: they need no joined copy of their text.
+    const std::string key = LowerCase1250(keyWords.KeyWord(kind));
+    if (key.empty() || std::none_of(lines.begin(), lines.end(), [&](const std::string &line) {
+            return LowerCase1250(line).find(key) != std::string::npos;
+        }))
+        return {};
+    size_t length = 0;
+    for (const std::string &line : lines)
+        length += line.size() + 2;
     std::string text;
-    std::vector<int> lineStarts; // 1-based position of each line's first character
-    for (const std::string &line : lines) {
-        if (!lineStarts.empty())
+    text.reserve(length);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
             text += "\r\n";
-        lineStarts.push_back(static_cast<int>(text.size()) + 1);
-        text += line;
+        text += lines[i];
     }
     TKeyWords scanner; // without the component's error hook
     scanner.Assign(keyWords);
     std::set<std::pair<int, int>> places;
+    // The line and the 1-based position of its first character, moved on as the words come
+    // up to `scanned`, the 0-based index of the next character to look at.
+    int line = 1, lineStart = 1;
+    size_t scanned = 0;
     try {
         for (int pos = 1;;) {
             const std::string word = scanner.ReadWord(text, pos, false);
@@ -62,8 +74,12 @@ std::set<std::pair<int, int>> CommandPlaces(const TKeyWords &keyWords, const TAr
             if (scanner.WordKind(word) != kind)
                 continue;
             const int start = pos - static_cast<int>(word.size());
-            const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), start) - 1;
-            places.emplace(static_cast<int>(line - lineStarts.begin()) + 1, start - *line + 1);
+            for (; scanned + 2 < static_cast<size_t>(start); ++scanned)
+                if (text[scanned] == '\r' && text[scanned + 1] == '\n') {
+                    ++line;
+                    lineStart = static_cast<int>(scanned) + 3;
+                }
+            places.emplace(line, start - lineStart + 1);
         }
     } catch (const EPlainError &) {
         // An unclosed literal: the check reports it, and nothing runs.
@@ -72,8 +88,8 @@ std::set<std::pair<int, int>> CommandPlaces(const TKeyWords &keyWords, const TAr
 }
 
 // `traceOut` is null without --trace.
-int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TArrayOfString &lines,
-               TCliOutput &out, std::FILE *traceOut) {
+int CheckOrRun(const TCliOptions &options, const std::string &fileName, TArrayOfString lines, TCliOutput &out,
+               std::FILE *traceOut) {
     // Everything the handlers touch is declared before the component, so it outlives the
     // worker, which the component's destructor ends.
     std::unique_ptr<TCliTrace> trace;
@@ -87,7 +103,7 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
     int readLine = 0; // the line of the read command that found no input
 
     TAlgorithm algorithm;
-    algorithm.Algoritmus = lines;
+    algorithm.Algoritmus = std::move(lines);
     TKeyWords &keyWords = algorithm.KeyWords();
     keyWords.PseudoMode = options.PseudoMode;
     if (!options.LanguageFile.empty()) {
@@ -167,7 +183,7 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
     };
     // Output is flushed before a sleep, so what came before a pause is seen during it. Only
     // a trace or a sleep listens to every command: a listener turns off the direct forms.
-    sleeps = CommandPlaces(keyWords, lines, wkSleep);
+    sleeps = CommandPlaces(keyWords, algorithm.Algoritmus, wkSleep);
     if (trace || !sleeps.empty()) {
         algorithm.OnBeforeDoCommand = [&](TAlgorithm &, int line, int column) {
             if (trace)
@@ -206,8 +222,39 @@ int CheckOrRun(const TCliOptions &options, const std::string &fileName, const TA
 
 } // namespace
 
-int CheckOrRunAlgorithm(const TCliOptions &options, const std::string &fileName,
-                        const TArrayOfString &lines) {
+TArrayOfString SplitCoreLines(const std::string &text) {
+    size_t count = 1;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++count;
+    TArrayOfString lines;
+    lines.reserve(count); // as AlgorithmFootprint counts them
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return lines;
+        start = end + 2;
+    }
+}
+
+int CheckOrRunText(const TCliOptions &options, const std::string &fileName, std::string text) {
+    const uint64_t limit = MemoryLimitOf(options);
+    if (AlgorithmFootprint(text) > limit) {
+        ResetErrorMessages();
+        if (!options.LanguageFile.empty())
+            LoadErrorMessages(options.LanguageFile, "algAlgorithm");
+        const std::string reason =
+            FormatFailureMessage(fkMemoryLimit, {std::to_string((limit + (1 << 20) - 1) >> 20)});
+        PrintLine(stderr, fileName + ": run ended: " + Cp1250ToUtf8(reason));
+        return ceEndedEarly;
+    }
+    TArrayOfString lines = SplitCoreLines(text);
+    std::string().swap(text); // the lines are the text from here on
+    return CheckOrRunAlgorithm(options, fileName, std::move(lines));
+}
+
+int CheckOrRunAlgorithm(const TCliOptions &options, const std::string &fileName, TArrayOfString lines) {
     TTraceFile traceFile;
     if (options.Trace && !options.TraceFile.empty() && SamePath(options.TraceFile, fileName)) {
         PrintLine(stderr,
@@ -222,7 +269,7 @@ int CheckOrRunAlgorithm(const TCliOptions &options, const std::string &fileName,
         }
     }
     TCliOutput out;
-    int status = CheckOrRun(options, fileName, lines, out, traceFile.File);
+    int status = CheckOrRun(options, fileName, std::move(lines), out, traceFile.File);
     out.Flush();
     // A trace that could not be written in full (a full disk) must not pass for a good one.
     if (traceFile.File && traceFile.File != stderr) {

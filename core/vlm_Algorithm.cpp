@@ -21,7 +21,7 @@ const std::string &TAlgorithm::Name() const {
     return FImpl->FName;
 }
 
-TArrayOfString TAlgorithm::CommandLines() const {
+std::vector<int> TAlgorithm::CommandLines() const {
     return FImpl->CommandLines();
 }
 

@@ -57,6 +57,15 @@ using TNotifyEvent = std::function<void(TAlgorithm &Sender)>;
 // ends the pass as after a stop. Without a hook, `fn` runs on the calling thread.
 using TSynchronizeHook = std::function<bool(const std::function<void()> &fn)>;
 
+// The bytes a component holds for the text of an algorithm whose lines are `lines`: the lines
+// themselves, their joined text, where its lines break and the command lines a check may
+// find (at most one per line). A pass counts them first against its MemoryLimit and ends with
+// the bound's reason, its text not even joined, when they do not fit.
+size_t AlgorithmFootprint(const TArrayOfString &lines);
+// The same for the lines of a core text (lines joined by CR LF) split into a vector of
+// exactly their number: a host that holds the text whole may ask before it splits it.
+size_t AlgorithmFootprint(const std::string &text);
+
 class TAlgorithmImpl;
 struct TCheckedAlgorithm;
 class TDisplayQueue;
@@ -84,8 +93,9 @@ public:
     // The source lines (Windows-1250). Assign only while Status is rsIdle.
     TArrayOfString Algoritmus;
 
-    // Line numbers (decimal texts) on which a command begins, filled by a check.
-    TArrayOfString CommandLines() const;
+    // The numbers of the lines on which a command begins, in increasing order, filled by a
+    // check (empty after a failed one).
+    std::vector<int> CommandLines() const;
     // The commands of the last check as a tree; null when that check failed or none ran.
     std::shared_ptr<const TCheckedAlgorithm> CheckedCommands() const;
 
@@ -169,8 +179,9 @@ public:
 
     // Read when a pass starts.
     TEngine Engine = enPrepared;
-    // Bytes a run's variables, elements and texts may take together; beyond it the run ends
-    // with a reason (LastFailure) instead of making the machine swap. Read when a pass starts.
+    // Bytes a pass may take: the text of the algorithm with its tables (Algoritmus counted
+    // too), and in a run also its variables, elements and texts. Beyond it the pass ends with
+    // a reason (LastFailure) instead of making the machine swap. Read when a pass starts.
     size_t MemoryLimit = DefaultMemoryLimit;
 
     // Optional bounds for a run that must end whatever its text holds (the fuzz targets and

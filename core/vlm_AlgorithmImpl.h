@@ -11,6 +11,7 @@
 // vlm_Expressions.cpp, needs nothing from here. Nothing here is public: hosts see only
 // vlm_Algorithm.h.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -23,7 +24,6 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "vlm_Algorithm.h"
@@ -221,7 +221,7 @@ public:
     void Continue();
     // Waits until no pass is active or released (vlm_Algorithm.h: RunToEnd).
     TRunWait WaitForPassEnd(const TRunWaitBounds &bounds);
-    TArrayOfString CommandLines() const;
+    std::vector<int> CommandLines() const;
     std::shared_ptr<const TCheckedAlgorithm> CheckedCommands() const;
     std::string LastFailure() const;
 
@@ -255,8 +255,10 @@ public:
     // once the check succeeded (vlm_CheckedCommands.cpp).
     // once the check succeeded (vlm_CheckedCommands.cpp). The order and the tree count their
     // bytes against the kept program's budget; past it the tree is teTooLarge and empty.
+    // FTreeBytes is what the tree alone takes, counted in every run while the tree is kept.
     std::vector<TCommand> FCheckedOrder;
     size_t FCheckedBytes = 0;
+    size_t FTreeBytes = 0;
     TTreeExtent FCheckedExtent = teWhole;
     void KeepChecked(const TCommand &c);
     std::shared_ptr<const TCheckedAlgorithm> BuildCheckedTree() const;
@@ -577,6 +579,15 @@ public:
     // Sets the text of the coming pass and the tables PosToLineCol works from.
     void SetText(std::string text);
     std::string JoinedAlgoritmus() const;
+    // What the pass holds from its start, taken on the host's thread when it was asked for:
+    // AlgorithmFootprint of its text, and in a run the checked tree. More than the bound ends the
+    // pass at once; a text past the bound is not even joined.
+    size_t FHeldBytes = 0;
+    // What the kept commands and the checked tree may take: KeptBudget of what the text
+    // leaves of the bound.
+    size_t KeptLimit() const {
+        return KeptBudget(FText.size(), FMemory.Limit - std::min(FHeldBytes, FMemory.Limit));
+    }
     const std::string &Text() const { return FText; }
 
     // Nesting of bodies, expressions and coordinates, counted so that an absurdly deep text
@@ -673,7 +684,7 @@ private:
     std::array<signed char, 256> FCharKind{}; // one-character words; -1 when not yet known
 
     // The gate. Guarded by FMutex: FReleases, FPendingText, FPassActive, FHostThread,
-    // FCommandLines, FCommandLineSet, FChecked, FLastFailure. Status changes to rsPaused and rsIdle
+    // FCommandLines, FChecked, FLastFailure. Status changes to rsPaused and rsIdle
     // happen under it together with clearing FReleases, so a release meant for an earlier
     // state can never wake a later wait.
     mutable std::mutex FMutex;
@@ -682,8 +693,7 @@ private:
     std::string FPendingText;
     bool FPassActive = false;
     std::thread::id FHostThread;
-    TArrayOfString FCommandLines;
-    std::unordered_set<int> FCommandLineSet;
+    std::vector<int> FCommandLines; // increasing
     std::shared_ptr<const TCheckedAlgorithm> FChecked;
     std::string FLastFailure;
 

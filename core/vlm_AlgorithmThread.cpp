@@ -64,7 +64,11 @@ void TAlgorithmImpl::Shutdown() {
 // --- Public operations ----------------------------------------------------------------------
 
 std::string TAlgorithmImpl::JoinedAlgoritmus() const {
+    size_t length = 0;
+    for (const std::string &line : Owner.Algoritmus)
+        length += line.size() + 2;
     std::string text;
+    text.reserve(length); // exactly what AlgorithmFootprint counted, never a doubled block
     for (size_t i = 0; i < Owner.Algoritmus.size(); ++i) {
         if (i > 0)
             text += "\r\n";
@@ -73,12 +77,55 @@ std::string TAlgorithmImpl::JoinedAlgoritmus() const {
     return text;
 }
 
+namespace {
+
+// What AlgorithmFootprint adds to the lines' own blocks for `lineCount` lines of `joined`
+// bytes with their breaks (one CR LF each) and `breaks` CRs in all: the joined text, the
+// line table's two numbers per CR and a command line per line.
+size_t TextTables(size_t lineCount, size_t joined, size_t breaks) {
+    return HeapBlock(joined + 1) + 2 * HeapBlock(breaks * sizeof(int)) + HeapBlock(lineCount * sizeof(int));
+}
+
+} // namespace
+
+size_t AlgorithmFootprint(const TArrayOfString &lines) {
+    size_t joined = 0, breaks = 0;
+    size_t bytes = HeapBlock(lines.capacity() * sizeof(std::string));
+    for (const std::string &line : lines) {
+        bytes += TextHeap(line);
+        joined += line.size() + 2;
+        breaks += 1 + static_cast<size_t>(std::count(line.begin(), line.end(), '\r'));
+    }
+    return bytes + TextTables(lines.size(), joined, breaks);
+}
+
+size_t AlgorithmFootprint(const std::string &text) {
+    size_t lineCount = 0, bytes = 0, breaks = 1;
+    for (size_t start = 0;;) {
+        const size_t end = text.find("\r\n", start);
+        const size_t length = (end == std::string::npos ? text.size() : end) - start;
+        ++lineCount;
+        bytes += length > 15 ? HeapBlock(length + 1) : 0; // a line's block as TextHeap sees it
+        if (end == std::string::npos)
+            break;
+        start = end + 2;
+    }
+    breaks += static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+    return HeapBlock(lineCount * sizeof(std::string)) + bytes +
+           TextTables(lineCount, text.size() + 2, breaks);
+}
+
 void TAlgorithmImpl::Execute() {
     const TMode mode = FMode;
     const bool paused = FStatus == rsPaused && mode != mdControl;
-    std::string text = JoinedAlgoritmus();
-    if (!paused && text.empty()) // position 0 is line 1, column 0 in any text
+    const TArrayOfString &lines = Owner.Algoritmus;
+    const bool noText = lines.empty() || (lines.size() == 1 && lines[0].empty());
+    if (!paused && noText) // position 0 is line 1, column 0 in any text
         ReportError(FormatErrorMessage(ecNoAlgorithm, {}), ecNoAlgorithm, 0);
+    // A paused run goes on with its own text. A text whose structures alone would pass the
+    // bound is not even joined: the pass counts them first and ends with the bound's reason.
+    const size_t textBytes = paused ? 0 : AlgorithmFootprint(lines);
+    std::string text = paused || textBytes > Owner.MemoryLimit ? std::string() : JoinedAlgoritmus();
 
     if (mode != mdControl) {
         {
@@ -91,6 +138,7 @@ void TAlgorithmImpl::Execute() {
             if (FStatus == rsIdle) {
                 TakePassSettings();
                 FPendingText = std::move(text);
+                FHeldBytes = textBytes + (FChecked ? FTreeBytes : 0);
                 FLastFailure.clear();
                 // Running from this moment, not from when the worker wakes: a check or a
                 // second run asked for in between must find the component busy. The worker
@@ -112,10 +160,13 @@ void TAlgorithmImpl::Execute() {
         TakePassSettings();
         FLastFailure.clear();
         FStopRequested = false;
-        FCommandLines.clear();
-        FCommandLineSet.clear();
+        std::vector<int>().swap(FCommandLines);
+        if (textBytes <= Owner.MemoryLimit)
+            FCommandLines.reserve(lines.size()); // counted by AlgorithmFootprint, never doubled
         FChecked.reset();
+        FTreeBytes = 0;
     }
+    FHeldBytes = textBytes;
     SetText(std::move(text));
     FCheckedOrder.clear();
     FCheckedBytes = 0;
@@ -131,12 +182,13 @@ void TAlgorithmImpl::Execute() {
         }
     }
     std::vector<TCommand>().swap(FCheckedOrder);
+    SetText(std::string()); // the text lives as long as its pass
     std::lock_guard lock(FMutex);
     FChecked = std::move(tree);
-    if (!checked)
-        FCommandLines.clear();
-    // Only the check needs the set, to keep each line once; a long algorithm's is big.
-    std::unordered_set<int>().swap(FCommandLineSet);
+    if (!checked) {
+        std::vector<int>().swap(FCommandLines);
+        FTreeBytes = 0;
+    }
 }
 
 void TAlgorithmImpl::TakePassSettings() {
@@ -210,7 +262,7 @@ TRunWait TAlgorithmImpl::WaitForPassEnd(const TRunWaitBounds &bounds) {
     return outcome;
 }
 
-TArrayOfString TAlgorithmImpl::CommandLines() const {
+std::vector<int> TAlgorithmImpl::CommandLines() const {
     std::lock_guard lock(FMutex);
     return FCommandLines;
 }
@@ -249,6 +301,7 @@ void TAlgorithmImpl::WorkerBody() {
             Owner.DisplayQueue->Reset();
         SetText(std::move(text));
         RunPass(pkRun, psStatusAlreadyRunning);
+        SetText(std::string()); // the text lives as long as its pass
 
         lock.lock();
         FPassActive = false;
@@ -291,7 +344,11 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
         FStepLines.fill({});
     }
     ClearPrepared();
-    // The evaluator's texts ask the same bound; the check pass makes none.
+    // What the pass holds from its start is its first use of the bound; a prepared run also
+    // marks the commands it met, one bit per byte of text.
+    FMemory.Used = FHeldBytes;
+    if (kind == pkRun && !FLiteralOnly)
+        FMemory.Used += HeapBlock(FText.size() / 8 + 1);
     struct TRunMemory {
         explicit TRunMemory(const TMemoryMeter *meter) { RunMemory = meter; }
         ~TRunMemory() { RunMemory = nullptr; }
@@ -304,6 +361,8 @@ bool TAlgorithmImpl::RunPass(TPassKind kind, TPassStart start) {
             NotifyStatus();
         else
             ChangeStatus(rsRunning);
+        if (FMemory.Over())
+            throw EMemoryBound{};
         int pos = 1;
         const std::string first = NextWord(pos);
         if (KindOf(first) != wkBegin)

@@ -118,8 +118,10 @@ void TAlgorithmImpl::KeepChecked(const TCommand &c) {
         texts += TextHeap(*text);
     // The command in the order (with the order's room to grow) and its node in the tree.
     FCheckedBytes += 2 * sizeof(TCommand) + sizeof(TCheckedCommand) + 2 * texts;
-    if (FCheckedBytes > KeptBudget(FText.size(), FMemory.Limit)) {
+    FTreeBytes += sizeof(TCheckedCommand) + texts;
+    if (FCheckedBytes > KeptLimit()) {
         FCheckedExtent = teTooLarge;
+        FTreeBytes = 0;
         std::vector<TCommand>().swap(FCheckedOrder);
         return;
     }

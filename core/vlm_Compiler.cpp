@@ -53,8 +53,12 @@ bool IsBlankText(const std::string &text) {
 // --- Positions and errors -------------------------------------------------------------------
 
 void TLineTable::Build(const std::string &text) {
-    CarriageReturns.clear();
-    LineBreaks.clear();
+    // Exactly as large as AlgorithmFootprint counts them: a long text's tables are never doubled.
+    const size_t breaks = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+    std::vector<int>().swap(CarriageReturns);
+    std::vector<int>().swap(LineBreaks);
+    CarriageReturns.reserve(breaks);
+    LineBreaks.reserve(breaks);
     const int length = static_cast<int>(text.size());
     for (int i = 1; i <= length; ++i) {
         if (text[i - 1] != '\r')
@@ -86,7 +90,7 @@ void TLineTable::LineCol(int length, int position, int &line, int &column) const
 }
 
 void TAlgorithmImpl::SetText(std::string text) {
-    FText = std::move(text);
+    FText.swap(text); // the old text goes with `text`: moving a short text in would keep its block
     FLines.Build(FText);
 }
 
@@ -586,8 +590,14 @@ void TAlgorithmImpl::AddCommandLine(int position) {
     int line, column;
     PosToLineCol(position, line, column);
     std::lock_guard lock(FMutex);
-    if (FCommandLineSet.insert(line).second)
-        FCommandLines.push_back(std::to_string(line));
+    // The check meets the commands in the order of the text: a new line lies past the last.
+    if (FCommandLines.empty() || line > FCommandLines.back()) {
+        FCommandLines.push_back(line);
+        return;
+    }
+    const auto at = std::lower_bound(FCommandLines.begin(), FCommandLines.end(), line);
+    if (*at != line)
+        FCommandLines.insert(at, line);
 }
 
 void TAlgorithmImpl::CheckRange(int start, int limit) {

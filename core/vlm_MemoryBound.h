@@ -5,7 +5,8 @@
 // block (a wider element vector, a bigger hash table) and refuses with EMemoryBound when the
 // block would not fit; the run then ends with a reason instead of making the machine swap.
 // Texts are also checked where they are made (a concatenation), since a text doubled in a
-// loop outgrows any bound long before it is stored.
+// loop outgrows any bound long before it is stored. The algorithm's own text with its lines
+// and tables is counted first, when a check or run starts (AlgorithmFootprint).
 //
 // The byte figures follow the allocator (64-bit glibc): a block of n bytes takes n plus its
 // header, rounded up to 16, and never less than 32.

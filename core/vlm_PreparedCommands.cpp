@@ -68,7 +68,7 @@ TPreparedCommand *TAlgorithmImpl::FindKept(int pos, int limit, TPreparedCommand 
     if (slot && *slot)
         return &PreparedCommand(pos, limit, *slot);
     if (FCommands.find(CommandKey(pos, limit)) == FCommands.end()) {
-        if (FKeptBytes >= KeptBudget(FText.size(), FMemory.Limit))
+        if (FKeptBytes >= KeptLimit())
             return nullptr;
         if (FMet.empty())
             FMet.resize(FText.size() + 2);

@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {
     FUZZ_REQUIRE(errors <= 1, "a check reports at most one error");
     FUZZ_REQUIRE(errors == 0 || algorithm.LastFailure().empty(), "an error is no failure too");
     if (errors == 0 && algorithm.LastFailure().empty())
-        for (const std::string &line : algorithm.CommandLines())
-            FUZZ_REQUIRE(std::stoi(line) >= 1 && std::stoi(line) <= static_cast<int>(lines.size()),
+        for (const int line : algorithm.CommandLines())
+            FUZZ_REQUIRE(line >= 1 && line <= static_cast<int>(lines.size()),
                          "a command line is a line of the text");
     return 0;
 }

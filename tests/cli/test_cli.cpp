@@ -546,6 +546,22 @@ TEST_F(Cli, MemoryLimitEndsARunawayRunNearTheBound) {
 #endif
 }
 
+// An algorithm whose lines and tables alone pass the bound ends with its reason before they
+// are made: 200,000 short lines are 1.8 MB of text but 10.6 MB as the component holds them.
+TEST_F(Cli, TheTextAndItsTablesCountAgainstTheBound) {
+    std::string source = "začátek\n";
+    for (int i = 0; i < 200000; ++i)
+        source += "  x := 1;\n";
+    const std::string file = Algorithm(source + "  napiš(x)\nkonec\n");
+    TCliResult r = RunCli({"run", "--memory-limit", "8M", file});
+    EXPECT_EQ(3, r.Status);
+    EXPECT_EQ(file + ": run ended: Algoritmus potřebuje víc paměti, než dovoluje mez 8 MB\n", r.Err);
+    EXPECT_EQ("", r.Out);
+    r = RunCli({"run", "--memory-limit", "16M", file});
+    EXPECT_EQ(0, r.Status) << r.Err;
+    EXPECT_EQ("1\n", r.Out);
+}
+
 // A file that cannot end (a device, a FIFO no one writes to) or is larger than 64 MB is
 // refused before it is read, with the reason, as an algorithm, a language file or a case file.
 TEST_F(Cli, FilesThatCannotEndOrAreTooLargeAreRefusedUnreadAndEveryRefusalSaysWhy) {

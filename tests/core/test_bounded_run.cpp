@@ -73,7 +73,7 @@ TEST(BoundedCheck, TheCheckIsNotBounded) {
     TBounded b("začátek\n  a := 1;\n  b := 2;\n  c := 3;\n  d := 4;\nkonec", 1);
     ASSERT_TRUE(RunToEnd(b.A, mdControl));
     EXPECT_EQ(b.A.LastFailure(), "");
-    EXPECT_EQ(b.A.CommandLines(), (TArrayOfString{"2", "3", "4", "5"}));
+    EXPECT_EQ(b.A.CommandLines(), (std::vector<int>{2, 3, 4, 5}));
 }
 
 TEST(BoundedSleep, WithoutSleepingASleepReturnsAtOnce) {

@@ -281,7 +281,7 @@ TEST(CompilerCheck, CommandLinesHoldEachCommandLineOnce) {
     a.Algoritmus = SourceLines("začátek\n  x := 1; y := 2;\n\n  jestliže x pak\n    napiš(x);\nkonec");
     a.SetMode(mdControl);
     a.Execute();
-    EXPECT_EQ(a.CommandLines(), (TArrayOfString{"2", "4", "5"}));
+    EXPECT_EQ(a.CommandLines(), (std::vector<int>{2, 4, 5}));
     EXPECT_EQ(a.Status(), rsIdle);
 
     a.Algoritmus = SourceLines("začátek\nkonec");
@@ -305,7 +305,7 @@ TEST(CompilerCheck, CheckAnnouncesNoVariablesAndStaysOnTheCallersThread) {
     a.SetMode(mdControl);
     a.Execute();
     EXPECT_EQ(r.Trace, (std::vector<std::string>{"status running", "status idle"}));
-    EXPECT_EQ(a.CommandLines(), (TArrayOfString{"1", "2", "3"}));
+    EXPECT_EQ(a.CommandLines(), (std::vector<int>{1, 2, 3}));
 }
 
 // The check lets the host's events through between commands; a Stop given there (the user

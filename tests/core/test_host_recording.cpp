@@ -162,8 +162,8 @@ std::string RunUnderHost(const TProgram &p, const THost &host, const std::string
     }
     if (host.Start == mdControl) {
         std::string lines;
-        for (const std::string &line : a.CommandLines())
-            lines += " " + line;
+        for (const int line : a.CommandLines())
+            lines += " " + std::to_string(line);
         r.Add("command lines" + lines);
     }
     if (!a.LastFailure().empty())

@@ -2,8 +2,9 @@
 // store (elements of one, two and three coordinates, texts in elements, a text doubled in a
 // variable, elements made downwards) end with the bound's reason on the line that went over
 // it, by both engines; a program within the bound is not touched by it, also when it runs
-// again; the prepared program counts against the bound and keeps to its share of it; and an expression nested
-// far beyond the limit ends the run before it has taken much.
+// again; the prepared program counts against the bound and keeps to its share of it; the text
+// with its tables counts first, in a check as in a run; and an expression nested far beyond
+// the limit ends the run before it has taken much.
 
 #include <gtest/gtest.h>
 
@@ -125,8 +126,8 @@ TEST(MemoryBound, ThePreparedProgramKeepsToItsShareOfTheBound) {
         EXPECT_EQ("", small.Failure);
         EXPECT_EQ(small.Output, std::vector<std::string>{"20000"});
     }
-    // The same commands once: nothing of them is kept.
-    const TOutcome once = RunAlgorithm("začátek\n" + commands + "  napiš(x)\nkonec", 1 * MB);
+    // The same commands once: nothing of them is kept (their text with its tables takes 2 MB).
+    const TOutcome once = RunAlgorithm("začátek\n" + commands + "  napiš(x)\nkonec", 3 * MB);
     EXPECT_EQ("", once.Failure);
     EXPECT_EQ(once.Output, std::vector<std::string>{"20000"});
 
@@ -139,15 +140,76 @@ TEST(MemoryBound, ThePreparedProgramKeepsToItsShareOfTheBound) {
     EXPECT_EQ(a.CheckedCommands()->Extent, teTooLarge);
     EXPECT_TRUE(a.CheckedCommands()->Commands.empty());
     EXPECT_EQ(a.CommandLines().size(), 20002u) << "the check's own record is whole";
-    // A tenth of it is drawn whole.
+    // A twentieth of it is drawn whole.
     const std::string shorter = "začátek\n  pro k od 1 do 2 opakuj\n  začátek\n" +
-                                commands.substr(0, commands.find("x := 2000 ")) + "  konec;\nkonec";
+                                commands.substr(0, commands.find("x := 1000 ")) + "  konec;\nkonec";
     a.Algoritmus = SourceLines(shorter);
     a.Execute();
     ASSERT_NE(a.CheckedCommands(), nullptr);
     EXPECT_EQ(a.CheckedCommands()->Extent, teWhole);
     ASSERT_EQ(a.CheckedCommands()->Commands.size(), 1u);
-    EXPECT_EQ(a.CheckedCommands()->Commands[0].Body.size(), 2000u);
+    EXPECT_EQ(a.CheckedCommands()->Commands[0].Body.size(), 1000u);
+}
+
+// The text, the host's lines and the tables made of them count against the bound before
+// anything is joined or checked: fifty thousand short lines are half a megabyte of text but
+// 2.6 to 3.2 MB with their structures (each line an entry of 32 bytes in a vector, which may
+// have room for more, its break in the line table, room for its command line). A check and a run end alike,
+// with no line to name; a bound that holds them lets both through.
+TEST(MemoryBound, TheTextAndItsTablesCountFirst) {
+    std::string source = "začátek\n";
+    for (int i = 0; i < 50000; ++i)
+        source += "  x := 1;\n";
+    source += "  napiš(x)\nkonec";
+    const TArrayOfString lines = SourceLines(source);
+    ASSERT_GT(AlgorithmFootprint(lines), 2 * MB);
+    ASSERT_LT(AlgorithmFootprint(lines), 4 * MB);
+    const struct {
+        size_t Limit;
+        std::string Failure;
+    } cases[] = {
+        {2 * MB, "Algoritmus potřebuje víc paměti, než dovoluje mez 2 MB"},
+        {6 * MB, ""},
+    };
+    for (const auto &c : cases) {
+        TAlgorithm a;
+        a.MemoryLimit = c.Limit;
+        TRecorder r;
+        r.Attach(a);
+        a.Algoritmus = lines;
+        a.SetMode(mdControl);
+        a.Execute();
+        EXPECT_EQ(c.Failure, Cp1250ToUtf8(a.LastFailure())) << c.Limit;
+        EXPECT_EQ(a.CommandLines().size(), c.Failure.empty() ? 50001u : 0u) << c.Limit;
+        for (TEngine engine : {enPrepared, enLiteral}) {
+            const TOutcome o = RunAlgorithm(source, c.Limit, engine);
+            EXPECT_EQ(c.Failure, o.Failure) << c.Limit;
+            EXPECT_TRUE(o.Errors.empty()) << c.Limit;
+            EXPECT_EQ(o.Output,
+                      c.Failure.empty() ? std::vector<std::string>{"1"} : std::vector<std::string>{})
+                << c.Limit;
+        }
+    }
+}
+
+// A host that holds the text whole may ask before it splits it: the answer is the one for
+// its lines, whatever their lengths and breaks.
+TEST(MemoryBound, TheFootprintOfATextIsThatOfItsLines) {
+    const std::string longLine(100, 'x');
+    for (const std::string &text :
+         {std::string(), std::string("\r\n"), std::string("a\rb\r\n\r\nc"),
+          "začátek\r\n" + longLine + "\r\n  x := 1;\r\nkonec\r", longLine + "\r\n" + longLine}) {
+        TArrayOfString lines;
+        for (size_t start = 0;;) {
+            const size_t end = text.find("\r\n", start);
+            lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 2;
+        }
+        lines.shrink_to_fit();
+        EXPECT_EQ(AlgorithmFootprint(text), AlgorithmFootprint(lines)) << Escaped(text);
+    }
 }
 
 // Nested calls and elements: the text is looked through before it is evaluated, so a text

@@ -160,7 +160,7 @@ protected:
     void SetUp() override {
         Editor.SetLines({"abc", "abc", "abc", "abc", "abc", "abc", "abc", "abc"});
         Editor.SetLineColors(TestColors);
-        Editor.SetCommandLines({"1", "2", "3", "4"});
+        Editor.SetCommandLines({1, 2, 3, 4});
         for (int line : {2, 4, 6, 7})
             Editor.ToggleStopMark(line);
         Editor.resize(420, 260);
@@ -212,7 +212,7 @@ TEST_F(LineKinds, GlyphAndColoursFollowActiveLineCommandsAndStopMarks) {
     if (qEnvironmentVariableIsSet("VELMORA_SCREENSHOT_DIR")) {
         Editor.SetLines({"{ Součet čísel }", "začátek", "  s := 0;", "  pro i := 1 do 10 opakuj",
                          "    s := s + i;", "  napiš 'součet: ', s // výsledek", "konec"});
-        Editor.SetCommandLines({"3", "4", "5", "6"});
+        Editor.SetCommandLines({3, 4, 5, 6});
         Editor.ToggleStopMark(3);
         Editor.SetActiveLine(5);
         Editor.ToggleStopMark(5);
@@ -226,7 +226,7 @@ TEST_F(LineKinds, AnEditDropsTheCommandLines) {
     ASSERT_EQ(Editor.LineKind(2), lkStop);
     Editor.SetCaret(5, 1);
     Key(Editor, Qt::Key_X, QStringLiteral("x"));
-    EXPECT_TRUE(Editor.CommandLines().isEmpty());
+    EXPECT_TRUE(Editor.CommandLines().empty());
     EXPECT_EQ(Editor.LineKind(1), lkNone);
     EXPECT_EQ(Editor.LineKind(2), lkInvalidStop);
     EXPECT_EQ(LinesWithMarker(Editor, ggCommand), QStringList());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "unt_RunController.h"
@@ -14,7 +15,8 @@ namespace {
 
 class TTestDocument : public TRunDocument {
 public:
-    QStringList Lines, Marks, Commands;
+    QStringList Lines, Marks;
+    std::vector<int> Commands;
     TArrayOfString RunLines() const override {
         TArrayOfString lines;
         for (const QString &line : Lines)
@@ -22,9 +24,9 @@ public:
         return lines;
     }
     const QStringList &StopMarks() const override { return Marks; }
-    QStringList CommandLines() const override { return Commands; }
-    bool HasCommandLines() const override { return !Commands.isEmpty(); }
-    void SetCommandLines(const QStringList &lines) override { Commands = lines; }
+    const std::vector<int> &CommandLines() const override { return Commands; }
+    bool HasCommandLines() const override { return !Commands.empty(); }
+    void SetCommandLines(std::vector<int> lines) override { Commands = std::move(lines); }
 };
 
 class RunControllerTest : public ::testing::Test {
@@ -96,7 +98,7 @@ TEST_F(RunControllerTest, TheCheckGivesTheDocumentItsCommandLinesAndIsAPassOfIts
     Doc.Lines = Counting;
     Run->Check();
     EXPECT_TRUE(Doc.HasCommandLines());
-    EXPECT_TRUE(Doc.Commands.contains("4"));
+    EXPECT_TRUE(std::binary_search(Doc.Commands.begin(), Doc.Commands.end(), 4));
     EXPECT_EQ(Run->Phase(), rpIdle);
     EXPECT_EQ(Ends, 1);
     EXPECT_TRUE(LastWasCheck);

@@ -64,7 +64,7 @@ TEST_F(RunTest, RunFillsVariablesArraysAndOutput) {
     EXPECT_EQ(Run->LastRunEnd(), TAlgorithmsRun::reFinished);
     EXPECT_EQ(W->Hint(), "Dokončeno");
     EXPECT_FALSE(Doc->sedEditor->isReadOnly());
-    EXPECT_FALSE(Doc->CommandLines().isEmpty()); // the check before the run filled them
+    EXPECT_FALSE(Doc->CommandLines().empty()); // the check before the run filled them
 }
 
 TEST_F(RunTest, CheckWithSyntaxErrorMarksTheLineAndRunDoesNotStart) {
@@ -78,7 +78,7 @@ TEST_F(RunTest, CheckWithSyntaxErrorMarksTheLineAndRunDoesNotStart) {
     EXPECT_TRUE(Panels().ErrorsMarked());
     EXPECT_TRUE(Doc->HasStopMark(3));
     EXPECT_EQ(Doc->CaretLine(), 3);
-    EXPECT_TRUE(Doc->CommandLines().isEmpty());
+    EXPECT_TRUE(Doc->CommandLines().empty());
     EXPECT_TRUE(Output().isEmpty());
     EXPECT_TRUE(Prompts.Errors.isEmpty());
 

@@ -458,23 +458,12 @@ void TfrmEditor::GotoLine(int line) {
 
 // ---- Run marks -----------------------------------------------------------------------
 
-void TfrmEditor::SetCommandLines(const QStringList &lines) {
-    std::vector<int> numbers;
-    numbers.reserve(lines.size());
-    for (const QString &line : lines)
-        numbers.push_back(line.toInt());
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    FCommandLineNumbers = std::move(numbers);
+void TfrmEditor::SetCommandLines(std::vector<int> lines) {
+    if (!std::is_sorted(lines.begin(), lines.end()))
+        std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    FCommandLineNumbers = std::move(lines);
     RedrawLineMarks();
-}
-
-QStringList TfrmEditor::CommandLines() const {
-    QStringList lines;
-    lines.reserve(qsizetype(FCommandLineNumbers.size()));
-    for (int line : FCommandLineNumbers)
-        lines << QString::number(line);
-    return lines;
 }
 
 bool TfrmEditor::IsCommandLine(int line) const {

@@ -94,9 +94,9 @@ public:
     void GotoLine(int line); // column 1, line in the middle of the view, no selection
 
     // ---- Run marks ----
-    QStringList CommandLines() const override;
+    const std::vector<int> &CommandLines() const override { return FCommandLineNumbers; }
     bool HasCommandLines() const override { return !FCommandLineNumbers.empty(); }
-    void SetCommandLines(const QStringList &lines) override; // from a check; repaints
+    void SetCommandLines(std::vector<int> lines) override; // from a check; repaints
     const QStringList &StopMarks() const override { return FStopMarks; }
     bool HasStopMark(int line) const;
     void ToggleStopMark(int line);

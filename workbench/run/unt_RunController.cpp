@@ -119,10 +119,7 @@ void TRunController::CheckPrepared() {
     // The check lets events through: the document may be gone by now.
     if (Document() != document)
         return;
-    QStringList lines;
-    for (const std::string &line : Alg.CommandLines())
-        lines << QString::fromStdString(line);
-    document->SetCommandLines(lines);
+    document->SetCommandLines(Alg.CommandLines());
     emit CheckDone();
 }
 
@@ -158,12 +155,12 @@ void TRunController::Start(const TRunRequest &request) {
         // The command on the line, or the next line that holds one; past the last command
         // the run simply runs to its end.
         int target = 0;
-        if (TRunDocument *document = Document())
-            for (const QString &text : document->CommandLines()) {
-                const int line = text.toInt();
-                if (line >= request.Line && (target == 0 || line < target))
-                    target = line;
-            }
+        if (TRunDocument *document = Document()) {
+            const std::vector<int> &lines = document->CommandLines();
+            const auto at = std::lower_bound(lines.begin(), lines.end(), request.Line);
+            if (at != lines.end())
+                target = *at;
+        }
         FRunToLine = target;
         FStopMarks.SetOneTime(target);
     }

@@ -2,6 +2,8 @@
 // What a run needs of a document: its text, its stop marks and the lines a check found
 // commands on. The editor window implements it; the run's tests have a document of their own.
 
+#include <vector>
+
 #include <QStringList>
 
 #include "vlm_Value.h"
@@ -13,8 +15,8 @@ public:
     virtual TArrayOfString RunLines() const = 0;
     // The marked lines (decimal texts).
     virtual const QStringList &StopMarks() const = 0;
-    // The lines a command begins on (decimal texts), from the last check; empty before one.
-    virtual QStringList CommandLines() const = 0;
+    // The lines a command begins on, in increasing order, from the last check; empty before one.
+    virtual const std::vector<int> &CommandLines() const = 0;
     virtual bool HasCommandLines() const = 0;
-    virtual void SetCommandLines(const QStringList &lines) = 0;
+    virtual void SetCommandLines(std::vector<int> lines) = 0;
 };

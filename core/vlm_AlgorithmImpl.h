@@ -673,6 +673,10 @@ private:
     std::vector<bool> FMet;
     bool FRunOnce = false;
     std::vector<std::unique_ptr<TPreparedExpression>> FOnceForms;
+    std::unordered_multimap<int, size_t> FOnceByReference; // reference -> index in FOnceForms
+    size_t FOnceBytes = 0;                                 // counted against the bound
+    size_t OnceFormBytes(const TPreparedExpression &form) const;
+    void DropOnceForms(size_t kept);
     // Counts `bytes` of the prepared form against the bound; ends the pass at `position`
     // when they do not fit.
     void MeterPrepared(size_t bytes, int position);

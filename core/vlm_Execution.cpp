@@ -741,7 +741,7 @@ bool TAlgorithmImpl::ExecuteOnce(TPreparedCommand &e) {
         const TFlagScope once(FRunOnce, true);
         goOn = ExecuteCommand(e);
     }
-    FOnceForms.resize(kept);
+    DropOnceForms(kept);
     return goOn;
 }
 

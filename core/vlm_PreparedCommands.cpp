@@ -93,7 +93,9 @@ void TAlgorithmImpl::ClearPrepared() {
     FMet.shrink_to_fit();
     FRunOnce = false;
     FKeptBytes = 0;
+    FOnceBytes = 0; // the count of the bound starts anew with the next pass
     FOnceForms.clear();
+    FOnceByReference.clear();
     FCommands.clear();
     FForms.clear();
     FFetched.clear();

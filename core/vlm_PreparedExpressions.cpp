@@ -21,16 +21,25 @@
 TPreparedExpression *TAlgorithmImpl::FormOf(const std::string &text, int reference) {
     if (FRunOnce) {
         // A loop run once evaluates its condition's calls again and again: their forms are
-        // found among the few of the commands under way.
-        for (auto it = FOnceForms.rbegin(); it != FOnceForms.rend(); ++it)
-            if ((*it)->Reference == reference && (*it)->Text == text)
-                return it->get();
+        // found by their reference among those of the commands under way (a write of a
+        // million parts has a million of them, so not by looking through them all).
+        const auto [first, last] = FOnceByReference.equal_range(reference);
+        for (auto it = first; it != last; ++it)
+            if (FOnceForms[it->second]->Text == text)
+                return FOnceForms[it->second].get();
         CheckNestingOf(text, reference);
         auto form = std::make_unique<TPreparedExpression>();
         form->Text = text;
         form->Reference = reference;
         Prepare(*form);
+        // Counted against the bound while the command runs, as kept forms are for the pass.
+        const size_t bytes = OnceFormBytes(*form);
+        FOnceBytes += bytes;
+        FMemory.Used += bytes;
+        if (FMemory.Over())
+            MemoryExceeded(reference);
         FOnceForms.push_back(std::move(form));
+        FOnceByReference.emplace(reference, FOnceForms.size() - 1);
         return FOnceForms.back().get();
     }
     const size_t buckets = GrowthOfBuckets(FForms);
@@ -48,6 +57,27 @@ TPreparedExpression *TAlgorithmImpl::FormOf(const std::string &text, int referen
                   reference);
     forms.push_back(std::move(form));
     return forms.back().get();
+}
+
+// A form of a command met the first time, with its entries in FOnceForms and its index.
+size_t TAlgorithmImpl::OnceFormBytes(const TPreparedExpression &form) const {
+    return FormBytes(form) + sizeof(std::unique_ptr<TPreparedExpression>) + HeapBlock(4 * sizeof(void *));
+}
+
+// Drops the forms of the commands met the first time from `kept` on, and their bytes.
+void TAlgorithmImpl::DropOnceForms(size_t kept) {
+    for (size_t k = FOnceForms.size(); k-- > kept;) {
+        const auto [first, last] = FOnceByReference.equal_range(FOnceForms[k]->Reference);
+        for (auto it = first; it != last; ++it)
+            if (it->second == k) {
+                FOnceByReference.erase(it);
+                break;
+            }
+        const size_t bytes = OnceFormBytes(*FOnceForms[k]);
+        FOnceBytes -= bytes;
+        FMemory.Used -= bytes;
+    }
+    FOnceForms.resize(kept);
 }
 
 // --- Reading the words ----------------------------------------------------------------------

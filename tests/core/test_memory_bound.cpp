@@ -151,6 +151,27 @@ TEST(MemoryBound, ThePreparedProgramKeepsToItsShareOfTheBound) {
     EXPECT_EQ(a.CheckedCommands()->Commands[0].Body.size(), 1000u);
 }
 
+// A command met the first time prepares its expressions for that one run and drops them after
+// it; while it runs they count against the bound. A write of twenty thousand parts is 100 kB of
+// text but some megabytes of forms; the literal run keeps none of them.
+TEST(MemoryBound, AWriteOfManyPartsCountsItsFormsWhileItRuns) {
+    std::string parts;
+    for (int i = 0; i < 20000; ++i)
+        parts += (i ? ", '" : "'") + std::string(1, char('a' + i % 26)) + "'";
+    const std::string source = "začátek\n  napiš(" + parts + ");\n  napiš(1)\nkonec";
+    const TOutcome bounded = RunAlgorithm(source, 3 * MB);
+    EXPECT_EQ("Řádek 2: Algoritmus potřebuje víc paměti, než dovoluje mez 3 MB", bounded.Failure);
+    EXPECT_TRUE(bounded.Output.empty());
+    for (TEngine engine : {enPrepared, enLiteral}) {
+        const TOutcome wide = RunAlgorithm(source, 64 * MB, engine);
+        EXPECT_EQ("", wide.Failure);
+        ASSERT_EQ(wide.Output.size(), 2u);
+        EXPECT_EQ(wide.Output[0].size(), 20000u);
+        EXPECT_EQ(wide.Output[1], "1");
+    }
+    EXPECT_EQ("", RunAlgorithm(source, 3 * MB, enLiteral).Failure);
+}
+
 // The text, the host's lines and the tables made of them count against the bound before
 // anything is joined or checked: fifty thousand short lines are half a megabyte of text but
 // 2.6 to 3.2 MB with their structures (each line an entry of 32 bytes in a vector, which may

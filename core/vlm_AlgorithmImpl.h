@@ -454,6 +454,7 @@ public:
     bool DirectText(THole &hole, std::string_view &text);
     [[gnu::noinline]] bool OtherOperand(THole &hole, double &real);
     bool RunDirect(TPreparedExpression &form, TNumber &result);
+    bool RunDirectHere(TPreparedExpression &form, TNumber &result); // inline in its own file
     bool ElementOperand(const TDirectNode &node, double &real);
     bool NodeOperand(const TDirectNode &node, double &real);
     bool RunChain(const TDirectNode *node, const TDirectNode *end, TNumber &result);

@@ -873,6 +873,11 @@ bool TAlgorithmImpl::CompileNodes(TPreparedExpression &form) {
 // filled, a read would give up all the same (a variable not found yet, a coordinate list
 // not split yet), so it gives up at once.
 bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
+    return RunDirectHere(form, result);
+}
+
+// RunDirect inside the direct ways of this file, without a call of its own.
+[[gnu::always_inline]] inline bool TAlgorithmImpl::RunDirectHere(TPreparedExpression &form, TNumber &result) {
     if (form.NodesState != nsReady && (form.NodesState == nsNone || !CompileNodes(form)))
         return false;
     if (form.Shape == shOne || form.Shape == shChain) {
@@ -1002,9 +1007,32 @@ bool TAlgorithmImpl::DirectTruth(TPreparedExpression *form, bool &truth) {
         return false;
     const TNesting nesting(*this, form->Reference);
     TNumber result;
-    if (!RunDirect(*form, result))
+    if (!RunDirectHere(*form, result))
         return false;
     truth = result.i != 0;
+    return true;
+}
+
+// An assignment of a plain number to a variable found before that holds no text, with
+// nobody told of the change: the result goes into the variable as it is computed. False,
+// with nothing changed, where AssignVariable must do it. Here beside RunDirect, which it
+// takes in without a call.
+bool TAlgorithmImpl::AssignDirect(TPreparedCommand &e) {
+    TPreparedExpression *form = e.Expression;
+    if (!e.Target || !form || !form->Direct || FLiteralOnly || e.Target->Val.IsText() ||
+        VariableEventsWanted())
+        return false;
+    const TNesting nesting(*this, form->Reference);
+    TNumber result;
+    if (!RunDirectHere(*form, result))
+        return false;
+    Value &target = e.Target->Val; // no text: set in place
+    if (form->PlainResult == okTruth)
+        target.SetBoolean(result.i != 0);
+    else if (result.isInt)
+        target.SetInteger(result.i);
+    else
+        target.SetReal(result.r);
     return true;
 }
 

@@ -377,7 +377,18 @@ public:
     [[gnu::noinline]] bool ConditionByValue(TPreparedCommand &e);
     void Assign(TPreparedCommand &e);
     [[gnu::noinline]] void AssignOther(TPreparedCommand &e);
-    bool AssignDirect(TPreparedCommand &e);
+    // An assignment of a plain number to a variable found before that holds no text, with
+    // nobody told of the change: the result goes into the variable as it is computed. False,
+    // with nothing changed, where AssignVariable must do it. The tests inline, so that an
+    // assignment of a text pays nothing more for them.
+    bool AssignDirect(TPreparedCommand &e) {
+        const TPreparedExpression *form = e.Expression;
+        if (!e.Target || !form || !form->Direct || FLiteralOnly || e.Target->Val.IsText() ||
+            VariableEventsWanted())
+            return false;
+        return AssignInPlace(e);
+    }
+    bool AssignInPlace(TPreparedCommand &e);
     bool AssignText(TPreparedCommand &e);
     bool AssignElementDirect(TPreparedCommand &e);
     // An expression's value, by its prepared form unless the pass is literal.

@@ -1013,15 +1013,9 @@ bool TAlgorithmImpl::DirectTruth(TPreparedExpression *form, bool &truth) {
     return true;
 }
 
-// An assignment of a plain number to a variable found before that holds no text, with
-// nobody told of the change: the result goes into the variable as it is computed. False,
-// with nothing changed, where AssignVariable must do it. Here beside RunDirect, which it
-// takes in without a call.
-bool TAlgorithmImpl::AssignDirect(TPreparedCommand &e) {
+// AssignDirect once its tests allowed it, here beside RunDirect, which it takes in without a call.
+bool TAlgorithmImpl::AssignInPlace(TPreparedCommand &e) {
     TPreparedExpression *form = e.Expression;
-    if (!e.Target || !form || !form->Direct || FLiteralOnly || e.Target->Val.IsText() ||
-        VariableEventsWanted())
-        return false;
     const TNesting nesting(*this, form->Reference);
     TNumber result;
     if (!RunDirectHere(*form, result))

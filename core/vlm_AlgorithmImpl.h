@@ -472,8 +472,14 @@ public:
     [[gnu::noinline]] bool CompileNodes(TPreparedExpression &form);
     [[gnu::noinline]] bool RunTwoChains(TPreparedExpression &form, TNumber &result);
     [[gnu::noinline]] bool RunDirectLoop(TPreparedExpression &form, TNumber &result);
-    // A condition's truth straight from the stores; false where Evaluate must give it.
-    bool DirectTruth(TPreparedExpression *form, bool &truth);
+    // A condition's truth straight from the stores; false where Evaluate must give it. The
+    // tests inline, the rest (TruthInPlace) beside RunDirect.
+    bool DirectTruth(TPreparedExpression *form, bool &truth) {
+        if (!form || !form->Direct || form->PlainResult != okTruth || FLiteralOnly)
+            return false;
+        return TruthInPlace(*form, truth);
+    }
+    bool TruthInPlace(TPreparedExpression &form, bool &truth);
     Value Rebuilt(TPreparedExpression &form, size_t fetched);
     Value EvaluateFetched(TPreparedExpression &form, size_t fetched);
     bool InSlots(const TPreparedExpression &form) const;

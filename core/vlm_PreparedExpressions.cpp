@@ -1001,13 +1001,11 @@ bool TAlgorithmImpl::DirectText(THole &hole, std::string_view &text) {
     return true;
 }
 
-// A condition's truth: straight from the stores where its form allows, else by Evaluate.
-bool TAlgorithmImpl::DirectTruth(TPreparedExpression *form, bool &truth) {
-    if (!form || !form->Direct || form->PlainResult != okTruth || FLiteralOnly)
-        return false;
-    const TNesting nesting(*this, form->Reference);
+// DirectTruth once its tests allowed it: the truth straight from the stores.
+bool TAlgorithmImpl::TruthInPlace(TPreparedExpression &form, bool &truth) {
+    const TNesting nesting(*this, form.Reference);
     TNumber result;
-    if (!RunDirectHere(*form, result))
+    if (!RunDirectHere(form, result))
         return false;
     truth = result.i != 0;
     return true;

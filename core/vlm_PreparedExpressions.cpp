@@ -2,7 +2,9 @@
 // Order: finding forms, reading the words (the same loop as EvaluateText, recording instead
 // of substituting), building the postfix program (the same steps as ToPostfix), and the
 // evaluation: fetch every hole, then run the program, or rebuild the literal text where a
-// value would not enter the evaluator as a plain operand.
+// value would not enter the evaluator as a plain operand. Among the evaluation, the direct ways read
+// the stores without a value (RunDirect), beside what an assignment and a condition do once
+// their inline tests allowed them (AssignInPlace, TruthInPlace), which take RunDirect in.
 
 #include <algorithm>
 #include <cmath>

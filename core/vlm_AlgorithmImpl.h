@@ -379,7 +379,18 @@ public:
     [[gnu::noinline]] bool ConditionByValue(TPreparedCommand &e);
     void Assign(TPreparedCommand &e);
     [[gnu::noinline]] void AssignOther(TPreparedCommand &e);
-    bool AssignDirect(TPreparedCommand &e);
+    // An assignment of a plain number to a variable found before that holds no text, with
+    // nobody told of the change: the result goes into the variable as it is computed. False,
+    // with nothing changed, where AssignVariable must do it. The tests inline, so that an
+    // assignment of a text pays nothing more for them.
+    bool AssignDirect(TPreparedCommand &e) {
+        const TPreparedExpression *form = e.Expression;
+        if (!e.Target || !form || !form->Direct || FLiteralOnly || e.Target->Val.IsText() ||
+            VariableEventsWanted())
+            return false;
+        return AssignInPlace(e);
+    }
+    bool AssignInPlace(TPreparedCommand &e);
     bool AssignText(TPreparedCommand &e);
     bool AssignElementDirect(TPreparedCommand &e);
     // An expression's value, by its prepared form unless the pass is literal.
@@ -456,14 +467,21 @@ public:
     bool DirectText(THole &hole, std::string_view &text);
     [[gnu::noinline]] bool OtherOperand(THole &hole, double &real);
     bool RunDirect(TPreparedExpression &form, TNumber &result);
+    bool RunDirectHere(TPreparedExpression &form, TNumber &result); // inline in its own file
     bool ElementOperand(const TDirectNode &node, double &real);
     bool NodeOperand(const TDirectNode &node, double &real);
     bool RunChain(const TDirectNode *node, const TDirectNode *end, TNumber &result);
     [[gnu::noinline]] bool CompileNodes(TPreparedExpression &form);
     [[gnu::noinline]] bool RunTwoChains(TPreparedExpression &form, TNumber &result);
     [[gnu::noinline]] bool RunDirectLoop(TPreparedExpression &form, TNumber &result);
-    // A condition's truth straight from the stores; false where Evaluate must give it.
-    bool DirectTruth(TPreparedExpression *form, bool &truth);
+    // A condition's truth straight from the stores; false where Evaluate must give it. The
+    // tests inline, the rest (TruthInPlace) beside RunDirect.
+    bool DirectTruth(TPreparedExpression *form, bool &truth) {
+        if (!form || !form->Direct || form->PlainResult != okTruth || FLiteralOnly)
+            return false;
+        return TruthInPlace(*form, truth);
+    }
+    bool TruthInPlace(TPreparedExpression &form, bool &truth);
     Value Rebuilt(TPreparedExpression &form, size_t fetched);
     Value EvaluateFetched(TPreparedExpression &form, size_t fetched);
     bool InSlots(const TPreparedExpression &form) const;

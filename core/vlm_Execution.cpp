@@ -593,28 +593,6 @@ bool TAlgorithmImpl::ConditionByValue(TPreparedCommand &e) {
     return TruthOfCondition(*this, Evaluate(e.Condition, c.Condition, c.ConditionPos), c.ConditionPos);
 }
 
-// An assignment of a plain number to a variable found before that holds no text, with
-// nobody told of the change: the result goes into the variable as it is computed. False,
-// with nothing changed, where AssignVariable must do it.
-bool TAlgorithmImpl::AssignDirect(TPreparedCommand &e) {
-    TPreparedExpression *form = e.Expression;
-    if (!e.Target || !form || !form->Direct || FLiteralOnly || e.Target->Val.IsText() ||
-        VariableEventsWanted())
-        return false;
-    const TNesting nesting(*this, form->Reference);
-    TNumber result;
-    if (!RunDirect(*form, result))
-        return false;
-    Value &target = e.Target->Val; // no text: set in place
-    if (form->PlainResult == okTruth)
-        target.SetBoolean(result.i != 0);
-    else if (result.isInt)
-        target.SetInteger(result.i);
-    else
-        target.SetReal(result.r);
-    return true;
-}
-
 namespace {
 
 // Whether a text may be read as a number when it is stored (NormalizeValue): only one that

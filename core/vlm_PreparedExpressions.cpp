@@ -2,7 +2,9 @@
 // Order: finding forms, reading the words (the same loop as EvaluateText, recording instead
 // of substituting), building the postfix program (the same steps as ToPostfix), and the
 // evaluation: fetch every hole, then run the program, or rebuild the literal text where a
-// value would not enter the evaluator as a plain operand.
+// value would not enter the evaluator as a plain operand. Among the evaluation, the direct ways read
+// the stores without a value (RunDirect), beside what an assignment and a condition do once
+// their inline tests allowed them (AssignInPlace, TruthInPlace), which take RunDirect in.
 
 #include <algorithm>
 #include <cmath>
@@ -903,6 +905,11 @@ bool TAlgorithmImpl::CompileNodes(TPreparedExpression &form) {
 // filled, a read would give up all the same (a variable not found yet, a coordinate list
 // not split yet), so it gives up at once.
 bool TAlgorithmImpl::RunDirect(TPreparedExpression &form, TNumber &result) {
+    return RunDirectHere(form, result);
+}
+
+// RunDirect inside the direct ways of this file, without a call of its own.
+[[gnu::always_inline]] inline bool TAlgorithmImpl::RunDirectHere(TPreparedExpression &form, TNumber &result) {
     if (form.NodesState != nsReady && (form.NodesState == nsNone || !CompileNodes(form)))
         return false;
     if (form.Shape == shOne || form.Shape == shChain) {
@@ -1026,15 +1033,30 @@ bool TAlgorithmImpl::DirectText(THole &hole, std::string_view &text) {
     return true;
 }
 
-// A condition's truth: straight from the stores where its form allows, else by Evaluate.
-bool TAlgorithmImpl::DirectTruth(TPreparedExpression *form, bool &truth) {
-    if (!form || !form->Direct || form->PlainResult != okTruth || FLiteralOnly)
-        return false;
-    const TNesting nesting(*this, form->Reference);
+// DirectTruth once its tests allowed it: the truth straight from the stores.
+bool TAlgorithmImpl::TruthInPlace(TPreparedExpression &form, bool &truth) {
+    const TNesting nesting(*this, form.Reference);
     TNumber result;
-    if (!RunDirect(*form, result))
+    if (!RunDirectHere(form, result))
         return false;
     truth = result.i != 0;
+    return true;
+}
+
+// AssignDirect once its tests allowed it, here beside RunDirect, which it takes in without a call.
+bool TAlgorithmImpl::AssignInPlace(TPreparedCommand &e) {
+    TPreparedExpression *form = e.Expression;
+    const TNesting nesting(*this, form->Reference);
+    TNumber result;
+    if (!RunDirectHere(*form, result))
+        return false;
+    Value &target = e.Target->Val; // no text: set in place
+    if (form->PlainResult == okTruth)
+        target.SetBoolean(result.i != 0);
+    else if (result.isInt)
+        target.SetInteger(result.i);
+    else
+        target.SetReal(result.r);
     return true;
 }
 

@@ -213,7 +213,10 @@ void TRunHistory::TImpl::Store(THistoryKind kind, const std::string *name, const
     const size_t coordCount = coords ? coords->size() : 0;
     uint32_t nameId = name ? KnownName(*name) : NoName;
     const bool newName = name && nameId == NoName;
-    const size_t shared = value.IsText() && !newName ? SharedPrefix(nameId, value.AsText()) : 0;
+    // Only a text longer than SharedPrefixMinimum can go on from one stored before.
+    const size_t shared = value.IsText() && !newName && value.AsText().size() > SharedPrefixMinimum
+                              ? SharedPrefix(nameId, value.AsText())
+                              : 0;
     size_t cost = sizeof(TRecord) + (coordCount > 1 ? coordCount * sizeof(int32_t) : 0);
     if (value.IsText())
         cost += sizeof(TStoredText) - sizeof(std::string) + TextCost(value.AsText().size() - shared);
@@ -299,6 +302,14 @@ size_t TRunHistory::TImpl::SharedPrefix(uint32_t nameId, const std::string &text
 
 void TRunHistory::TImpl::StoreText(TStoredText &stored, uint32_t nameId, const std::string &text,
                                    size_t shared) {
+    if (text.size() < SharedPrefixMinimum) {
+        // Too short to be gone on from: stored whole, and the name's last long text stays the
+        // one a later text may continue (what it holds is still stored as it was).
+        stored.Base = 0;
+        stored.Depth = 0;
+        stored.Tail = text;
+        return;
+    }
     TLastText &last = LastTexts[nameId];
     if (shared > 0) {
         stored.Base = static_cast<uint32_t>(last.Index);

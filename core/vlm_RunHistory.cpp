@@ -10,7 +10,10 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <unordered_map>
+
+#include <sys/mman.h>
 
 #include "vlm_Encoding.h"
 #include "vlm_Spelling.h"
@@ -34,7 +37,7 @@ public:
         if (chunk >= FChunks.size())
             return nullptr;
         if (!FChunks[chunk])
-            FChunks[chunk] = std::make_unique_for_overwrite<T[]>(ChunkSize);
+            FChunks[chunk] = NewChunk();
         return &FChunks[chunk][FCount++ & (ChunkSize - 1)];
     }
     size_t Size() const { return FCount; } // the worker's count, published by the owner
@@ -50,7 +53,31 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<T[]>> FChunks;
+    // A chunk of plain records comes mapped with its pages at once: faulting a fresh page at a
+    // time costs the worker more than the records it holds.
+    static constexpr bool Mapped =
+        std::is_trivially_destructible_v<T> && sizeof(T) * ChunkSize >= (64u << 10);
+    struct TFree {
+        void operator()(T *chunk) const {
+            if constexpr (Mapped)
+                munmap(chunk, sizeof(T) * ChunkSize);
+            else
+                delete[] chunk;
+        }
+    };
+    using TChunk = std::unique_ptr<T[], TFree>;
+    static TChunk NewChunk() {
+        if constexpr (Mapped) {
+            void *p = mmap(nullptr, sizeof(T) * ChunkSize, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            return TChunk(static_cast<T *>(p));
+        } else {
+            return TChunk(new T[ChunkSize]);
+        }
+    }
+    std::vector<TChunk> FChunks;
     size_t FCount = 0;
 };
 

@@ -38,7 +38,7 @@ copied before the first run. Repeat it with
 
 --quick does one run of each instead of 3 and skips the 5 MB algorithm. Each F9 waits at most
 --run-limit seconds (default 60) for the run's end: a key the window never saw ("F9 lost": its
-processor time did not move) or a run that would not end is reported, stopped with Ctrl+F2,
+processor time hardly moved) or a run that would not end is reported, stopped with Ctrl+F2,
 and the script goes on with the next measurement; a worker that hangs anyway is stopped.
 """
 
@@ -61,7 +61,7 @@ BENCHMARKS = ["bubble_sort", "matrix2d", "nested_loops", "sieve", "sum_loop", "t
               "insertion_sort", "binary_search", "palindrome", "gcd"]
 RUN_TIMEOUT_S = 600.0           # a CLI run
 RUN_LIMIT_S = 60.0              # the wait for one F9's end in the window (--run-limit)
-LOST_CPU_S = 0.05               # less processor time than this while waiting: the key was lost
+LOST_CPU_SHARE = 0.02           # less of a processor than this while waiting: the key was lost
 MAX_VALUE_LENGTH = 255          # the panels cut longer values
 MAX_ATSPI_ROWS = 200            # reading a grid over AT-SPI costs about 1 ms a cell
 
@@ -388,7 +388,7 @@ class Window:
         t_end = time.monotonic() + settle_s
         while len(self._probe_lines()) <= before and time.monotonic() < t_end:
             time.sleep(0.05)
-        if cpu < LOST_CPU_S:
+        if cpu < max(0.05, LOST_CPU_SHARE * limit_s):   # an idle window uses about 1 ms a second
             return {"lost": f"F9 lost: no run's end and {cpu:.2f} s of processor time within {limit_s:g} s"}
         return {"timeout": f"the run had not ended {limit_s:g} s after the key ({cpu:.2f} s of processor time)"}
 
@@ -441,6 +441,8 @@ def worker(task):
     w = Window(gui, task["velmora"], task["program"], task["tmp"])
     out = {"pid": w.pid}
     try:
+        # A key sent while the window still loads its file may be lost.
+        w.settle()
         if task["kind"] == "compare":
             out["window"], out["cli"], out["plain"], out["plain_cpu"] = [], [], [], []
             for i in range(task["runs"]):
@@ -466,7 +468,6 @@ def worker(task):
         elif task["kind"] == "stop":
             out["window"] = [w.run(stop_after_s=task["stop_after_s"], limit_s=task["run_limit"])]
         elif task["kind"] == "memory":
-            w.settle()
             out["mem_before"] = w.memory()
             out["window"] = [w.run(limit_s=task["run_limit"])]
             out["mem_after"] = w.memory()

@@ -45,16 +45,19 @@ public:
     // Any thread, for an index the owner has published.
     const T &operator[](size_t i) const { return FChunks[i >> Bits][i & (ChunkSize - 1)]; }
 
-    // With no reader and no appender at work.
+    // With no reader and no appender at work. Mapped chunks stay for the next pass, which
+    // fills them again without a fault; the others go.
     void Clear() {
-        for (auto &chunk : FChunks)
-            chunk.reset();
+        if constexpr (!Mapped)
+            for (auto &chunk : FChunks)
+                chunk.reset();
         FCount = 0;
     }
 
 private:
     // A chunk of plain records comes mapped with its pages at once: faulting a fresh page at a
-    // time costs the worker more than the records it holds.
+    // time costs the worker more than the records it holds. Such a chunk is kept until the
+    // history goes, so a run after a long one reuses its pages.
     static constexpr bool Mapped =
         std::is_trivially_destructible_v<T> && sizeof(T) * ChunkSize >= (64u << 10);
     struct TFree {

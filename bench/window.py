@@ -36,7 +36,10 @@ copied before the first run. Repeat it with
 
     bench/window.sh [--build DIR] [--quick] [--gui-tool DIR] [--screenshot FILE.png]
 
---quick does one run of each instead of 3 and skips the 5 MB algorithm.
+--quick does one run of each instead of 3 and skips the 5 MB algorithm. Each F9 waits at most
+--run-limit seconds (default 60) for the run's end: a key the window never saw ("F9 lost": its
+processor time hardly moved) or a run that would not end is reported, stopped with Ctrl+F2,
+and the script goes on with the next measurement; a worker that hangs anyway is stopped.
 """
 
 import argparse
@@ -56,7 +59,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 BENCHMARKS = ["bubble_sort", "matrix2d", "nested_loops", "sieve", "sum_loop", "text_concat",
               "insertion_sort", "binary_search", "palindrome", "gcd"]
-RUN_TIMEOUT_S = 600.0
+RUN_TIMEOUT_S = 600.0           # a CLI run
+RUN_LIMIT_S = 60.0              # the wait for one F9's end in the window (--run-limit)
+LOST_CPU_SHARE = 0.02           # less of a processor than this while waiting: the key was lost
 MAX_VALUE_LENGTH = 255          # the panels cut longer values
 MAX_ATSPI_ROWS = 200            # reading a grid over AT-SPI costs about 1 ms a cell
 
@@ -339,9 +344,11 @@ class Window:
         except FileNotFoundError:
             return []
 
-    def run(self, stop_after_s=None):
-        """F9, optionally Ctrl+F2 after stop_after_s, then waits for the probe's line.
-        Returns the probe's figures plus key->end seconds, or {"timeout": ...}."""
+    def run(self, stop_after_s=None, limit_s=RUN_LIMIT_S):
+        """F9, optionally Ctrl+F2 after stop_after_s, then waits for the probe's line, at most
+        limit_s seconds after the key (after the Ctrl+F2 when one is sent). Returns the probe's
+        figures plus key->end seconds, or {"lost": ...} when the window did no work after the
+        key, {"timeout": ...} when the run would not end."""
         before = len(self._probe_lines())
         if os.path.exists(self.panels):
             os.remove(self.panels)
@@ -359,9 +366,8 @@ class Window:
             if stop_after_s is not None and stop_sent is None and now - t0 >= stop_after_s:
                 self.s.key("ctrl+F2")
                 stop_sent = time.monotonic()
-            if now - t0 > RUN_TIMEOUT_S:
-                self.s.key("ctrl+F2")
-                return {"timeout": RUN_TIMEOUT_S}
+            if now - (stop_sent or t0) > limit_s:
+                return self.give_up(limit_s, self.cpu() - cpu0, before)
             if not self.s.alive():
                 return {"crashed": f"{self.s.app_exit()}; app.log ends: {self.log_tail()!r}"}
             time.sleep(0.01)
@@ -373,6 +379,18 @@ class Window:
         if not self.wait_for_panels():
             r["no_panels"] = "the panels' dump was not complete within 60 s of the run's end"
         return r
+
+    def give_up(self, limit_s, cpu, before, settle_s=5.0):
+        """The wait for one F9 ran out: stops a run that may be going and waits a little for
+        its end, so the next run does not take that end's probe line for its own; says what
+        happened."""
+        self.s.key("ctrl+F2")
+        t_end = time.monotonic() + settle_s
+        while len(self._probe_lines()) <= before and time.monotonic() < t_end:
+            time.sleep(0.05)
+        if cpu < max(0.05, LOST_CPU_SHARE * limit_s):   # an idle window uses about 1 ms a second
+            return {"lost": f"F9 lost: no run's end and {cpu:.2f} s of processor time within {limit_s:g} s"}
+        return {"timeout": f"the run had not ended {limit_s:g} s after the key ({cpu:.2f} s of processor time)"}
 
     def wait_for_panels(self, limit_s=60.0):
         """The dump is written after the probe's line; it is whole once its last line is the
@@ -423,11 +441,13 @@ def worker(task):
     w = Window(gui, task["velmora"], task["program"], task["tmp"])
     out = {"pid": w.pid}
     try:
+        # A key sent while the window still loads its file may be lost.
+        w.settle()
         if task["kind"] == "compare":
             out["window"], out["cli"], out["plain"], out["plain_cpu"] = [], [], [], []
             for i in range(task["runs"]):
                 log(f"  {task['name']}: window run {i + 1}")
-                out["window"].append(w.run())
+                out["window"].append(w.run(limit_s=task["run_limit"]))
                 log(f"  {task['name']}: CLI run {i + 1}")
                 out["cli"].append(time_cli(task["cli"], task["program"]))
                 wall, cpu = run_cli(task["cli"], task["program"], traced=False)
@@ -446,11 +466,10 @@ def worker(task):
             if task.get("screenshot"):
                 out["screenshot"] = w.s.screenshot(task["screenshot"])
         elif task["kind"] == "stop":
-            out["window"] = [w.run(stop_after_s=task["stop_after_s"])]
+            out["window"] = [w.run(stop_after_s=task["stop_after_s"], limit_s=task["run_limit"])]
         elif task["kind"] == "memory":
-            w.settle()
             out["mem_before"] = w.memory()
-            out["window"] = [w.run()]
+            out["window"] = [w.run(limit_s=task["run_limit"])]
             out["mem_after"] = w.memory()
             out["panels"] = w.panels
     finally:
@@ -458,13 +477,31 @@ def worker(task):
     return out
 
 
+def worker_limit(task):
+    """The longest a worker may take: starting the session, then for each run the wait for
+    F9's end and its panels and the CLI runs beside it (which have limits of their own)."""
+    runs = task.get("runs", 1)
+    return 120 + runs * (task["run_limit"] + 60 + 2 * RUN_TIMEOUT_S) + (RUN_TIMEOUT_S if task["kind"] == "compare" else 0)
+
+
 def run_worker(task):
-    """The worker in a process of its own; its progress goes to our stderr."""
-    r = subprocess.run([sys.executable, os.path.abspath(__file__), "--worker", json.dumps(task)],
-                       stdout=subprocess.PIPE, text=True)
-    last = r.stdout.strip().splitlines()[-1:] if r.stdout.strip() else []
-    if r.returncode != 0 or not last:
-        return {"error": f"worker exit {r.returncode}: {(last or ['no output'])[0][:200]}"}
+    """The worker in a process of its own; its progress goes to our stderr. A worker that
+    outlives its limit is asked to stop (it then stops its session) and killed if it will not."""
+    p = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--worker", json.dumps(task)],
+                         stdout=subprocess.PIPE, text=True)
+    try:
+        stdout, _ = p.communicate(timeout=worker_limit(task))
+    except subprocess.TimeoutExpired:
+        p.terminate()
+        try:
+            p.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.communicate()
+        return {"error": f"worker stopped after {worker_limit(task):g} s"}
+    last = stdout.strip().splitlines()[-1:] if stdout.strip() else []
+    if p.returncode != 0 or not last:
+        return {"error": f"worker exit {p.returncode}: {(last or ['no output'])[0][:200]}"}
     return json.loads(last[0])
 
 
@@ -485,7 +522,7 @@ def fmt(v, pattern=".3f"):
 
 def window_failure(runs):
     for r in runs:
-        for k in ("timeout", "crashed", "bad_probe_line", "no_panels"):
+        for k in ("lost", "timeout", "crashed", "bad_probe_line", "no_panels"):
             if k in r:
                 return f"{k}: {r[k]}"
     return None
@@ -707,6 +744,8 @@ def main():
                     help="folder of gui.py (default: $GUI_TOOL or ../shared/tools/gui from the repository)")
     ap.add_argument("--screenshot", default=os.path.join(tempfile.gettempdir(), "velmora-window-bubble_sort.png"),
                     help="where the screenshot at the end of bubble_sort goes")
+    ap.add_argument("--run-limit", type=float, default=RUN_LIMIT_S,
+                    help=f"seconds to wait for one F9's end (default {RUN_LIMIT_S:g})")
     ap.add_argument("--worker", help=argparse.SUPPRESS)
     a = ap.parse_args()
     if a.worker:
@@ -730,7 +769,7 @@ def main():
     velmora, cli = snapshot_build(build, os.path.join(tmp, "bin"))
     cfg = argparse.Namespace(cli=cli, tmp=tmp, quick=a.quick, runs=1 if a.quick else 3,
                              screenshot=os.path.abspath(a.screenshot))
-    cfg.task_base = {"gui_tool": gui_tool, "velmora": velmora, "cli": cli, "tmp": tmp}
+    cfg.task_base = {"gui_tool": gui_tool, "velmora": velmora, "cli": cli, "tmp": tmp, "run_limit": a.run_limit}
     t0 = time.monotonic()
     try:
         cfg.programs = write_generated(tmp, a.quick)

@@ -1,5 +1,7 @@
 #include "vlm_DisplaySlots.h"
 
+#include <algorithm>
+
 #include "vlm_Encoding.h"
 #include "vlm_Spelling.h"
 
@@ -37,11 +39,43 @@ size_t TDisplaySlots::Hash(const TKey &key) {
     return size_t((h ^ (h >> 31)) << 3 | (uint32_t(key.First) & 7));
 }
 
+const TDisplaySlots::TVariableSlot *TDisplaySlots::DenseSlot(uint32_t nameId, int32_t coordinate) const {
+    if (nameId >= FDense.size() || coordinate < 0)
+        return nullptr;
+    const std::vector<TVariableSlot> &slots = FDense[nameId].Slots;
+    return size_t(coordinate) < slots.size() ? &slots[size_t(coordinate)] : nullptr;
+}
+
+TDisplaySlots::TVariableSlot *TDisplaySlots::DenseSlotToInsert(uint32_t nameId, int32_t coordinate) {
+    if (coordinate < 0 || size_t(coordinate) >= DenseLimit)
+        return nullptr;
+    if (nameId >= FDense.size())
+        FDense.resize(size_t(nameId) + 1);
+    TDenseRow &row = FDense[nameId];
+    const size_t needed = size_t(coordinate) + 1;
+    if (needed > row.Slots.size()) {
+        if (row.Frozen)
+            return nullptr;
+        const size_t size = std::min(DenseLimit, std::max({needed, 2 * row.Slots.size(), size_t(64)}));
+        const size_t growth = size - row.Slots.size();
+        if (FDenseSlots + growth > DenseBudget) {
+            row.Frozen = true; // its cells beyond the end are in the table from now on
+            return nullptr;
+        }
+        row.Slots.resize(size);
+        FDenseSlots += growth;
+    }
+    return &row.Slots[size_t(coordinate)];
+}
+
 uint32_t TDisplaySlots::Find(uint32_t nameId, const TArrayOfInteger *coords) const {
     if (!coords) {
         const bool known = nameId < FVariables.size() && FVariables[nameId].Generation == FGeneration;
         return known ? FVariables[nameId].Index : None;
     }
+    if (coords->size() == 1)
+        if (const TVariableSlot *slot = DenseSlot(nameId, (*coords)[0]))
+            return slot->Generation == FGeneration ? slot->Index : None;
     if (FUsed == 0)
         return None;
     const TKey key = KeyOf(nameId, coords);
@@ -62,6 +96,11 @@ void TDisplaySlots::Insert(uint32_t nameId, const TArrayOfInteger *coords, uint3
         FVariables[nameId] = {FGeneration, index};
         return;
     }
+    if (coords->size() == 1)
+        if (TVariableSlot *slot = DenseSlotToInsert(nameId, (*coords)[0])) {
+            *slot = {FGeneration, index};
+            return;
+        }
     if (2 * (FUsed + 1) > FTable.size())
         Grow();
     const TKey key = KeyOf(nameId, coords);
@@ -95,6 +134,9 @@ void TDisplaySlots::NewGeneration() {
             entry.Generation = 0;
         for (TVariableSlot &slot : FVariables)
             slot.Generation = 0;
+        for (TDenseRow &row : FDense)
+            for (TVariableSlot &slot : row.Slots)
+                slot.Generation = 0;
         FGeneration = 1;
     }
 }
@@ -102,6 +144,8 @@ void TDisplaySlots::NewGeneration() {
 void TDisplaySlots::Clear() {
     NewGeneration();
     FVariables.clear();
+    FDense.clear();
+    FDenseSlots = 0;
     FNameIds.clear();
     FRecent = {};
 }

@@ -3,10 +3,11 @@
 // coordinates stands in the display queue's batch. A run announces millions of changes of the
 // same few variables and cells, so finding a slot must cost no allocation: names are interned
 // to numbers (the few met last compared as spelled, before any upper-casing), a variable's slot
-// is found by its name's number, an element's in an open-addressed table keyed by the name's
-// number and the coordinates, and taking
-// the batch empties the table by moving to a new generation instead of touching its entries.
-// Elements of three or more coordinates are not kept here (the queue keys them itself).
+// is found by its name's number, an element of one small coordinate (0 to DenseLimit - 1) by the
+// coordinate in its array's own row of slots, any other element in an open-addressed table
+// keyed by the name's number and the coordinates, and taking the batch empties both by moving
+// to a new generation instead of touching their entries. Elements of three or more
+// coordinates are not kept here (the queue keys them itself).
 
 #include <array>
 #include <cstddef>
@@ -20,6 +21,10 @@
 class TDisplaySlots {
 public:
     static constexpr uint32_t None = 0xFFFFFFFFu;
+    // An array's row of slots covers coordinates below DenseLimit; all rows together hold at
+    // most DenseBudget slots (16 MB).
+    static constexpr size_t DenseLimit = size_t(1) << 20;
+    static constexpr size_t DenseBudget = size_t(1) << 21;
 
     // The number of a name, the same for every spelling that differs only in letter case.
     uint32_t NameId(const std::string &name);
@@ -58,6 +63,21 @@ private:
         uint32_t Index = 0;
     };
     std::vector<TVariableSlot> FVariables;
+
+    // The row of slots of an array's one-coordinate elements, by the coordinate: a sieve's
+    // scattered cells cost one look at eight bytes instead of a probe of the table. A row only
+    // grows, and stops growing for good when the budget refuses it, so a cell beyond its end
+    // is always in the table and one within it never is.
+    struct TDenseRow {
+        std::vector<TVariableSlot> Slots;
+        bool Frozen = false;
+    };
+    std::vector<TDenseRow> FDense; // by the name's number
+    size_t FDenseSlots = 0;
+    // The slot of a one-coordinate element in its row, or null when the cell belongs to the table.
+    const TVariableSlot *DenseSlot(uint32_t nameId, int32_t coordinate) const;
+    // The same for an element being inserted: grows the row when the budget allows.
+    TVariableSlot *DenseSlotToInsert(uint32_t nameId, int32_t coordinate);
     std::vector<TEntry> FTable; // a power of two entries, at most half of them used
     size_t FUsed = 0;
     uint32_t FGeneration = 1;

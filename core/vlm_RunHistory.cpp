@@ -10,7 +10,10 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <unordered_map>
+
+#include <sys/mman.h>
 
 #include "vlm_Encoding.h"
 #include "vlm_Spelling.h"
@@ -34,7 +37,7 @@ public:
         if (chunk >= FChunks.size())
             return nullptr;
         if (!FChunks[chunk])
-            FChunks[chunk] = std::make_unique_for_overwrite<T[]>(ChunkSize);
+            FChunks[chunk] = NewChunk();
         return &FChunks[chunk][FCount++ & (ChunkSize - 1)];
     }
     size_t Size() const { return FCount; } // the worker's count, published by the owner
@@ -42,15 +45,42 @@ public:
     // Any thread, for an index the owner has published.
     const T &operator[](size_t i) const { return FChunks[i >> Bits][i & (ChunkSize - 1)]; }
 
-    // With no reader and no appender at work.
+    // With no reader and no appender at work. Mapped chunks stay for the next pass, which
+    // fills them again without a fault; the others go.
     void Clear() {
-        for (auto &chunk : FChunks)
-            chunk.reset();
+        if constexpr (!Mapped)
+            for (auto &chunk : FChunks)
+                chunk.reset();
         FCount = 0;
     }
 
 private:
-    std::vector<std::unique_ptr<T[]>> FChunks;
+    // A chunk of plain records comes mapped with its pages at once: faulting a fresh page at a
+    // time costs the worker more than the records it holds. Such a chunk is kept until the
+    // history goes, so a run after a long one reuses its pages.
+    static constexpr bool Mapped =
+        std::is_trivially_destructible_v<T> && sizeof(T) * ChunkSize >= (64u << 10);
+    struct TFree {
+        void operator()(T *chunk) const {
+            if constexpr (Mapped)
+                munmap(chunk, sizeof(T) * ChunkSize);
+            else
+                delete[] chunk;
+        }
+    };
+    using TChunk = std::unique_ptr<T[], TFree>;
+    static TChunk NewChunk() {
+        if constexpr (Mapped) {
+            void *p = mmap(nullptr, sizeof(T) * ChunkSize, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            return TChunk(static_cast<T *>(p));
+        } else {
+            return TChunk(new T[ChunkSize]);
+        }
+    }
+    std::vector<TChunk> FChunks;
     size_t FCount = 0;
 };
 
@@ -213,7 +243,10 @@ void TRunHistory::TImpl::Store(THistoryKind kind, const std::string *name, const
     const size_t coordCount = coords ? coords->size() : 0;
     uint32_t nameId = name ? KnownName(*name) : NoName;
     const bool newName = name && nameId == NoName;
-    const size_t shared = value.IsText() && !newName ? SharedPrefix(nameId, value.AsText()) : 0;
+    // Only a text longer than SharedPrefixMinimum can go on from one stored before.
+    const size_t shared = value.IsText() && !newName && value.AsText().size() > SharedPrefixMinimum
+                              ? SharedPrefix(nameId, value.AsText())
+                              : 0;
     size_t cost = sizeof(TRecord) + (coordCount > 1 ? coordCount * sizeof(int32_t) : 0);
     if (value.IsText())
         cost += sizeof(TStoredText) - sizeof(std::string) + TextCost(value.AsText().size() - shared);
@@ -299,6 +332,14 @@ size_t TRunHistory::TImpl::SharedPrefix(uint32_t nameId, const std::string &text
 
 void TRunHistory::TImpl::StoreText(TStoredText &stored, uint32_t nameId, const std::string &text,
                                    size_t shared) {
+    if (text.size() < SharedPrefixMinimum) {
+        // Too short to be gone on from: stored whole, and the name's last long text stays the
+        // one a later text may continue (what it holds is still stored as it was).
+        stored.Base = 0;
+        stored.Depth = 0;
+        stored.Tail = text;
+        return;
+    }
     TLastText &last = LastTexts[nameId];
     if (shared > 0) {
         stored.Base = static_cast<uint32_t>(last.Index);

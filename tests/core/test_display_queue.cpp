@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
+#include <map>
 #include <thread>
 
 #include "algorithm_harness.h"
@@ -179,6 +181,70 @@ TEST(RunDisplayQueue, ManyCellsOverManyBatchesEachOnceAtTheirLatestValue) {
         EXPECT_EQ(got[6000], "var p\tint\t" + std::to_string(batch));
         EXPECT_EQ(got[6001], "elem p\t1,0\tint\t-1");
         EXPECT_EQ(got[6002], "elem p\t1,0,0\tint\t-3");
+    }
+}
+
+// Cells of one coordinate find their slots in a row per array, others in a table; when the
+// rows' budget refuses an array more room, its cells beyond the row go to the table. Against a
+// plain model, over several batches: every cell once, at its latest value, in the order of its
+// first change, whichever of the two holds its slot.
+TEST(RunDisplayQueue, CellsInRowsAndInTheTableAlikeWhenTheRowsBudgetRunsOut) {
+    const int32_t limit = int32_t(TDisplaySlots::DenseLimit);
+    TDisplayQueue q;
+    // a's row grows to 128 slots; b's takes DenseLimit; c is refused any (the budget would be
+    // overdrawn); a's row grows to 600,001, d's to 1,001, and a's is refused the step to
+    // DenseLimit: a has cells in its row and in the table.
+    const std::vector<std::pair<std::string, int32_t>> setup = {
+        {"a", 100}, {"b", limit - 1}, {"c", limit - 1}, {"a", 600000}, {"d", 1000}, {"a", limit - 1}};
+    static_assert(TDisplaySlots::DenseBudget == 2 * TDisplaySlots::DenseLimit);
+    const std::vector<int32_t> coordinates = {-3,     0,      5,         127,   128,
+                                              600000, 600001, limit - 1, limit, INT32_MAX};
+    const std::vector<std::string> names = {"a", "b", "c"};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int batch = 0; batch < 4; ++batch) {
+        std::vector<std::string> order; // the model: keys by first change, and their latest line
+        std::map<std::string, std::string> latest;
+        auto put = [&](const std::string &name, const TArrayOfInteger &coords, int v) {
+            std::string c;
+            for (size_t i = 0; i < coords.size(); ++i)
+                c += (i ? "," : "") + std::to_string(coords[i]);
+            const std::string key = (coords.empty() ? "var " : "elem ") + name + "\t" + c;
+            if (latest.try_emplace(key).second)
+                order.push_back(key);
+            latest[key] = coords.empty() ? "var " + name + "\tint\t" + std::to_string(v)
+                                         : "elem " + name + "\t" + c + "\tint\t" + std::to_string(v);
+            if (coords.empty())
+                q.Variable(name, Value(v));
+            else
+                q.Element(name, coords, Value(v));
+        };
+        if (batch == 0)
+            for (const auto &[name, coordinate] : setup)
+                put(name, {coordinate}, -1);
+        for (int i = 0; i < 3000; ++i) {
+            const std::string &name = names[next(3)];
+            const int32_t first = coordinates[next(uint32_t(coordinates.size()))];
+            switch (next(4)) {
+            case 0:
+                put(name, {}, i);
+                break;
+            case 1:
+                put(name, {first, 7}, i);
+                break;
+            default:
+                put(name, {first}, i);
+            }
+        }
+        std::vector<std::string> expected;
+        for (const std::string &key : order)
+            expected.push_back(latest[key]);
+        std::vector<TDisplayEvent> taken = q.Take();
+        EXPECT_EQ(Describe(taken), expected) << "batch " << batch;
+        q.Applied(std::move(taken));
     }
 }
 

@@ -539,6 +539,40 @@ TEST(RunHistoryBound, AGrowingTextCostsItsGrowthAndReadsBackWhole) {
     }
 }
 
+// A growing text that now and then takes a short text and then goes on from its long one: the
+// long one goes on from the last long text stored, past the short one, and every value reads
+// back whole, in the rows and in the replay.
+TEST(RunHistoryBound, AGrowingTextGoesOnPastAShortOneBetween) {
+    THost h(
+        "začátek\n  t := '';\n  pro i od 1 do 400 opakuj\n  začátek\n    t := t + chr(97 + i mod 26);\n"
+        "    jestliže i mod 50 = 0 pak\n    začátek\n      s := t;\n      t := 'ab';\n      t := s + 'Z';\n"
+        "    konec;\n  konec;\nkonec",
+        {}, false);
+    ASSERT_TRUE(RunToEnd(*h.A));
+    ASSERT_FALSE(h.History.Truncated());
+    std::string t;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 400; ++i) {
+        t += char(97 + i % 26);
+        expected.push_back(t);
+        if (i % 50 == 0) {
+            expected.push_back("ab");
+            t += 'Z';
+            expected.push_back(t);
+        }
+    }
+    std::vector<std::string> got;
+    std::vector<uint64_t> steps;
+    for (const THistoryChange &c : h.All())
+        if (c.Name == "t" && !c.Val.AsText().empty()) {
+            got.push_back(c.Val.AsText());
+            steps.push_back(c.Step);
+        }
+    ASSERT_EQ(got, expected);
+    for (size_t k : {size_t(49), size_t(50), size_t(51), size_t(52), got.size() - 1})
+        EXPECT_EQ(h.History.StateAfter(steps[k]).Variables.at("T").AsText(), got[k]) << "change " << k;
+}
+
 // --- CSV ------------------------------------------------------------------------------------
 
 TEST(RunHistoryCsv, ParsesBackToTheSameCells) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <map>
 #include <random>
 #include <set>
@@ -17,6 +18,7 @@
 
 #include "frm_RunPanels.h"
 #include "unt_MainThreadHook.h"
+#include "unt_ValueTexts.h"
 
 namespace {
 
@@ -99,6 +101,26 @@ TEST(RunPanels, ThreeCoordinatesAreNotShownAndEachArrayHasItsTab) {
     EXPECT_EQ(panels.grdArray->tabText(1), "q");
     panels.ClearRunPanels();
     EXPECT_EQ(panels.grdArray->count(), 0);
+}
+
+// The texts of numbers are kept by kind and bits: twelve thousand numbers over a table of four
+// thousand entries, an integer, a real and a truth value of the same bits, -0 and 0, and texts
+// among them each get their own text, the first time and when met again.
+TEST(RunPanels, KeptNumberTextsAreEachValuesOwn) {
+    std::vector<Value> values;
+    for (int64_t i = -3000; i <= 3000; ++i) {
+        values.emplace_back(i);
+        values.emplace_back(double(i) / 4);
+    }
+    values.insert(values.end(),
+                  {Value(int64_t(1)), Value(std::bit_cast<double>(uint64_t(1))), Value(true), Value(false),
+                   Value(-0.0), Value(0.0), Value(), Value(std::string("1")), Value(1e300), Value(-1e-300)});
+    TValueTexts texts;
+    for (int round = 0; round < 2; ++round)
+        for (const Value &v : values)
+            ASSERT_EQ(texts.Text(v), PanelValueText(v)) << "round " << round << ", kind " << v.Kind();
+    EXPECT_EQ(texts.Text(Value(2.5)), QStringLiteral("2.5"));
+    EXPECT_EQ(texts.Text(Value(int64_t(-7))), QStringLiteral("-7"));
 }
 
 TEST(RunPanels, ErrorsTurnTheListRedUntilCleared) {

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <chrono>
 #include <map>
 
@@ -29,6 +28,7 @@
 #include "unt_Localization.h"
 #include "unt_Prompts.h"
 #include "unt_RunProbe.h"
+#include "unt_ValueTexts.h"
 #include "unt_WindowHost.h"
 #include "vlm_Encoding.h"
 #include "vlm_Exceptions.h"
@@ -37,36 +37,6 @@
 #include "vlm_Utils.h"
 
 namespace {
-
-QString ValueText(const Value &value) {
-    if (value.IsInteger())
-        return QString::number(value.AsInteger());
-    return FromCore(ValueToText(value));
-}
-
-// A number or a truth value as the kind and the bits it is shown from (-0 and 0 show apart);
-// a text has none, since it costs as much to compare as to convert.
-struct TShownNumber {
-    TValueKind Kind = vkText;
-    uint64_t Bits = 0;
-    bool operator==(const TShownNumber &) const = default;
-};
-
-TShownNumber ShownNumber(const Value &value) {
-    switch (value.Kind()) {
-    case vkInteger:
-        return {vkInteger, static_cast<uint64_t>(value.AsInteger())};
-    case vkReal:
-        return {vkReal, std::bit_cast<uint64_t>(value.AsReal())};
-    case vkBoolean:
-        return {vkBoolean, value.AsBoolean() ? 1u : 0u};
-    case vkEmpty:
-        return {vkEmpty, 0};
-    case vkText:
-        break;
-    }
-    return {};
-}
 
 // FormatMessage already falls back to the built-in text when a language file's does not
 // fit; should that fail too, the line must still appear.
@@ -120,6 +90,7 @@ TAlgorithmsRun::TAlgorithmsRun(TWindowHost &window)
         ApplyDisplaySlice(events, begin, end);
     };
     FProbe = TRunProbe::FromEnvironment(this);
+    FValueTexts = std::make_unique<TValueTexts>();
     connect(FController, &TRunController::Preparing, this, &TAlgorithmsRun::ClearRunPanels);
     connect(FController, &TRunController::CheckError, this, &TAlgorithmsRun::ShowCheckError);
     connect(FController, &TRunController::PassStarted, this, &TAlgorithmsRun::PassStarted);
@@ -256,7 +227,7 @@ void TAlgorithmsRun::ShowCheckError(const std::string &msg, int errorCode, int l
 }
 
 bool TAlgorithmsRun::AskValue(const std::string &name, Value &value) {
-    QString text = ValueText(value);
+    QString text = PanelValueText(value);
     if (!Prompter().ReadValue(&W.Frame(), GetMessageText(QStringLiteral("ReadCaption")), FromCore(name),
                               text))
         return false;
@@ -269,8 +240,8 @@ bool TAlgorithmsRun::AskValue(const std::string &name, Value &value) {
 void TAlgorithmsRun::ApplyDisplaySlice(const std::vector<TDisplayEvent> &events, size_t begin, size_t end) {
     // Panels are independent, so each takes its part of the slice at once; within a panel
     // the order of the run is kept. A run names the same few variables and arrays over and
-    // over, so the last name's conversion and its array's elements are kept; an array often
-    // takes the same value again and again (a sieve's 0 and 1), so the last value's text is.
+    // over, so the last name's conversion and its array's elements are kept; the texts of
+    // numbers come from the table of those shown lately.
     QStringList lines;
     std::vector<QString> arrayOrder;
     std::map<QString, std::pair<QString, std::vector<TRunPanels::TElement>>> arrays; // by upper-case name
@@ -286,16 +257,6 @@ void TAlgorithmsRun::ApplyDisplaySlice(const std::vector<TDisplayEvent> &events,
         }
         return lastShown;
     };
-    TShownNumber lastNumber;
-    QString lastText;
-    auto text = [&](const Value &value) -> const QString & {
-        const TShownNumber number = ShownNumber(value);
-        if (number.Kind == vkText || number != lastNumber) {
-            lastNumber = number;
-            lastText = ValueText(value);
-        }
-        return lastText;
-    };
     for (size_t i = begin; i < end; ++i) {
         const TDisplayEvent &event = events[i];
         switch (event.Kind) {
@@ -303,7 +264,7 @@ void TAlgorithmsRun::ApplyDisplaySlice(const std::vector<TDisplayEvent> &events,
             lines << FromCore(event.Text);
             break;
         case dkVariable:
-            FPanels->SetVariable(shown(event.Text), ValueText(event.Val));
+            FPanels->SetVariable(shown(event.Text), FValueTexts->Text(event.Val));
             break;
         case dkElement: {
             if (event.Coords.empty() || event.Coords.size() > 2)
@@ -318,7 +279,7 @@ void TAlgorithmsRun::ApplyDisplaySlice(const std::vector<TDisplayEvent> &events,
                 lastElements = &slot->second.second;
             }
             lastElements->push_back({event.Coords[0], event.Coords.size() == 2 ? event.Coords[1] : 0,
-                                     int(event.Coords.size()), text(event.Val)});
+                                     int(event.Coords.size()), FValueTexts->Text(event.Val)});
             break;
         }
         }

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class TfrmEditor;
 class TMainThreadHook;
 class TRunPanels;
 class TRunProbe;
+class TValueTexts;
 class QWidget;
 
 // Shows the message of a command that failed (core texts are Windows-1250, ours UTF-8).
@@ -101,4 +103,5 @@ private:
     TRunPanels *FPanels = nullptr;
     TRunProbe *FProbe = nullptr; // only for the window benchmark
     TAlgorithmsDebug *FDebug = nullptr;
+    std::unique_ptr<TValueTexts> FValueTexts; // of the numbers the panels showed lately
 };

@@ -651,6 +651,17 @@ bool TAlgorithmImpl::AssignText(TPreparedCommand &e) {
     };
     if ((!appended && !prepended) || (appended && inside(right)) || (prepended && inside(left)))
         return false;
+    GrowText(target, length);
+    if (appended)
+        target.append(right);
+    else
+        target.insert(0, left);
+    return true;
+}
+
+// Room in `target` for a text of `length` bytes, its new block counted against the bound
+// before the text changes.
+void TAlgorithmImpl::GrowText(std::string &target, size_t length) {
     if (length > 65536)
         CheckTextRoom(length);
     if (length > target.capacity()) {
@@ -660,10 +671,39 @@ bool TAlgorithmImpl::AssignText(TPreparedCommand &e) {
         if (FMemory.Over())
             throw EMemoryBound{}; // the variable holds its text as before
     }
-    if (appended)
-        target.append(right);
-    else
-        target.insert(0, left);
+}
+
+// A variable that holds a text plus a function's result into that variable, with nobody told
+// of the change (t := t + chr(c)): the call is made once, where the general steps make it
+// (after the variable, which it cannot change, is read), and a text result is appended in
+// place. Any other result goes on by the general steps from the two values already fetched, so
+// nothing is called twice. False, with nothing done, where the general steps must do all.
+bool TAlgorithmImpl::AssignCallText(TPreparedCommand &e) {
+    TPreparedExpression *form = e.Expression;
+    if (!e.Target || !form || !form->CallAdded || FLiteralOnly || form->Holes[0].Slot != e.Target ||
+        !e.Target->Val.IsText() || e.Target->Val.AsText().empty() || VariableEventsWanted())
+        return false;
+    Value result;
+    {
+        const TNesting nesting(*this, form->Reference); // as the expression's evaluation counts it
+        Value call = FetchHole(*form, form->Holes[1]);
+        std::string &target = e.Target->Val.Text();
+        if (!call.AsText().empty() && !MayBeNumberText(target[0])) {
+            const Value operand = OperandOfText(call.AsText());
+            if (operand.IsText() && !operand.AsText().empty()) {
+                const std::string &tail = operand.AsText();
+                GrowText(target, target.size() + tail.size());
+                target.append(tail);
+                return true;
+            }
+        }
+        const size_t fetched = FFetched.size();
+        FFetched.push_back(e.Target->Val);
+        FFetched.push_back(std::move(call));
+        result = EvaluateFetched(*form, fetched);
+    }
+    const TCommand &c = e.Command;
+    AssignVariable(e.Target, c.Target, std::move(result), c.ExpressionPos);
     return true;
 }
 
@@ -726,7 +766,7 @@ void TAlgorithmImpl::Assign(TPreparedCommand &e) {
 
 // An assignment that is not a plain number straight into its variable.
 void TAlgorithmImpl::AssignOther(TPreparedCommand &e) {
-    if (AssignText(e))
+    if (AssignText(e) || AssignCallText(e))
         return;
     const TCommand &c = e.Command;
     AssignVariable(e.Target, c.Target, Evaluate(e.Expression, c.Expression, c.ExpressionPos),

@@ -240,6 +240,16 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"text sums in place: a number operand, a character past the end, an empty sum",
          "t := 'ab'; x := 5; e := ''; pro i od 1 do 3 opakuj začátek t := t + x; e := e + e; "
          "napiš(t, e); konec; r := ''; pro i od 1 do 3 opakuj r := t[i * 3] + r; napiš(r)"},
+        {"a text plus a call in place: a digit to an empty text and to a text, an apostrophe, a number "
+         "from the call, a text that begins like a number",
+         "e := ''; t := 'a'; n := 'b'; d := '.x'; pro i od 1 do 3 opakuj začátek e := e + chr(48 + i); "
+         "t := t + chr(48 + i); t := t + chr(39); n := n + length(t); d := d + chr(48 + i); "
+         "napiš(e, ' ', t, ' ', n, ' ', d); konec"},
+        {"a text plus a call in place: random in the argument is drawn once, by both ways",
+         "r := 'x'; pro i od 1 do 4 opakuj začátek r := r + chr(97 + (random * 26) div 1); "
+         "r := r + length(random); napiš(r); konec"},
+        {"a text plus a call in place: a call that fails after turns that grew the text",
+         "t := 'a'; pro i od 1 do 3 opakuj začátek t := t + chr(96 + 6 / (3 - i)); napiš(t); konec"},
     };
     for (const TCase &c : cases) {
         const TRun literal = RunWith(enLiteral, c.Body, c.EmptyReads);

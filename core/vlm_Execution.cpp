@@ -707,23 +707,25 @@ bool TAlgorithmImpl::AssignCallText(TPreparedCommand &e) {
     return true;
 }
 
-// An element of one coordinate given a plain number, with nobody told of the change (p[j] := 0,
-// a[j + 1] := a[j]): the coordinate and the number straight from the stores, stored without a
-// coordinate list. Reading them changes nothing, so their order does not show. False, with
-// nothing changed, where SetElement must do it (a coordinate or a number that is not plain, a
-// scalar of the array's name, a listener).
+// An element of one or two coordinates given a plain number, with nobody told of the change
+// (p[j] := 0, a[j + 1] := a[j], m[i, j] := i * j): the coordinates and the number straight from
+// the stores, stored without a coordinate list. Reading them changes nothing, so their order
+// does not show. False, with nothing changed, where SetElement must do it (a coordinate or a
+// number that is not plain, a scalar of the array's name, a listener).
 bool TAlgorithmImpl::AssignElementDirect(TPreparedCommand &e) {
     TPreparedExpression *form = e.Expression;
     TPreparedCoordinates &prepared = e.Coordinates;
-    if (!form || FLiteralOnly || !e.CoordinatesSplit || prepared.Parts.size() != 1)
+    const size_t count = e.CoordinatesSplit ? prepared.Parts.size() : 0;
+    if (!form || FLiteralOnly || (count != 1 && count != 2))
         return false;
     const bool constant = form->Holes.empty() && form->Program.size() == 1 && form->Constants[0].IsNumber();
     if (!form->Direct && !constant)
         return false;
     const TCommand &c = e.Command;
-    int32_t coordinate;
-    if (!PlainCoordinate(prepared.Forms[0], coordinate) || ShadowingVariable(e.Element, c.Target) ||
-        ArrayEventsWanted())
+    int32_t coordinate, second = 0;
+    if (!PlainCoordinate(prepared.Forms[0], coordinate) ||
+        (count == 2 && !PlainCoordinate(prepared.Forms[1], second)) ||
+        ShadowingVariable(e.Element, c.Target) || ArrayEventsWanted())
         return false;
     TNumber result;
     {
@@ -737,10 +739,12 @@ bool TAlgorithmImpl::AssignElementDirect(TPreparedCommand &e) {
         }
     }
     try {
-        TDenseArray &store = ArrayOf(e.Element, true)->One;
-        TCompactValue *slot = store.Place(coordinate);
+        TArrayStore &array = *ArrayOf(e.Element, true);
+        // A slot that holds no text takes the number in place: one of the dense store's filled
+        // range, or a table's (made when missing).
+        TCompactValue *slot =
+            count == 1 ? array.One.Place(coordinate) : &array.Many.PlacePair(coordinate, second, FMemory);
         if (slot && slot->RawKind() != vkText) {
-            // A slot of the filled range that holds no text takes the number in place.
             if (form->PlainResult == okTruth)
                 slot->SetBoolean(result.i != 0);
             else if (result.isInt)
@@ -748,8 +752,11 @@ bool TAlgorithmImpl::AssignElementDirect(TPreparedCommand &e) {
             else
                 slot->SetReal(result.r);
         } else {
-            store.Set(coordinate, constant ? form->Constants[0] : ValueOfPlain(result, form->PlainResult),
-                      FMemory);
+            const Value value = constant ? form->Constants[0] : ValueOfPlain(result, form->PlainResult);
+            if (slot)
+                slot->Set(value, FMemory);
+            else
+                array.One.Set(coordinate, value, FMemory);
         }
     } catch (const std::bad_alloc &) {
         RaiseError(ecOutOfMemory, {}, c.CoordinatesStart);

@@ -248,6 +248,12 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"a text plus a call in place: random in the argument is drawn once, by both ways",
          "r := 'x'; pro i od 1 do 4 opakuj začátek r := r + chr(97 + (random * 26) div 1); "
          "r := r + length(random); napiš(r); konec"},
+        {"tables set in place: reals, numbers and truths over texts, the least coordinates, the table grown",
+         "pro i od 1 do 30 opakuj pro j od -2 do 2 opakuj m[i, j] := i * j / 4; m[3, 1] := 'x'; "
+         "m[3, 2] := 'y'; pro i od 1 do 2 opakuj začátek m[3, i] := 5 + i; m[4, i] := i > 1; konec; "
+         "k := -2147483647 - 1; m[k, k] := 7; m[k, k] := m[k, k] + 1; m[k, 0] := 2; s := 0; "
+         "pro i od 1 do 30 opakuj pro j od -2 do 2 opakuj s := s + m[i, j]; "
+         "napiš(s, ' ', m[3, 1], ' ', m[4, 1], m[4, 2], ' ', m[k, k], ' ', m[k, 0], ' ', m[k, k] + m[1, 1])"},
         {"a text plus a call in place: a call that fails after turns that grew the text",
          "t := 'a'; pro i od 1 do 3 opakuj začátek t := t + chr(96 + 6 / (3 - i)); napiš(t); konec"},
     };

@@ -741,9 +741,12 @@ bool TAlgorithmImpl::AssignElementDirect(TPreparedCommand &e) {
     try {
         TArrayStore &array = *ArrayOf(e.Element, true);
         // A slot that holds no text takes the number in place: one of the dense store's filled
-        // range, or a table's (made when missing).
-        TCompactValue *slot =
-            count == 1 ? array.One.Place(coordinate) : &array.Many.PlacePair(coordinate, second, FMemory);
+        // range or the next above it, or a table's (made when missing).
+        TCompactValue *slot = nullptr;
+        if (count == 2)
+            slot = &array.Many.PlacePair(coordinate, second, FMemory);
+        else if (!(slot = array.One.Place(coordinate)))
+            slot = array.One.PlaceNext(coordinate);
         if (slot && slot->RawKind() != vkText) {
             if (form->PlainResult == okTruth)
                 slot->SetBoolean(result.i != 0);

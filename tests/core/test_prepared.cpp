@@ -254,6 +254,11 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
          "k := -2147483647 - 1; m[k, k] := 7; m[k, k] := m[k, k] + 1; m[k, 0] := 2; s := 0; "
          "pro i od 1 do 30 opakuj pro j od -2 do 2 opakuj s := s + m[i, j]; "
          "napiš(s, ' ', m[3, 1], ' ', m[4, 1], m[4, 2], ' ', m[k, k], ' ', m[k, 0], ' ', m[k, k] + m[1, 1])"},
+        {"elements filled upwards in place: past the vector's room, an outlier that moves in, a text "
+         "replaced",
+         "a[3000] := 'x'; a[5000000] := 'far'; pro i od 1 do 3000 opakuj a[i] := i / 2; "
+         "pro i od 3001 do 5000 opakuj a[i] := i > 4000; s := 0; pro i od 1 do 3000 opakuj s := s + a[i]; "
+         "napiš(s, ' ', a[3000], ' ', a[4000], a[4001], ' ', a[5000000])"},
         {"a text plus a call in place: a call that fails after turns that grew the text",
          "t := 'a'; pro i od 1 do 3 opakuj začátek t := t + chr(96 + 6 / (3 - i)); napiš(t); konec"},
     };

@@ -14,17 +14,19 @@ TCompactValue &TPairTable::Entry(int32_t first, int32_t second, TMemoryMeter &me
         }
         return *FAtFree;
     }
-    if (FSlots) {
-        for (size_t i = Home(key);; i = (i + 1) & FMask) {
-            TSlot &slot = FSlots[i];
-            if (slot.Key == key)
-                return slot.Value;
-            if (slot.Key == Free)
-                break;
-        }
+    if (FSlots && 4 * (FCount + 1) <= 3 * (FMask + 1)) {
+        // Room for one more without growing: the probe that misses the key ends on its slot.
+        size_t i = Home(key);
+        for (; FSlots[i].Key != Free; i = (i + 1) & FMask)
+            if (FSlots[i].Key == key)
+                return FSlots[i].Value;
+        FSlots[i].Key = key;
+        ++FCount;
+        return FSlots[i].Value;
     }
-    if (!FSlots || 4 * (FCount + 1) > 3 * (FMask + 1))
-        Grow(meter);
+    if (TCompactValue *present = const_cast<TCompactValue *>(Find(first, second)))
+        return *present;
+    Grow(meter);
     size_t i = Home(key);
     while (FSlots[i].Key != Free)
         i = (i + 1) & FMask;

@@ -651,7 +651,8 @@ bool TAlgorithmImpl::AssignText(TPreparedCommand &e) {
     };
     if ((!appended && !prepended) || (appended && inside(right)) || (prepended && inside(left)))
         return false;
-    GrowText(target, length);
+    if (length > 65536 || length > target.capacity()) // most turns find room enough: no call
+        GrowText(target, length);
     if (appended)
         target.append(right);
     else

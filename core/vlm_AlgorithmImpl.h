@@ -392,6 +392,8 @@ public:
     }
     bool AssignInPlace(TPreparedCommand &e);
     bool AssignText(TPreparedCommand &e);
+    bool AssignCallText(TPreparedCommand &e);
+    void GrowText(std::string &target, size_t length);
     bool AssignElementDirect(TPreparedCommand &e);
     // An expression's value, by its prepared form unless the pass is literal.
     Value Evaluate(const std::string &text, int reference);

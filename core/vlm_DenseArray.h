@@ -29,6 +29,15 @@ public:
     [[gnu::always_inline]] TCompactValue *Place(int32_t coordinate) {
         return Covers(coordinate) ? &FValues[static_cast<size_t>(coordinate - FLow)] : nullptr;
     }
+    // The slot just above the filled range, made (absent) where the vector has room for it
+    // and no outlier waits to move in: the next element of an array filled upwards, which
+    // takes no new block. Null elsewhere, where Set must do it.
+    [[gnu::always_inline]] TCompactValue *PlaceNext(int32_t coordinate) {
+        if (coordinate != FLow + static_cast<int64_t>(FValues.size()) || FValues.empty() ||
+            FValues.size() == FValues.capacity() || !FOutliers.empty())
+            return nullptr;
+        return &FValues.emplace_back();
+    }
     bool Contains(int32_t coordinate) const;
     // Stores the value and counts what it takes in `meter`; EMemoryBound, with the array as it
     // was, when a block it needs does not fit.

@@ -629,6 +629,18 @@ bool TAlgorithmImpl::AssignText(TPreparedCommand &e) {
     };
     if ((!appended && !prepended) || (appended && inside(right)) || (prepended && inside(left)))
         return false;
+    if (length > 65536 || length > target.capacity()) // most turns find room enough: no call
+        GrowText(target, length);
+    if (appended)
+        target.append(right);
+    else
+        target.insert(0, left);
+    return true;
+}
+
+// Room in `target` for a text of `length` bytes, its new block counted against the bound
+// before the text changes.
+void TAlgorithmImpl::GrowText(std::string &target, size_t length) {
     if (length > 65536)
         CheckTextRoom(length);
     if (length > target.capacity()) {
@@ -638,30 +650,61 @@ bool TAlgorithmImpl::AssignText(TPreparedCommand &e) {
         if (FMemory.Over())
             throw EMemoryBound{}; // the variable holds its text as before
     }
-    if (appended)
-        target.append(right);
-    else
-        target.insert(0, left);
+}
+
+// A variable that holds a text plus a function's result into that variable, with nobody told
+// of the change (t := t + chr(c)): the call is made once, where the general steps make it
+// (after the variable, which it cannot change, is read), and a text result is appended in
+// place. Any other result goes on by the general steps from the two values already fetched, so
+// nothing is called twice. False, with nothing done, where the general steps must do all.
+bool TAlgorithmImpl::AssignCallText(TPreparedCommand &e) {
+    TPreparedExpression *form = e.Expression;
+    if (!e.Target || !form || !form->CallAdded || FLiteralOnly || form->Holes[0].Slot != e.Target ||
+        !e.Target->Val.IsText() || e.Target->Val.AsText().empty() || VariableEventsWanted())
+        return false;
+    Value result;
+    {
+        const TNesting nesting(*this, form->Reference); // as the expression's evaluation counts it
+        Value call = FetchHole(*form, form->Holes[1]);
+        std::string &target = e.Target->Val.Text();
+        if (!call.AsText().empty() && !MayBeNumberText(target[0])) {
+            const Value operand = OperandOfText(call.AsText());
+            if (operand.IsText() && !operand.AsText().empty()) {
+                const std::string &tail = operand.AsText();
+                GrowText(target, target.size() + tail.size());
+                target.append(tail);
+                return true;
+            }
+        }
+        const size_t fetched = FFetched.size();
+        FFetched.push_back(e.Target->Val);
+        FFetched.push_back(std::move(call));
+        result = EvaluateFetched(*form, fetched);
+    }
+    const TCommand &c = e.Command;
+    AssignVariable(e.Target, c.Target, std::move(result), c.ExpressionPos);
     return true;
 }
 
-// An element of one coordinate given a plain number, with nobody told of the change (p[j] := 0,
-// a[j + 1] := a[j]): the coordinate and the number straight from the stores, stored without a
-// coordinate list. Reading them changes nothing, so their order does not show. False, with
-// nothing changed, where SetElement must do it (a coordinate or a number that is not plain, a
-// scalar of the array's name, a listener).
+// An element of one or two coordinates given a plain number, with nobody told of the change
+// (p[j] := 0, a[j + 1] := a[j], m[i, j] := i * j): the coordinates and the number straight from
+// the stores, stored without a coordinate list. Reading them changes nothing, so their order
+// does not show. False, with nothing changed, where SetElement must do it (a coordinate or a
+// number that is not plain, a scalar of the array's name, a listener).
 bool TAlgorithmImpl::AssignElementDirect(TPreparedCommand &e) {
     TPreparedExpression *form = e.Expression;
     TPreparedCoordinates &prepared = e.Coordinates;
-    if (!form || FLiteralOnly || !e.CoordinatesSplit || prepared.Parts.size() != 1)
+    const size_t count = e.CoordinatesSplit ? prepared.Parts.size() : 0;
+    if (!form || FLiteralOnly || (count != 1 && count != 2))
         return false;
     const bool constant = form->Holes.empty() && form->Program.size() == 1 && form->Constants[0].IsNumber();
     if (!form->Direct && !constant)
         return false;
     const TCommand &c = e.Command;
-    int32_t coordinate;
-    if (!PlainCoordinate(prepared.Forms[0], coordinate) || ShadowingVariable(e.Element, c.Target) ||
-        ArrayEventsWanted())
+    int32_t coordinate, second = 0;
+    if (!PlainCoordinate(prepared.Forms[0], coordinate) ||
+        (count == 2 && !PlainCoordinate(prepared.Forms[1], second)) ||
+        ShadowingVariable(e.Element, c.Target) || ArrayEventsWanted())
         return false;
     TNumber result;
     {
@@ -675,10 +718,15 @@ bool TAlgorithmImpl::AssignElementDirect(TPreparedCommand &e) {
         }
     }
     try {
-        TDenseArray &store = ArrayOf(e.Element, true)->One;
-        TCompactValue *slot = store.Place(coordinate);
+        TArrayStore &array = *ArrayOf(e.Element, true);
+        // A slot that holds no text takes the number in place: one of the dense store's filled
+        // range or the next above it, or a table's (made when missing).
+        TCompactValue *slot = nullptr;
+        if (count == 2)
+            slot = &array.Many.PlacePair(coordinate, second, FMemory);
+        else if (!(slot = array.One.Place(coordinate)))
+            slot = array.One.PlaceNext(coordinate);
         if (slot && slot->RawKind() != vkText) {
-            // A slot of the filled range that holds no text takes the number in place.
             if (form->PlainResult == okTruth)
                 slot->SetBoolean(result.i != 0);
             else if (result.isInt)
@@ -686,8 +734,11 @@ bool TAlgorithmImpl::AssignElementDirect(TPreparedCommand &e) {
             else
                 slot->SetReal(result.r);
         } else {
-            store.Set(coordinate, constant ? form->Constants[0] : ValueOfPlain(result, form->PlainResult),
-                      FMemory);
+            const Value value = constant ? form->Constants[0] : ValueOfPlain(result, form->PlainResult);
+            if (slot)
+                slot->Set(value, FMemory);
+            else
+                array.One.Set(coordinate, value, FMemory);
         }
     } catch (const std::bad_alloc &) {
         RaiseError(ecOutOfMemory, {}, c.CoordinatesStart);
@@ -704,7 +755,7 @@ void TAlgorithmImpl::Assign(TPreparedCommand &e) {
 
 // An assignment that is not a plain number straight into its variable.
 void TAlgorithmImpl::AssignOther(TPreparedCommand &e) {
-    if (AssignText(e))
+    if (AssignText(e) || AssignCallText(e))
         return;
     const TCommand &c = e.Command;
     AssignVariable(e.Target, c.Target, Evaluate(e.Expression, c.Expression, c.ExpressionPos),

@@ -11,10 +11,8 @@ std::string THashedArray::Key(const TArrayOfInteger &coords) {
 }
 
 const TCompactValue *THashedArray::Slot(const TArrayOfInteger &coords) const {
-    if (coords.size() == 2) {
-        auto it = FPairs.find(PairKey(coords));
-        return it == FPairs.end() ? nullptr : &it->second;
-    }
+    if (coords.size() == 2)
+        return FPairs.Find(coords[0], coords[1]);
     auto it = FLonger.find(Key(coords));
     return it == FLonger.end() ? nullptr : &it->second;
 }
@@ -28,8 +26,8 @@ bool THashedArray::Find(const TArrayOfInteger &coords, Value &value) const {
 }
 
 bool THashedArray::FindPair(int32_t first, int32_t second, Value &value) const {
-    auto it = FPairs.find(PairKey(first, second));
-    return it != FPairs.end() && it->second.GetInto(value);
+    const TCompactValue *slot = FPairs.Find(first, second);
+    return slot && slot->GetInto(value);
 }
 
 bool THashedArray::Contains(const TArrayOfInteger &coords) const {
@@ -67,6 +65,5 @@ void THashedArray::Set(const TArrayOfInteger &coords, const Value &value, TMemor
 }
 
 void THashedArray::SetPair(int32_t first, int32_t second, const Value &value, TMemoryMeter &meter) {
-    constexpr size_t node = HeapBlock(sizeof(void *) + 8 + sizeof(TCompactValue));
-    Entry(FPairs, PairKey(first, second), node, meter).Set(value, meter);
+    FPairs.Entry(first, second, meter).Set(value, meter);
 }

@@ -127,6 +127,9 @@ struct TPreparedExpression {
     // Two variables or elements added, neither with a sign (r := t[i] + r): a text sum where
     // both hold texts (AssignText).
     bool TwoAdded = false;
+    // A variable plus a function's result, neither with a sign (t := t + chr(c)): a text that
+    // grows in place where the variable is the target and both are texts (AssignCallText).
+    bool CallAdded = false;
     // A variable alone or plus or minus a whole number (j, j + 1): the usual coordinate.
     bool VariableAndOffset = false;
     int32_t Offset = 0;
@@ -144,3 +147,6 @@ size_t FormBytes(const TPreparedExpression &form);
 constexpr int MaxPlainDepth = 16;
 // The most holes whose values a plain program keeps in local slots while it runs.
 constexpr size_t MaxLocalHoles = 4;
+
+// A function's or random's result text, read as the evaluator reads an operand.
+Value OperandOfText(const std::string &text);

@@ -464,6 +464,11 @@ void TAlgorithmImpl::Prepare(TPreparedExpression &form) {
         form.TwoAdded = form.Direct && form.Program.size() == 3 && form.Program[0].Kind == skHole &&
                         form.Program[1].Kind == skHole && form.Program[2].Operator == '+' &&
                         !form.Holes[0].Sign && !form.Holes[1].Sign;
+        form.CallAdded = form.Program.size() == 3 && form.Program[0].Kind == skHole &&
+                         form.Program[0].Index == 0 && form.Program[1].Kind == skHole &&
+                         form.Program[1].Index == 1 && form.Program[2].Kind == skOperator &&
+                         form.Program[2].Operator == '+' && form.Holes[0].Kind == hlVariable &&
+                         form.Holes[1].Kind == hlFunction && !form.Holes[0].Sign && !form.Holes[1].Sign;
         form.NoCalls = std::all_of(form.Holes.begin(), form.Holes.end(), [](const THole &hole) {
             return hole.Kind == hlVariable || hole.Kind == hlElement;
         });
@@ -515,6 +520,8 @@ bool StartsWithDigit(const Value &value) {
     return false;
 }
 
+} // namespace
+
 // A function's or random's result text, read as the evaluator reads an operand.
 Value OperandOfText(const std::string &text) {
     std::string_view view = text;
@@ -523,6 +530,8 @@ Value OperandOfText(const std::string &text) {
     NextPostfixToken(view, value, op);
     return value;
 }
+
+namespace {
 
 // The program of a Plain form on plain operands, the value of hole k being operand(k): no
 // value is built but the result. False, with nothing changed, where an operand is no number

@@ -240,6 +240,27 @@ TEST(PreparedForm, EveryFallbackGivesTheLiteralResult) {
         {"text sums in place: a number operand, a character past the end, an empty sum",
          "t := 'ab'; x := 5; e := ''; pro i od 1 do 3 opakuj začátek t := t + x; e := e + e; "
          "napiš(t, e); konec; r := ''; pro i od 1 do 3 opakuj r := t[i * 3] + r; napiš(r)"},
+        {"a text plus a call in place: a digit to an empty text and to a text, an apostrophe, a number "
+         "from the call, a text that begins like a number",
+         "e := ''; t := 'a'; n := 'b'; d := '.x'; pro i od 1 do 3 opakuj začátek e := e + chr(48 + i); "
+         "t := t + chr(48 + i); t := t + chr(39); n := n + length(t); d := d + chr(48 + i); "
+         "napiš(e, ' ', t, ' ', n, ' ', d); konec"},
+        {"a text plus a call in place: random in the argument is drawn once, by both ways",
+         "r := 'x'; pro i od 1 do 4 opakuj začátek r := r + chr(97 + (random * 26) div 1); "
+         "r := r + length(random); napiš(r); konec"},
+        {"tables set in place: reals, numbers and truths over texts, the least coordinates, the table grown",
+         "pro i od 1 do 30 opakuj pro j od -2 do 2 opakuj m[i, j] := i * j / 4; m[3, 1] := 'x'; "
+         "m[3, 2] := 'y'; pro i od 1 do 2 opakuj začátek m[3, i] := 5 + i; m[4, i] := i > 1; konec; "
+         "k := -2147483647 - 1; m[k, k] := 7; m[k, k] := m[k, k] + 1; m[k, 0] := 2; s := 0; "
+         "pro i od 1 do 30 opakuj pro j od -2 do 2 opakuj s := s + m[i, j]; "
+         "napiš(s, ' ', m[3, 1], ' ', m[4, 1], m[4, 2], ' ', m[k, k], ' ', m[k, 0], ' ', m[k, k] + m[1, 1])"},
+        {"elements filled upwards in place: past the vector's room, an outlier that moves in, a text "
+         "replaced",
+         "a[3000] := 'x'; a[5000000] := 'far'; pro i od 1 do 3000 opakuj a[i] := i / 2; "
+         "pro i od 3001 do 5000 opakuj a[i] := i > 4000; s := 0; pro i od 1 do 3000 opakuj s := s + a[i]; "
+         "napiš(s, ' ', a[3000], ' ', a[4000], a[4001], ' ', a[5000000])"},
+        {"a text plus a call in place: a call that fails after turns that grew the text",
+         "t := 'a'; pro i od 1 do 3 opakuj začátek t := t + chr(96 + 6 / (3 - i)); napiš(t); konec"},
     };
     for (const TCase &c : cases) {
         const TRun literal = RunWith(enLiteral, c.Body, c.EmptyReads);

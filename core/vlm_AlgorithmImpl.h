@@ -543,8 +543,12 @@ public:
     void NotifyWrite(const std::string &text);
     void NotifyVarValue(const std::string &name, const Value &value);
     void NotifyVarArray(const std::string &name, const TArrayOfInteger &coords, const Value &value);
-    // Whether NotifyVarArray would tell anyone: without, an element needs no coordinate list.
-    bool ArrayEventsWanted() const;
+    // Whether NotifyVarArray may tell anyone: without, an element needs no coordinate list.
+    // Checked inline on the hot path; a queue set on a run off the worker only costs the list.
+    bool ArrayEventsWanted() const {
+        return FRecording || FCounts ||
+               (FMode != mdControl && (Owner.DisplayQueue || Owner.OnVarArrayChange));
+    }
     // Whether NotifyVarValue would tell anyone; checked inline on the hot path.
     bool VariableEventsWanted() const {
         return FRecording || (FMode != mdControl && (Owner.DisplayQueue || Owner.OnVarValueChange));

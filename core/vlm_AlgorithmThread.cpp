@@ -588,10 +588,6 @@ void TAlgorithmImpl::NotifyVarValue(const std::string &name, const Value &value)
         Deliver([&] { Owner.OnVarValueChange(Owner, name, value); });
 }
 
-bool TAlgorithmImpl::ArrayEventsWanted() const {
-    return FRecording || FCounts || (FMode != mdControl && (DisplayQueue() || Owner.OnVarArrayChange));
-}
-
 void TAlgorithmImpl::NotifyVarArray(const std::string &name, const TArrayOfInteger &coords,
                                     const Value &value) {
     if (FCounts) [[unlikely]]

@@ -127,7 +127,7 @@ struct TPreparedCommand {
                         *Expression = nullptr, *SleepTime = nullptr;
     TPreparedCoordinates Coordinates;
     bool CoordinatesSplit = false;
-    std::vector<TArgumentPart> WriteParts;
+    std::vector<TArgumentPart> WriteParts; // counted against the bound while the write runs
     std::vector<TPreparedExpression *> WriteForms;
     bool WriteSplit = false;
     TVariable *Target = nullptr; // an assignment's variable or a for loop's counter
@@ -248,7 +248,9 @@ public:
     void ReadBlock(int beginPos, int &start, int &limit, int &next);
     TCommand ParseCommand(int pos, int limit);
     std::vector<TArgumentPart> SplitArguments(const std::string &text, int position);
-    std::vector<TArgumentPart> BuildWriteText(int from, int to);
+    // A write's parts; within the bound (a check's or a run's), more of them than the bound
+    // leaves room for end the pass at the part that went over it.
+    std::vector<TArgumentPart> BuildWriteText(int from, int to, TPartsBound bound = pbFree);
     void CheckExpression(const std::string &text, int position);
     void CheckRange(int start, int limit);
     // The commands the check pass met, in the order it met them, and the tree made of them

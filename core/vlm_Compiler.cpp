@@ -539,27 +539,36 @@ std::vector<TArgumentPart> TAlgorithmImpl::SplitArguments(const std::string &tex
     }
 }
 
-std::vector<TArgumentPart> TAlgorithmImpl::BuildWriteText(int from, int to) {
+std::vector<TArgumentPart> TAlgorithmImpl::BuildWriteText(int from, int to, TPartsBound bound) {
     std::vector<TArgumentPart> parts;
     TBracketDepths depths; // write counts only parentheses and square brackets
     int scan = from;
     std::string part;
     int partPos = from;
     bool partEmpty = true;
+    size_t textBytes = 0;
+    const auto add = [&](int position) {
+        parts.push_back({part, position});
+        if (bound == pbFree)
+            return;
+        textBytes += TextHeap(parts.back().Text);
+        if (HeapBlock(parts.capacity() * sizeof(TArgumentPart)) + textBytes > FMemory.Room())
+            MemoryExceeded(position);
+    };
     for (;;) {
         const std::string word = NextWord(scan);
         if (word.empty()) {
-            parts.push_back({part, partPos});
+            add(partPos);
             return parts;
         }
         if (IsWord(word, ',') && depths.Round == 0 && depths.Square == 0) {
-            parts.push_back({part, partPos});
+            add(partPos);
             part.clear();
             partEmpty = true;
             partPos = scan;
             if (scan >= to) {
                 // A trailing comma leaves an empty last part, which the check reports.
-                parts.push_back({part, partPos});
+                add(partPos);
                 return parts;
             }
             continue;
@@ -573,7 +582,7 @@ std::vector<TArgumentPart> TAlgorithmImpl::BuildWriteText(int from, int to) {
         }
         part += word;
         if (scan >= to) {
-            parts.push_back({part, partPos});
+            add(partPos);
             return parts;
         }
     }
@@ -630,7 +639,7 @@ void TAlgorithmImpl::CheckRange(int start, int limit) {
             CheckRange(c.BodyStart, c.BodyEnd);
             break;
         case ckWrite:
-            for (const TArgumentPart &part : BuildWriteText(c.ArgumentsStart, c.ArgumentsEnd))
+            for (const TArgumentPart &part : BuildWriteText(c.ArgumentsStart, c.ArgumentsEnd, pbWithinBound))
                 CheckExpression(part.Text, part.Position);
             break;
         case ckSleep:

@@ -21,6 +21,25 @@
 
 namespace {
 
+// The bytes of a write's parts with their forms' places.
+size_t PartsBytes(const std::vector<TArgumentPart> &parts, const std::vector<TPreparedExpression *> &forms) {
+    size_t bytes =
+        HeapBlock(parts.capacity() * sizeof(TArgumentPart)) + HeapBlock(forms.capacity() * sizeof(void *));
+    for (const TArgumentPart &part : parts)
+        bytes += TextHeap(part.Text);
+    return bytes;
+}
+
+// Bytes counted against the bound while something is under way, and given back after it.
+struct TBytesHeld {
+    TBytesHeld(TMemoryMeter &meter, size_t bytes) : Meter(meter), Bytes(bytes) { Meter.Used += Bytes; }
+    ~TBytesHeld() { Meter.Used -= std::min(Meter.Used, Bytes); }
+    TBytesHeld(const TBytesHeld &) = delete;
+    TBytesHeld &operator=(const TBytesHeld &) = delete;
+    TMemoryMeter &Meter;
+    const size_t Bytes;
+};
+
 // --- Conversions used by conditions, bounds, functions and sleep ----------------------------
 // Texts and truth values count as numbers and truth values by the operators' rules
 // (NumberOfValue, TruthOfValue), so a value that works in "s * 2" works as a bound too.
@@ -868,10 +887,15 @@ bool TAlgorithmImpl::ExecuteCommand(TPreparedCommand &e) {
         std::string output;
         if (c.ArgumentsEnd > c.ArgumentsStart) {
             if (!e.WriteSplit) {
-                e.WriteParts = BuildWriteText(c.ArgumentsStart, c.ArgumentsEnd);
+                e.WriteParts = BuildWriteText(c.ArgumentsStart, c.ArgumentsEnd, pbWithinBound);
                 e.WriteForms.assign(e.WriteParts.size(), nullptr);
                 e.WriteSplit = !FLiteralOnly;
             }
+            // The parts count while they are evaluated: a write of millions of them holds
+            // them and their forms at once.
+            const TBytesHeld held(FMemory, PartsBytes(e.WriteParts, e.WriteForms));
+            if (FMemory.Over())
+                MemoryExceeded(c.Position);
             for (size_t i = 0; i < e.WriteParts.size(); ++i)
                 output +=
                     TextOfValue(Evaluate(e.WriteForms[i], e.WriteParts[i].Text, e.WriteParts[i].Position));

@@ -39,6 +39,9 @@ struct TArgumentPart {
     int Position;
 };
 
+// Whether a list of parts being made counts against the memory bound.
+enum TPartsBound : unsigned char { pbFree, pbWithinBound };
+
 // The parts of a coordinate list, each with its prepared form once it was first evaluated.
 struct TPreparedCoordinates {
     std::vector<TArgumentPart> Parts;

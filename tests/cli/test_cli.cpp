@@ -507,7 +507,7 @@ TEST_F(Cli, UsageErrorsAndMissingFilesGiveStatus2) {
         {"run", "--memory-limit", "512K", file},
         {"run", "--memory-limit", "5T", file},
         {"run", "--memory-limit=", file},
-        {"check", "--memory-limit", "1G", file},
+        {"format", "--memory-limit", "1G", file},
         {"run", "--language"},
         {"ini", file},
         {"check", missing},
@@ -560,6 +560,28 @@ TEST_F(Cli, TheTextAndItsTablesCountAgainstTheBound) {
     r = RunCli({"run", "--memory-limit", "16M", file});
     EXPECT_EQ(0, r.Status) << r.Err;
     EXPECT_EQ("1\n", r.Out);
+    // A check alone takes the same option.
+    r = RunCli({"check", "--memory", "8M", file});
+    EXPECT_EQ(3, r.Status);
+    EXPECT_EQ(file + ": run ended: Algoritmus potřebuje víc paměti, než dovoluje mez 8 MB\n", r.Err);
+    EXPECT_EQ(0, RunCli({"check", "--memory", "16M", file}).Status);
+    // One write of a hundred thousand parts: its parts count in the check, and with their
+    // forms in the run, on its line.
+    std::string parts;
+    for (int i = 0; i < 100000; ++i)
+        parts += i ? ", 'x'" : "'x'";
+    const std::string write = Algorithm("začátek\n  napiš(" + parts + ")\nkonec\n", "write.vlm");
+    r = RunCli({"check", "--memory", "4M", write});
+    EXPECT_EQ(3, r.Status);
+    EXPECT_EQ(write + ": run ended: Řádek 2: Algoritmus potřebuje víc paměti, než dovoluje mez 4 MB\n",
+              r.Err);
+    r = RunCli({"run", "--memory", "12M", write});
+    EXPECT_EQ(3, r.Status);
+    EXPECT_EQ(write + ": run ended: Řádek 2: Algoritmus potřebuje víc paměti, než dovoluje mez 12 MB\n",
+              r.Err);
+    r = RunCli({"run", "--memory", "128M", write});
+    EXPECT_EQ(0, r.Status) << r.Err;
+    EXPECT_EQ(std::string(100000, 'x') + "\n", r.Out);
 }
 
 // A file that cannot end (a device, a FIFO no one writes to) or is larger than 64 MB is

@@ -109,14 +109,15 @@ int Transform(const TCliOptions &options, const std::string &path) {
         throw EScanError{code, args, position};
     };
 
+    const size_t limit = static_cast<size_t>(MemoryLimitOf(options));
     std::string result;
     try {
-        result = options.Command == ccmFormat ? FormatCode(keyWords, document.Text)
-                                              : TranslateVocabulary(keyWords, document.Text);
+        result = options.Command == ccmFormat ? FormatCode(keyWords, document.Text, limit)
+                                              : TranslateVocabulary(keyWords, document.Text, limit);
     } catch (const EMemoryBound &) {
         PrintLine(stderr, fileName + ": " +
-                              Cp1250ToUtf8(FormatFailureMessage(fkMemoryLimit,
-                                                                {std::to_string(DefaultMemoryLimit >> 20)})));
+                              Cp1250ToUtf8(FormatFailureMessage(
+                                  fkMemoryLimit, {std::to_string((limit + (1 << 20) - 1) >> 20)})));
         return ceError;
     } catch (const EScanError &e) {
         int line = 0, column = 0;

@@ -7,8 +7,8 @@ const char *const CliUsage =
     "  velmora-cli check     [--code|--pseudo] [--language FILE.lng] [--memory SIZE] FILE\n"
     "  velmora-cli run       [--code|--pseudo] [--language FILE.lng] [--trace[=OUT]] [--seed N]\n"
     "                        [--literal] [--memory SIZE] FILE\n"
-    "  velmora-cli format    [--code|--pseudo] [--language FILE.lng] FILE\n"
-    "  velmora-cli translate [--code|--pseudo] [--language FILE.lng] FILE\n"
+    "  velmora-cli format    [--code|--pseudo] [--language FILE.lng] [--memory SIZE] FILE\n"
+    "  velmora-cli translate [--code|--pseudo] [--language FILE.lng] [--memory SIZE] FILE\n"
     "  velmora-cli ini       FILE SECTION [KEY]\n"
     "  velmora-cli test      [--code|--pseudo] [--language FILE.lng] [--tests FILE] [--memory SIZE]\n"
     "                        NAME.vlm\n"
@@ -53,8 +53,9 @@ const char *const CliUsage =
     "                    (slow; the reference the normal run is compared with)\n"
     "  --memory SIZE     what a run's variables, elements and texts may take, with the\n"
     "                    algorithm's own text and its tables: megabytes, or a\n"
-    "                    number with K, M or G (default 1G for check and run, 512M for each run of test\n"
-    "                    and grade); beyond it the run ends. test and grade also fence each\n"
+    "                    number with K, M or G (default 1G for check, run, format and translate,\n"
+    "                    512M for each run of test and grade); beyond it the command ends.\n"
+    "                    test and grade also fence each\n"
     "                    run's process at twice that plus 128M of address space.\n"
     "                    --memory-limit SIZE is the same option.\n"
     "  --tests FILE      the case file (default: NAME.tests beside NAME.vlm)\n"
@@ -224,7 +225,8 @@ bool ParseCliArguments(const std::vector<std::string> &args, TCliOptions &option
                 error = "option --trace= needs a file name";
                 return false;
             }
-        } else if ((command == ccmCheck || command == ccmRun || command == ccmTest || command == ccmGrade) &&
+        } else if ((command == ccmCheck || command == ccmRun || command == ccmFormat ||
+                    command == ccmTranslate || command == ccmTest || command == ccmGrade) &&
                    (name == "--memory-limit" || name == "--memory")) {
             std::string text;
             if (!takeValue(text))

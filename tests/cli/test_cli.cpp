@@ -507,7 +507,7 @@ TEST_F(Cli, UsageErrorsAndMissingFilesGiveStatus2) {
         {"run", "--memory-limit", "512K", file},
         {"run", "--memory-limit", "5T", file},
         {"run", "--memory-limit=", file},
-        {"format", "--memory-limit", "1G", file},
+        {"ini", "--memory-limit", "1G", file},
         {"run", "--language"},
         {"ini", file},
         {"check", missing},
@@ -560,6 +560,14 @@ TEST_F(Cli, TheTextAndItsTablesCountAgainstTheBound) {
     r = RunCli({"run", "--memory-limit", "16M", file});
     EXPECT_EQ(0, r.Status) << r.Err;
     EXPECT_EQ("1\n", r.Out);
+    // So do format and translate, whose results are bounded by it.
+    for (const char *command : {"format", "translate"}) {
+        r = RunCli({command, "--memory", "4M", file});
+        EXPECT_EQ(1, r.Status) << command;
+        EXPECT_EQ(file + ": Algoritmus potřebuje víc paměti, než dovoluje mez 4 MB\n", r.Err) << command;
+        r = RunCli({command, "--memory", "64M", file});
+        EXPECT_EQ(0, r.Status) << command << r.Err;
+    }
     // A check alone takes the same option.
     r = RunCli({"check", "--memory", "8M", file});
     EXPECT_EQ(3, r.Status);

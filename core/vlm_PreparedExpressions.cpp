@@ -510,6 +510,21 @@ inline double RealOfText(const Value &number) {
     return RealOfRealText(number);
 }
 
+// A variable's number as the evaluator reads it back (RealOfText), inline for the usual whole
+// real or integer; false for anything that is no number.
+inline bool NumberRead(const Value &value, double &real) {
+    if (value.IsReal()) {
+        const double r = value.AsReal();
+        real = r != 0 && IsSmallWhole(r) ? r : RealOfRealText(value);
+        return true;
+    }
+    if (value.IsInteger()) {
+        real = static_cast<double>(value.AsInteger());
+        return true;
+    }
+    return false;
+}
+
 // Whether the text substituted for a fetched value starts with a digit (a sign before it
 // then joins it as the number's sign).
 bool StartsWithDigit(const Value &value) {
@@ -652,16 +667,8 @@ bool TAlgorithmImpl::DirectOperand(THole &hole, double &real) {
     if (hole.Kind == hlVariable && hole.Slot && !hole.Sign) {
         // The commonest operands, a variable holding a real or an integer (a for loop's
         // counter, a whole division's result): inline.
-        const Value &value = hole.Slot->Val;
-        if (value.IsReal()) {
-            const double r = value.AsReal();
-            real = r != 0 && IsSmallWhole(r) ? r : RealOfRealText(value);
+        if (NumberRead(hole.Slot->Val, real))
             return true;
-        }
-        if (value.IsInteger()) {
-            real = static_cast<double>(value.AsInteger());
-            return true;
-        }
     }
     return OtherOperand(hole, real);
 }
@@ -855,19 +862,8 @@ bool TAlgorithmImpl::CompileNodes(TPreparedExpression &form) {
     case onConstant:
         real = node.Constant;
         return true;
-    case onVariable: {
-        const Value &value = node.Variable->Val;
-        if (value.IsReal()) {
-            const double r = value.AsReal();
-            real = r != 0 && IsSmallWhole(r) ? r : RealOfRealText(value);
-            return true;
-        }
-        if (value.IsInteger()) {
-            real = static_cast<double>(value.AsInteger());
-            return true;
-        }
-        return false; // a text, a truth, nothing: the general steps
-    }
+    case onVariable:
+        return NumberRead(node.Variable->Val, real); // else a text, a truth, nothing: the general steps
     case onElement:
         return ElementOperand(node, real);
     default:

@@ -260,34 +260,26 @@ bool TAlgorithmImpl::RunNodes(TCompiledRange &range) {
             // A loop's body here: its first turn entered from the head, every further one from
             // the back, where RunFor and RunWhile would run the body's own list. Where anyone
             // attends, the rest of the loop goes by ForTurns or WhileTurns.
-            case cnForHead: {
-                if (!ForStart(e, e.Counter, e.Last))
-                    return false;
-                const bool quiet = CommandsUnattended();
-                if (e.Counter > e.Last) {
-                    node = first + node->End;
-                    break;
-                }
-                if (!quiet || FStopRequested.load(std::memory_order_relaxed)) {
-                    if (!ForTurns(e, e.Counter, e.Last, quiet) ||
-                        FStopRequested.load(std::memory_order_relaxed))
-                        return false;
-                    node = first + node->End;
-                    break;
-                }
-                ++FDepth;
-                ++node;
-                break;
-            }
+            case cnForHead:
             case cnForBack: {
-                --FDepth;
                 bool quiet;
-                const TLoopTurn turn = ForNext(e, e.Counter, e.Last, quiet);
-                if (turn == ltStop)
-                    return false;
-                if (turn == ltDone) {
-                    node = first + node->End;
-                    break;
+                if (node->Kind == cnForHead) {
+                    if (!ForStart(e, e.Counter, e.Last))
+                        return false;
+                    quiet = CommandsUnattended();
+                    if (e.Counter > e.Last) {
+                        node = first + node->End;
+                        break;
+                    }
+                } else {
+                    --FDepth;
+                    const TLoopTurn turn = ForNext(e, e.Counter, e.Last, quiet);
+                    if (turn == ltStop)
+                        return false;
+                    if (turn == ltDone) {
+                        node = first + node->End;
+                        break;
+                    }
                 }
                 if (!quiet || FStopRequested.load(std::memory_order_relaxed)) {
                     if (!ForTurns(e, e.Counter, e.Last, quiet) ||
@@ -297,7 +289,7 @@ bool TAlgorithmImpl::RunNodes(TCompiledRange &range) {
                     break;
                 }
                 ++FDepth;
-                node = first + node->Jump + 1;
+                node = first + (node->Kind == cnForHead ? (node - first) : node->Jump) + 1;
                 break;
             }
             case cnWhileHead:
